@@ -1,0 +1,108 @@
+# Project helpers: tests, fuzz targets and component plug-ins.
+
+# Start-up order of the linked-in plug-ins; the generated import list follows it.
+set(ZARVO_PLUGIN_KEYS
+  historyfile about alert bandmanagergeneric bandmanagercalvex bandmanagerhb440
+  summary notes ravik scanfile historygraph scangraph serialzarvolink
+  kelmoratwizard hb440 calvex calvexstatus w6control winradio)
+
+if(ZARVO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "ZARVO_FUZZ needs clang (configure with CXX=clang++-14)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+set(ZARVO_TEST_SUPPORT_DIR "${CMAKE_CURRENT_LIST_DIR}/../tests/support")
+
+# zarvo_add_gtest(<name> SOURCES ... [LIBS ...] [QT])
+# A GoogleTest program registered with CTest. QT: the test main owns a
+# QApplication (offscreen) and points settings and folders at temporary places.
+function(zarvo_add_gtest name)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  if(ZARVO_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${ZARVO_TEST_BIN_DIR}")
+  if(ARG_QT)
+    target_link_libraries(${name} PRIVATE zarvo_test_support ${ARG_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main ${ARG_LIBS})
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    ZARVO_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    ZARVO_BIN_DIR="${ZARVO_BIN_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()
+
+# zarvo_add_fuzz_target(<name> SOURCES ... [LIBS ...] CORPUS <dir>)
+# The source defines LLVMFuzzerTestOneInput. The fuzz build links it with
+# libFuzzer; the normal build links it into a replay driver that CTest runs
+# over the committed corpus, so every finding stays a regression test.
+function(zarvo_add_fuzz_target name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  set(target fuzz_${name})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
+  if(ZARVO_FUZZ)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(${target} PRIVATE "${ZARVO_TEST_SUPPORT_DIR}/FuzzReplayMain.cpp")
+    add_test(NAME fuzz_replay.${name} COMMAND ${target} "${ARG_CORPUS}")
+    set_tests_properties(fuzz_replay.${name} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZARVO_FUZZ_CORPORA "${name}=${ARG_CORPUS}")
+endfunction()
+
+# zarvo_add_plugin(<key> CLASS <plug-in class> SOURCES ... [LIBS ...])
+# A linked-in component plug-in: a static library built with QT_STATICPLUGIN
+# whose class is imported by the program in start-up order.
+function(zarvo_add_plugin key)
+  cmake_parse_arguments(ARG "" "CLASS" "SOURCES;LIBS" ${ARGN})
+  set(target plugin_${key})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+  target_compile_definitions(${target} PRIVATE QT_STATICPLUGIN)
+  target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+  target_link_libraries(${target} PUBLIC framework zarvo_interfaces ${ARG_LIBS})
+  set_property(GLOBAL PROPERTY ZARVO_PLUGIN_CLASS_${key} "${ARG_CLASS}")
+  set_property(GLOBAL APPEND PROPERTY ZARVO_PLUGIN_TARGETS ${target})
+endfunction()
+
+# Adds every plug-in folder that exists, in start-up order.
+macro(zarvo_add_plugin_dirs)
+  foreach(key IN LISTS ZARVO_PLUGIN_KEYS)
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/plugins/${key}/CMakeLists.txt")
+      add_subdirectory(plugins/${key})
+    endif()
+  endforeach()
+endmacro()
+
+# Writes a source file holding one Q_IMPORT_PLUGIN line per linked plug-in, in
+# start-up order, and links the plug-ins into <target>.
+function(zarvo_link_plugins target)
+  set(lines "// Generated: the linked-in component plug-ins in start-up order.\n#include <QtPlugin>\n")
+  foreach(key IN LISTS ZARVO_PLUGIN_KEYS)
+    get_property(cls GLOBAL PROPERTY ZARVO_PLUGIN_CLASS_${key})
+    if(cls)
+      string(APPEND lines "Q_IMPORT_PLUGIN(${cls})\n")
+      target_link_libraries(${target} PRIVATE plugin_${key})
+    endif()
+  endforeach()
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_plugins.cpp")
+  file(GENERATE OUTPUT "${out}" CONTENT "${lines}")
+  target_sources(${target} PRIVATE "${out}")
+endfunction()
+
+# Lists every fuzz target's seed corpus for scripts/fuzz.sh.
+function(zarvo_write_fuzz_corpora)
+  get_property(corpora GLOBAL PROPERTY ZARVO_FUZZ_CORPORA)
+  string(REPLACE ";" "\n" text "${corpora}")
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/fuzz-corpora.txt" CONTENT "${text}\n")
+endfunction()

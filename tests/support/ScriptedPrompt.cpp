@@ -1,0 +1,120 @@
+#include "ScriptedPrompt.h"
+
+#include <QDialog>
+
+#include <gtest/gtest.h>
+
+ScriptedPrompt::ScriptedPrompt()
+{
+    ZarvoPrompt::SetInstance(this);
+}
+
+ScriptedPrompt::~ScriptedPrompt()
+{
+    ZarvoPrompt::SetInstance(nullptr);
+}
+
+void ScriptedPrompt::PushButton(QMessageBox::StandardButton button)
+{
+    Answer answer{Answer::Button};
+    answer.button = button;
+    m_answers.push_back(answer);
+}
+
+void ScriptedPrompt::PushFileName(const QString& fileName)
+{
+    Answer answer{Answer::Text};
+    answer.text = fileName;
+    m_answers.push_back(answer);
+}
+
+void ScriptedPrompt::PushColor(const QColor& color)
+{
+    Answer answer{Answer::Colour};
+    answer.color = color;
+    m_answers.push_back(answer);
+}
+
+void ScriptedPrompt::PushDialog(std::function<int(QDialog*)> handler)
+{
+    Answer answer{Answer::Dialog};
+    answer.handler = std::move(handler);
+    m_answers.push_back(answer);
+}
+
+QStringList ScriptedPrompt::AskedTexts() const
+{
+    QStringList texts;
+    for (const Asked& asked : m_asked)
+        texts << asked.text;
+    return texts;
+}
+
+bool ScriptedPrompt::Take(Answer::Kind kind, const QString& what, Answer* out)
+{
+    if (m_answers.empty()) {
+        ADD_FAILURE() << "unscripted dialog: " << what.toStdString();
+        return false;
+    }
+    if (m_answers.front().kind != kind) {
+        ADD_FAILURE() << "scripted answer of another kind for: " << what.toStdString();
+        return false;
+    }
+    *out = m_answers.front();
+    m_answers.pop_front();
+    return true;
+}
+
+QMessageBox::StandardButton ScriptedPrompt::Message(QMessageBox::Icon, QWidget*, const QString& title,
+                                                    const QString& text, QMessageBox::StandardButtons,
+                                                    QMessageBox::StandardButton)
+{
+    m_asked.append({QStringLiteral("message"), title, text});
+    Answer answer{Answer::Button};
+    return Take(Answer::Button, title + QStringLiteral(": ") + text, &answer) ? answer.button
+                                                                               : QMessageBox::Cancel;
+}
+
+QString ScriptedPrompt::OpenFileName(QWidget*, const QString& caption, const QString& dir, const QString&)
+{
+    m_asked.append({QStringLiteral("open"), caption, dir});
+    Answer answer{Answer::Text};
+    return Take(Answer::Text, caption, &answer) ? answer.text : QString();
+}
+
+QString ScriptedPrompt::SaveFileName(QWidget*, const QString& caption, const QString& dir, const QString&)
+{
+    m_asked.append({QStringLiteral("save"), caption, dir});
+    Answer answer{Answer::Text};
+    return Take(Answer::Text, caption, &answer) ? answer.text : QString();
+}
+
+QString ScriptedPrompt::ExistingDirectory(QWidget*, const QString& caption, const QString& dir)
+{
+    m_asked.append({QStringLiteral("directory"), caption, dir});
+    Answer answer{Answer::Text};
+    return Take(Answer::Text, caption, &answer) ? answer.text : QString();
+}
+
+QColor ScriptedPrompt::Color(const QColor&, QWidget*, const QString& title)
+{
+    m_asked.append({QStringLiteral("color"), title, QString()});
+    Answer answer{Answer::Colour};
+    return Take(Answer::Colour, title, &answer) ? answer.color : QColor();
+}
+
+int ScriptedPrompt::ExecDialog(QDialog* dialog)
+{
+    const QString title = dialog ? dialog->windowTitle() : QString();
+    m_asked.append({QStringLiteral("dialog"), title, QString()});
+    Answer answer{Answer::Dialog};
+    if (!Take(Answer::Dialog, QStringLiteral("dialog ") + title, &answer))
+        return QDialog::Rejected;
+    return answer.handler ? answer.handler(dialog) : QDialog::Accepted;
+}
+
+bool ScriptedPrompt::OpenUrl(const QUrl& url)
+{
+    openedUrls.append(url);
+    return openUrlResult;
+}

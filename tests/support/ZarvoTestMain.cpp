@@ -1,0 +1,31 @@
+// Test main of every Qt test program: an offscreen QApplication whose settings,
+// data and cache folders are temporary, so no test touches the user's files.
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 3;
+    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+        const QString path = home.filePath(QString::fromLatin1(var).toLower());
+        QDir().mkpath(path);
+        qputenv(var, path.toLocal8Bit());
+    }
+    QStandardPaths::setTestModeEnabled(true);
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Zarvo"));
+    QApplication::setApplicationName(QStringLiteral("Zarvo Vantrel Software 5.0"));
+
+    ::testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
