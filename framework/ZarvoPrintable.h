@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QRect>
+
+#include <memory>
+
+class QPainter;
+class QPrinter;
+
+// Base of everything that prints (components, the main window): owns a printer,
+// runs the printer dialogs and drives the page loop through the three virtual
+// operations below.
+class ZarvoPrintable
+{
+public:
+    ZarvoPrintable();
+    virtual ~ZarvoPrintable();
+
+    // Lays the output out for the paper and stores the number of pages (default 1).
+    virtual void PreparePrinting(const QRect& paper, double xScale, double yScale, int* pageCount);
+    // Paints page `page` (from 1); false stops the job.
+    virtual bool PrintPage(QPainter* painter, int page);
+    // Called once after the last page.
+    virtual void EndPrinting(QPrinter* printer, QPainter* painter);
+
+    void PrinterSetup();
+    void Print(bool showDialog);
+    QPrinter* GetPrinter() const { return m_printer.get(); }
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+// True while a printer setup or print dialog is open.
+extern bool PrintDialogOpen;
