@@ -6,6 +6,7 @@
 
 class QPainter;
 class QPrinter;
+class QTextDocument;
 
 // Base of everything that prints (components, the main window): owns a printer,
 // runs the printer dialogs and drives the page loop through the three virtual
@@ -33,3 +34,12 @@ private:
 
 // True while a printer setup or print dialog is open.
 extern bool PrintDialogOpen;
+
+// Screen-to-printer scale for one direction: whole multiples only, so layouts
+// measured on the screen grow by an integer factor; never below 1.
+double PrintScale(int printerDpi, int screenDpi);
+
+// Prints a rich-text document. A document without its own page size is laid out
+// for the printer with 2 cm margins and gets the program's footer strip on
+// every page.
+void PrintTextDocument(QPrinter* printer, const QTextDocument* document);
