@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "KelmoratException.h"
+#include "ZarvoDC.h"
 #include "ZarvoFC.h"
 
 namespace Kelmor
@@ -47,20 +48,64 @@ void PrintReport(const Report& report, std::ostream& out)
     out.flush();
 }
 
-// Scan interpretation (first argument -1) is not part of this engine yet: the
-// task fails like any engine failure, so that a caller never takes an empty
-// answer for a scan without signals.
-int RunScanInterpretation(ZarvoFC&, const std::vector<std::string>&, std::ostream&)
+// Refuses the task: the usage text follows the reason already printed.
+int Refuse(std::ostream& out)
 {
-    throw KelmoratException("ZarvoDC::InterpretFrequencyScan: Scan interpretation is not available.");
+    PrintUsage(out);
+    out.flush();
+    return ExitRefused;
 }
 
-// Synthesis experiments are not part of this engine yet: after the analysis
-// the task fails, so that a caller never takes the missing result lines for
-// an empty result.
-void RunExperiments(ZarvoFC&, int32_t, int32_t, std::vector<SeriesRequest>&, std::ostream&)
+int RunScanInterpretation(ZarvoFC& engine, const std::vector<std::string>& arguments, std::ostream& out)
 {
-    throw KelmoratException("ZarvoFC::Synthesize()  Synthesis is not available.");
+    const std::string& fileName = arguments[1];
+    std::vector<ScanSample> samples;
+    if (!ZarvoDC::ReadSamples(fileName, samples, out))
+        return Refuse(out);
+    const int32_t high = ArgumentNumber(arguments[2]);
+    const int32_t low = ArgumentNumber(arguments[3]);
+    if (!(high < 0 && low < high)) {
+        out << "High threshold must be less than 0, \nand low threshold must be less than high threshold." << '\n';
+        return Refuse(out);
+    }
+    if (arguments.size() != 5) {
+        out << "Wrong number of arguments for frequency scan test." << '\n';
+        return Refuse(out);
+    }
+    std::vector<ScanPeak> peaks;
+    std::vector<ScanTvChannel> tvChannels;
+    ZarvoDC(engine).InterpretFrequencyScan(std::move(samples), high, low, arguments[4], peaks, tvChannels);
+    ZarvoDC::PrintResults(fileName, high, low, peaks, tvChannels, out);
+    return ExitDone;
+}
+
+// The experiments, one progress line each (flushed, so that the caller sees
+// progress as it happens), then the kept results.
+void RunExperiments(ZarvoFC& engine, int32_t experiments, int32_t results, std::vector<SeriesRequest>& seriesRequests,
+                    std::ostream& out)
+{
+    for (int32_t j = 0; j < experiments; ++j) {
+        int32_t channels = 0;
+        int32_t best = 0;
+        const int32_t draws = engine.Synthesize(results, seriesRequests, channels, best);
+        out << "Experiment " << j << " iterations " << draws << " channels " << channels << " best so far " << best
+            << '\n';
+        out.flush();
+    }
+    out << "\nSynthesis completed. Here is the best result:" << '\n';
+    // Every request holds as many result lists as results were kept.
+    const size_t kept = seriesRequests.empty() ? 0 : seriesRequests.front().results.size();
+    for (size_t r = 0; r < kept && int64_t(r) < results; ++r) {
+        for (const SeriesRequest& request : seriesRequests) {
+            const std::vector<int32_t>& frequencies = request.results[r];
+            out << "---> " << request.seriesName << ' ' << request.bandName << ' ' << request.ruleName << ' '
+                << request.powerText << ' ' << frequencies.size() << " of " << request.requestedCount << " requested:";
+            for (int32_t f : frequencies)
+                out << ' ' << f;
+            out << '\n';
+        }
+    }
+    out.flush();
 }
 
 std::string DataPath(const std::string& directory, const char* fileName)

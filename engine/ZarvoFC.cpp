@@ -49,6 +49,8 @@ ZarvoFC::ZarvoFC(std::vector<SystemType> systemTypes, std::vector<ContinentInfo>
 {
 }
 
+ZarvoFC::~ZarvoFC() = default;
+
 void ZarvoFC::ReadDataFile(const std::string& fileName, bool userDefined, bool optional, const char* failureMessage)
 {
     std::string text;
@@ -163,6 +165,7 @@ void ZarvoFC::Initialize(int32_t seed, const std::string& countryName, const std
 
     m_random.Seed(static_cast<uint32_t>(seed));
     m_keptResults.clear();
+    m_candidatesBuilt = false;
     m_initialized = true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CandidateSet.h"
 #include "KelmorRandom.h"
 #include "KelmorRecords.h"
 
@@ -9,8 +10,12 @@
 namespace Kelmor
 {
 // The engine object of one run: the equipment and regions of the data files,
-// the current task resolved against them, and the conflict analysis.
-// Failures are thrown as KelmoratException.
+// the current task resolved against them, the conflict analysis and the
+// synthesis experiments. Failures are thrown as KelmoratException.
+//
+// The channel test, the report's duplicate search and the candidate handling
+// of the synthesis are virtual so that the reference engine of the tests can
+// run the same task with the plain forms of these steps and compare outputs.
 class ZarvoFC
 {
 public:
@@ -18,6 +23,7 @@ public:
     ZarvoFC(const std::string& seriesFile, const std::string& continentsFile, const std::string& userDefinedFile);
     // Data already read (fuzzing, benchmarks).
     ZarvoFC(std::vector<SystemType> systemTypes, std::vector<ContinentInfo> continents);
+    virtual ~ZarvoFC();
     // Requests and channels point into the data; the object is never copied.
     ZarvoFC(const ZarvoFC&) = delete;
     ZarvoFC& operator=(const ZarvoFC&) = delete;
@@ -31,14 +37,22 @@ public:
     // channels at identical frequencies from the channel list for good.
     Report Analyze();
 
-    // The conflicts of channel a. With a sink every conflict is appended and
-    // the answer is false; without one the answer is true at the first conflict
-    // found, and the spacing and TV tests are skipped.
-    bool TestChannel(const std::vector<ChannelEntry>& channels, size_t a, const std::vector<TvEntry>& tvEntries,
-                     std::vector<ConflictRecord>* sink) const;
+    // The conflicts of channel a; the list is ascending by frequency. With a
+    // sink every conflict is appended and the answer is false; without one the
+    // answer is true at the first conflict found, and the spacing and TV tests
+    // are skipped.
+    virtual bool TestChannel(const std::vector<ChannelEntry>& channels, size_t a, const std::vector<TvEntry>& tvEntries,
+                             std::vector<ConflictRecord>* sink) const;
 
     // Groups the records by kind, without duplicates, as report texts.
     Report BuildReport(const std::vector<ConflictRecord>& records) const;
+
+    // One synthesis experiment: fills the requests with random compatible
+    // channels, keeps the result when it is among the best, and rebuilds the
+    // result lists of the series requests. Out: the channels of this
+    // experiment and of the best kept result (0 while none is kept). Returns
+    // the number of candidates drawn.
+    int32_t Synthesize(int32_t results, std::vector<SeriesRequest>& seriesRequests, int32_t& channels, int32_t& best);
 
     std::string ChannelDescription(int32_t kHz) const;
     std::string TvChannelDescription(int32_t channel) const;
@@ -47,9 +61,25 @@ public:
     // initialised flag.
     bool FindCountry(const std::string& countryName, const ContinentInfo*& continent, const CountryInfo*& country);
 
-    // Filter edges of a channel: a transmitter disturbs it only in between.
-    static int64_t LowFilterEdge(const ChannelEntry& channel);
-    static int64_t HighFilterEdge(const ChannelEntry& channel);
+    // Filter edges of a channel of that request at frequency v: a transmitter
+    // disturbs it only in between.
+    static int64_t LowFilterEdge(const RequestEntry& request, int64_t v)
+    {
+        return (request.band->trackingFilter ? v : request.band->lowestFrequency) + request.rule->edgeLow;
+    }
+    static int64_t HighFilterEdge(const RequestEntry& request, int64_t v)
+    {
+        return (request.band->trackingFilter ? v : request.band->highestFrequency) + request.rule->edgeHigh;
+    }
+    static int64_t LowFilterEdge(const ChannelEntry& channel) { return LowFilterEdge(*channel.request, channel.frequency); }
+    static int64_t HighFilterEdge(const ChannelEntry& channel)
+    {
+        return HighFilterEdge(*channel.request, channel.frequency);
+    }
+
+    // The candidate frequencies of a request before any pruning: the band's
+    // grid or list, without protected TV channels, within the user list.
+    std::vector<int32_t> BuildCandidates(const RequestEntry& request) const;
 
     const std::vector<SystemType>& SystemTypes() const { return _systemTypes; }
     const std::vector<ContinentInfo>& Continents() const { return m_vContinentInfo; }
@@ -60,8 +90,29 @@ public:
     const std::vector<RequestEntry>& Requests() const { return m_requests; }
     const std::vector<ChannelEntry>& Channels() const { return m_channels; }
     const std::vector<TvEntry>& TvEntries() const { return m_tvEntries; }
+    const std::vector<std::vector<ChannelEntry>>& KeptResults() const { return m_keptResults; }
     // The next draw of the generator seeded by Initialize, 0 to 32767.
     int NextRandom() { return m_random.Next(); }
+    // A random position among count candidates (count > 0).
+    size_t DrawPosition(size_t count);
+
+    // The candidates of one request for this experiment; tests look at them
+    // between the synthesis steps.
+    virtual void PrepareCandidates();
+    virtual size_t CandidateCount(size_t request) const;
+    // The frequency of the candidate at a position among those left.
+    virtual int32_t Candidate(size_t request, size_t position) const;
+    virtual void RemoveCandidate(size_t request, size_t position);
+    // Removes from the requests first.. every candidate too close to channel
+    // x of the working list or in an intermodulation conflict with it and the
+    // other channels of the list.
+    virtual void PruneCandidates(size_t first, const std::vector<ChannelEntry>& working, size_t x);
+
+protected:
+    // Marks the records that repeat an earlier one and are left out of the report.
+    virtual std::vector<bool> FindDuplicates(const std::vector<ConflictRecord>& records) const;
+
+    std::vector<RequestEntry> m_requests;
 
 private:
     void ReadDataFile(const std::string& fileName, bool userDefined, bool optional, const char* failureMessage);
@@ -72,10 +123,20 @@ private:
     const ContinentInfo* m_continent = nullptr;
     const CountryInfo* m_country = nullptr;
     const UserList* m_userList = nullptr;
-    std::vector<RequestEntry> m_requests;
     std::vector<ChannelEntry> m_channels; // ascending by frequency
     std::vector<TvEntry> m_tvEntries;
     std::vector<std::vector<ChannelEntry>> m_keptResults;
     KelmorRandom m_random;
+
+    // Candidates of the task, built once and reset for every experiment.
+    bool m_candidatesBuilt = false;
+    std::vector<CandidatePool> m_candidatePools;
+    std::vector<CandidateSet> m_candidateSets;
 };
+
+// Keeps a finished experiment among the best results (most channels first; a
+// later result goes behind earlier ones of the same size), at most
+// max(results, 1) of them. Returns whether the kept list changed.
+bool KeepResult(std::vector<std::vector<ChannelEntry>>& kept, const std::vector<ChannelEntry>& working,
+                int32_t results);
 }

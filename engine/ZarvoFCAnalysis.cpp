@@ -1,6 +1,7 @@
-// The conflict analysis: the per-channel conflict test and the report. This is
-// the reference form, written step by step as the rules read; faster forms
-// must give the same report byte for byte.
+// The conflict analysis: the per-channel conflict test and the report. The
+// test visits only channels close enough to matter and the report finds
+// repeated records by hashing; the reference engine of the tests does both
+// the plain way and must print the same report byte for byte.
 #include "ZarvoFC.h"
 
 #include "KelmoratException.h"
@@ -58,6 +59,74 @@ struct RecordKeyHash
     }
 };
 
+// Which stretches of an ascending channel list hold a channel: a bit per
+// stretch, so that most windows are seen to be empty without a search.
+class Occupancy
+{
+public:
+    explicit Occupancy(const std::vector<ChannelEntry>& channels)
+    {
+        if (channels.empty())
+            return;
+        m_lowest = channels.front().frequency;
+        m_highest = channels.back().frequency;
+        while ((uint64_t(m_highest - m_lowest) >> m_shift) >= Bits)
+            ++m_shift;
+        for (const ChannelEntry& c : channels) {
+            const uint64_t bit = uint64_t(c.frequency - m_lowest) >> m_shift;
+            m_words[bit / 64] |= uint64_t(1) << (bit % 64);
+        }
+    }
+
+    // Whether a channel may lie in (lo, hi).
+    bool MayHold(int64_t lo, int64_t hi) const
+    {
+        const int64_t first = std::max(lo + 1, m_lowest);
+        const int64_t last = std::min(hi - 1, m_highest);
+        if (first > last)
+            return false;
+        const uint64_t firstBit = uint64_t(first - m_lowest) >> m_shift;
+        const uint64_t lastBit = uint64_t(last - m_lowest) >> m_shift;
+        for (uint64_t word = firstBit / 64; word <= lastBit / 64; ++word) {
+            uint64_t bits = m_words[word];
+            if (word == firstBit / 64)
+                bits &= ~uint64_t(0) << (firstBit % 64);
+            if (word == lastBit / 64)
+                bits &= ~uint64_t(0) >> (63 - lastBit % 64);
+            if (bits != 0)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr uint64_t Bits = 4096;
+    std::array<uint64_t, Bits / 64> m_words{};
+    int64_t m_lowest = 0;
+    int64_t m_highest = -1;
+    int m_shift = 0;
+};
+
+// The first index from `from` on whose frequency lies above value, in an
+// ascending list: a galloping search, as the index sought is mostly near.
+size_t FirstAbove(const std::vector<ChannelEntry>& channels, size_t from, int64_t value)
+{
+    const size_t count = channels.size();
+    if (from >= count || channels[from].frequency > value)
+        return from;
+    size_t low = from; // at or below value
+    size_t step = 1;
+    while (low + step < count && channels[low + step].frequency <= value) {
+        low += step;
+        step *= 2;
+    }
+    const auto last = channels.begin() + std::ptrdiff_t(std::min(count, low + step));
+    return size_t(std::upper_bound(channels.begin() + std::ptrdiff_t(low) + 1, last, value,
+                                   [](int64_t v, const ChannelEntry& c) { return v < c.frequency; }) -
+                  channels.begin());
+}
+}
+
 // Marks the records that repeat an earlier one. A record is a duplicate when
 // an earlier record of the same kind and TV channel holds only frequencies
 // that it holds too, or when it is a spur or product record and an earlier
@@ -65,7 +134,7 @@ struct RecordKeyHash
 // frequencies it holds too" means the earlier record's set of fields is a
 // subset of this one's, so looking up every subset of this record's (at most
 // four) values among the earlier sets decides it exactly.
-std::vector<bool> FindDuplicates(const std::vector<ConflictRecord>& records)
+std::vector<bool> ZarvoFC::FindDuplicates(const std::vector<ConflictRecord>& records) const
 {
     std::unordered_set<RecordKey, RecordKeyHash> earlierSets;
     std::unordered_set<int32_t> spacedFrequencies;
@@ -99,21 +168,6 @@ std::vector<bool> FindDuplicates(const std::vector<ConflictRecord>& records)
         }
     }
     return duplicate;
-}
-}
-
-int64_t ZarvoFC::LowFilterEdge(const ChannelEntry& channel)
-{
-    const RequestEntry& request = *channel.request;
-    return int64_t(request.band->trackingFilter ? channel.frequency : request.band->lowestFrequency) +
-           request.rule->edgeLow;
-}
-
-int64_t ZarvoFC::HighFilterEdge(const ChannelEntry& channel)
-{
-    const RequestEntry& request = *channel.request;
-    return int64_t(request.band->trackingFilter ? channel.frequency : request.band->highestFrequency) +
-           request.rule->edgeHigh;
 }
 
 Report ZarvoFC::Analyze()
@@ -191,16 +245,67 @@ bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, c
         return false;
     };
 
+    // Every product test holds a filter-edge condition of one channel V: the
+    // channels involved then span less than V's reach below plus above its
+    // frequency. A three-transmitter product also needs the fourth channel
+    // within the largest three-transmitter spacing of where it balances the
+    // sum. Both bound the channels worth visiting in the ascending list.
+    // Two-transmitter products need only one side of it.
+    int64_t reach = 0;
+    int64_t reach2 = 0;
+    int64_t spacing3 = 0;
+    bool anySpurs = false;
+    const BandInfo* lastBand = nullptr;
+    for (const ChannelEntry& c : channels) {
+        const int64_t above = std::max<int64_t>(HighFilterEdge(c) - c.frequency, 0);
+        const int64_t below = std::max<int64_t>(c.frequency - LowFilterEdge(c), 0);
+        reach = std::max(reach, above + below);
+        reach2 = std::max(reach2, std::max(above, below));
+        spacing3 = std::max<int64_t>(spacing3, c.request->rule->threeTransmitterSpacing);
+        if (c.request->band != lastBand) {
+            lastBand = c.request->band;
+            for (const std::vector<Spur>& spurs : lastBand->spurs)
+                anySpurs = anySpurs || !spurs.empty();
+        }
+    }
+    const Occupancy occupancy(channels);
+    auto indexOf = [&channels](int64_t value) {
+        return size_t(std::lower_bound(channels.begin(), channels.end(), value,
+                                       [](const ChannelEntry& c, int64_t v) { return c.frequency < v; }) -
+                      channels.begin());
+    };
+
+    // Products of P <= Q <= S and a fourth channel: victims as the rules read.
+    auto threeTransmitter = [&](const ChannelEntry* P, const ChannelEntry* Q, const ChannelEntry* S,
+                                const ChannelEntry& third) {
+        const ChannelEntry* C = third.frequency > S->frequency ? S : &third;
+        const ChannelEntry* D = third.frequency > S->frequency ? &third : S;
+        const int64_t p = P->frequency;
+        const int64_t d = D->frequency;
+        const int64_t s1 = std::llabs(int64_t(Q->frequency) + C->frequency - d - p);
+        return (s1 < D->request->rule->threeTransmitterSpacing && p > LowFilterEdge(*D) &&
+                conflict(ThreeTransmitterConflict, D->frequency, Q->frequency, C->frequency, P->frequency)) ||
+               (s1 < P->request->rule->threeTransmitterSpacing && d < HighFilterEdge(*P) &&
+                conflict(ThreeTransmitterConflict, P->frequency, Q->frequency, C->frequency, D->frequency)) ||
+               (s1 < Q->request->rule->threeTransmitterSpacing && p > LowFilterEdge(*Q) && d < HighFilterEdge(*Q) &&
+                conflict(ThreeTransmitterConflict, Q->frequency, D->frequency, P->frequency, C->frequency)) ||
+               (s1 < C->request->rule->threeTransmitterSpacing && p > LowFilterEdge(*C) && d < HighFilterEdge(*C) &&
+                conflict(ThreeTransmitterConflict, C->frequency, D->frequency, P->frequency, Q->frequency));
+    };
+
     for (size_t idx = 0; idx < count; ++idx) {
         const ChannelEntry& other = channels[idx];
-        for (int k = 0; k < SpurListCount; ++k) {
-            if (spurConflict(channel, other, k) || spurConflict(other, channel, k))
-                return true;
+        if (anySpurs) {
+            for (int k = 0; k < SpurListCount; ++k) {
+                if (spurConflict(channel, other, k) || spurConflict(other, channel, k))
+                    return true;
+            }
         }
-        if (idx == a)
+        if (idx == a || std::llabs(other.frequency - f0) >= reach)
             continue;
 
-        for (size_t j = idx + 1; j < count; ++j) {
+        const size_t jEnd = indexOf(std::min<int64_t>(f0, other.frequency) + reach);
+        for (size_t j = idx + 1; j < jEnd; ++j) {
             if (j == a)
                 continue;
             const ChannelEntry& second = channels[j];
@@ -223,43 +328,35 @@ bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, c
 
             // Products (m + 2)Q - (m + 1)S near P and (m + 2)Q - (m + 1)P near S:
             // orders 3, 5, 7 and 9.
-            for (int m = 0; m < 4; ++m) {
-                if (s < HighFilterEdge(*P) &&
-                    std::llabs((m + 2) * q - (m + 1) * s - p) < P->request->rule->intermodSpacing[m] &&
-                    conflict(FirstTwoTransmitterConflict + m, P->frequency, Q->frequency, S->frequency))
-                    return true;
-                if (p > LowFilterEdge(*S) &&
-                    std::llabs((m + 2) * q - (m + 1) * p - s) < S->request->rule->intermodSpacing[m] &&
-                    conflict(FirstTwoTransmitterConflict + m, S->frequency, Q->frequency, P->frequency))
-                    return true;
+            if (s - p < reach2) {
+                const bool belowP = s < HighFilterEdge(*P);
+                const bool aboveS = p > LowFilterEdge(*S);
+                for (int m = 0; m < 4; ++m) {
+                    if (belowP && std::llabs((m + 2) * q - (m + 1) * s - p) < P->request->rule->intermodSpacing[m] &&
+                        conflict(FirstTwoTransmitterConflict + m, P->frequency, Q->frequency, S->frequency))
+                        return true;
+                    if (aboveS && std::llabs((m + 2) * q - (m + 1) * p - s) < S->request->rule->intermodSpacing[m] &&
+                        conflict(FirstTwoTransmitterConflict + m, S->frequency, Q->frequency, P->frequency))
+                        return true;
+                }
             }
 
-            for (size_t k = j + 1; k < count; ++k) {
-                if (k == a)
+            if (spacing3 <= 0)
+                continue;
+            // A fourth channel t at or below S balances at S + P - Q, one
+            // above S at Q + S - P; in list order the first kind comes first.
+            const int64_t below = s + p - q;
+            const int64_t above = q + s - p;
+            const int64_t windows[2][2] = {{below - spacing3, std::min(below + spacing3, s + 1)},
+                                           {std::max(above - spacing3, s), std::min(above + spacing3, p + reach)}};
+            size_t k = j + 1;
+            for (const auto& window : windows) {
+                if (!occupancy.MayHold(window[0], window[1]))
                     continue;
-                const ChannelEntry& third = channels[k];
-                // P <= Q <= C <= D.
-                const ChannelEntry* C = third.frequency > S->frequency ? S : &third;
-                const ChannelEntry* D = third.frequency > S->frequency ? &third : S;
-                const int64_t c = C->frequency;
-                const int64_t d = D->frequency;
-                const int64_t s1 = std::llabs(q + c - d - p);
-                const int64_t s2 = std::llabs(d + p - c - q);
-
-                if (s1 < D->request->rule->threeTransmitterSpacing && p > LowFilterEdge(*D) &&
-                    conflict(ThreeTransmitterConflict, D->frequency, Q->frequency, C->frequency, P->frequency))
-                    return true;
-                if (s1 < P->request->rule->threeTransmitterSpacing && d < HighFilterEdge(*P) &&
-                    conflict(ThreeTransmitterConflict, P->frequency, Q->frequency, C->frequency, D->frequency))
-                    return true;
-                if (s2 < Q->request->rule->threeTransmitterSpacing && p > LowFilterEdge(*Q) &&
-                    d < HighFilterEdge(*Q) &&
-                    conflict(ThreeTransmitterConflict, Q->frequency, D->frequency, P->frequency, C->frequency))
-                    return true;
-                if (s2 < C->request->rule->threeTransmitterSpacing && p > LowFilterEdge(*C) &&
-                    d < HighFilterEdge(*C) &&
-                    conflict(ThreeTransmitterConflict, C->frequency, D->frequency, P->frequency, Q->frequency))
-                    return true;
+                for (k = FirstAbove(channels, k, window[0]); k < count && channels[k].frequency < window[1]; ++k) {
+                    if (k != a && threeTransmitter(P, Q, S, channels[k]))
+                        return true;
+                }
             }
         }
     }

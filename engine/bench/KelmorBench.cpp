@@ -1,139 +1,129 @@
-// Analysis of 150 channels, the size of a large show:
-//   A1: random channels on a 25 kHz grid in 470-608 MHz (many conflicts),
-//       with the spacings of the shipped "median" 10 mW rule;
-//   A2: a compatible set of 140 channels plus ten channels placed on
-//       third-order products of it (ten deliberate conflicts), with the
-//       "quantity" 10 mW spacings and 10 MHz filters: the median rule fits
-//       only about 85 compatible channels into 138 MHz.
-// One iteration is Initialize + Analyze, report texts included.
+// Timing of whole engine runs (command line to printed output), the engine
+// against the reference engine of the tests:
+//   A1  analysis of 150 random channels on a 25 kHz grid in 470-608 MHz
+//       (many conflicts), "median" 10 mW spacings;
+//   A2  analysis of 140 compatible channels plus ten on third-order products
+//       of them, "quantity" 10 mW spacings, 10 MHz filters;
+//   S1  500 experiments, 32 KT7 channels in 470-534 MHz around three
+//       protected TV channels (shipped data);
+//   S2  200 experiments, two series of 64 and 32 channels in 470-608 MHz
+//       with 8 fixed frequencies;
+//   S3  20 experiments, 150 channels across 470-698 MHz;
+//   SC1 scan interpretation of 470-698 MHz at 25 kHz (9,120 samples).
+// Prints wall time, channels placed per experiment (best and mean) and the
+// share of experiments that placed every requested channel.
+// Usage: kelmor_bench [--no-reference] [--print] [scenario ...]
+// (--print: also the engine's output of each scenario)
 #include "DataFileReader.h"
-#include "ZarvoFC.h"
-
-#include <benchmark/benchmark.h>
+#include "KelmorDriver.h"
+#include "ReferenceFC.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <random>
 #include <set>
+#include <sstream>
+#include <unistd.h>
 
 using namespace Kelmor;
 
 namespace
 {
-const char* const BenchData = R"(series=Bench
+const std::string Shipped = KELMOR_DATA_DIR;
+
+const char* const BenchSeries = R"(series=Bench
 band={W;25;T;;;;;;;470000 608000}
 rules={median;10mW;-20000;20000;300;100;50;25;0;50;;;;;;}
 rules={quantity;10mW;-10000;10000;250;75;25;0;0;25;;;;;;}
-TV={USA,14,15;470000,476000}
-mod={Digital;0 6000,310,0;
-}
-
-country=United States
+rules={robust;10mW;-20000;20000;400;150;100;50;25;100;;;;;;}
+band={UHF;25;T;;;;;;;470000 698000}
+rules={median;10mW;-20000;20000;300;100;50;25;0;50;;;;;;}
 end.
 )";
 
-constexpr int32_t Low = 470000;
-constexpr int32_t High = 608000;
-constexpr int32_t Step = 25;
-constexpr size_t Channels = 150;
-constexpr size_t DeliberateConflicts = 10;
-
-ZarvoFC& Engine()
+std::string ReadFile(const std::string& path)
 {
-    static ZarvoFC* engine = [] {
-        std::vector<SystemType> series;
-        std::vector<ContinentInfo> continents;
-        std::string detail;
-        if (!DataFileReader::Parse(BenchData, false, series, continents, detail)) {
-            std::cerr << "bench data: " << detail << "\n";
-            std::abort();
-        }
-        return new ZarvoFC(std::move(series), std::move(continents));
-    }();
-    return *engine;
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-SeriesRequest Request(const char* rule, const std::vector<int32_t>& frequencies)
+// The bench series with the shipped series and TV plans.
+template <typename Engine>
+std::unique_ptr<Engine> MakeEngine()
 {
-    SeriesRequest request;
-    request.seriesName = "Bench";
-    request.bandName = "W";
-    request.ruleName = rule;
-    request.powerText = "10mW";
+    std::vector<SystemType> series;
+    std::vector<ContinentInfo> continents;
+    std::string detail;
+    if (!DataFileReader::Parse(BenchSeries, false, series, continents, detail) ||
+        !DataFileReader::Parse(ReadFile(Shipped + "/FCSeries.txt"), false, series, continents, detail) ||
+        !DataFileReader::Parse(ReadFile(Shipped + "/FCContinents.txt"), false, series, continents, detail)) {
+        std::cerr << "bench data: " << detail << "\n";
+        std::exit(1);
+    }
+    return std::make_unique<Engine>(std::move(series), std::move(continents));
+}
+
+std::vector<std::string> Task(const std::string& experiments, std::vector<std::string> groups)
+{
+    std::vector<std::string> arguments{experiments, "5", "1", "United States", "-"};
+    arguments.insert(arguments.end(), groups.begin(), groups.end());
+    return arguments;
+}
+
+std::vector<std::string> AnalysisTask(const char* rule, const std::vector<int32_t>& frequencies)
+{
+    std::vector<std::string> groups{"Bench", "W", rule, "0", "10mW"};
     for (int32_t f : frequencies)
-        request.fixedFrequencies.push_back(FixedFrequency{f, std::string()});
-    return request;
-}
-
-Report Analyze(const char* rule, const std::vector<int32_t>& frequencies)
-{
-    Engine().Initialize(1, "United States", "-", {}, {Request(rule, frequencies)});
-    return Engine().Analyze();
-}
-
-size_t ItemCount(const Report& report)
-{
-    size_t items = 0;
-    for (const ReportGroup& group : report)
-        items += group.items.size();
-    return items;
+        groups.push_back(std::to_string(f));
+    return Task("0", groups);
 }
 
 std::vector<int32_t> RandomChannels()
 {
     std::mt19937 random(20240611);
     std::set<int32_t> chosen;
-    std::uniform_int_distribution<int32_t> slot(0, (High - Low) / Step - 1);
-    while (chosen.size() < Channels)
-        chosen.insert(Low + Step * slot(random));
+    std::uniform_int_distribution<int32_t> slot(0, (608000 - 470000) / 25 - 1);
+    while (chosen.size() < 150)
+        chosen.insert(470000 + 25 * slot(random));
     return std::vector<int32_t>(chosen.begin(), chosen.end());
 }
 
-// Grid frequencies from the lowest up, each kept when it is compatible with
-// those kept before (spacing checked here, everything else by the channel test).
-std::vector<int32_t> CompatibleChannels(const char* rule, size_t count)
+// 140 grid frequencies from the lowest up, each kept when it is compatible
+// with those kept before (spacing checked here, the rest by the channel
+// test), then ten on third-order products of neighbours.
+std::vector<int32_t> CompatibleWithConflicts(ZarvoFC& engine)
 {
-    Engine().Initialize(1, "United States", "-", {}, {Request(rule, {})});
-    const RequestEntry* request = &Engine().Requests()[0];
-    const int32_t spacing = request->rule->channelSpacing;
-
-    std::vector<int32_t> grid;
-    for (int32_t f = Low; f < High; f += Step)
-        grid.push_back(f);
-
+    SeriesRequest series;
+    series.seriesName = "Bench";
+    series.bandName = "W";
+    series.ruleName = "quantity";
+    series.powerText = "10mW";
+    engine.Initialize(1, "United States", "-", {}, {series});
+    const RequestEntry* request = &engine.Requests()[0];
     std::vector<ChannelEntry> kept;
-    for (int32_t candidate : grid) {
-        if (kept.size() == count)
-            break;
-        auto position = std::lower_bound(kept.begin(), kept.end(), candidate,
-                                         [](const ChannelEntry& c, int32_t f) { return c.frequency < f; });
-        if ((position != kept.end() && position->frequency - candidate < spacing) ||
-            (position != kept.begin() && candidate - (position - 1)->frequency < spacing))
+    for (int32_t f = 470000; f < 608000 && kept.size() < 140; f += 25) {
+        if (!kept.empty() && f - kept.back().frequency < request->rule->channelSpacing)
             continue;
-        position = kept.insert(position, ChannelEntry{candidate, request, 0});
-        if (Engine().TestChannel(kept, size_t(position - kept.begin()), {}, nullptr))
-            kept.erase(position);
+        kept.push_back(ChannelEntry{f, request, 0});
+        if (engine.TestChannel(kept, kept.size() - 1, {}, nullptr))
+            kept.pop_back();
     }
     std::vector<int32_t> frequencies;
     for (const ChannelEntry& c : kept)
         frequencies.push_back(c.frequency);
-    return frequencies;
-}
-
-std::vector<int32_t> CompatibleWithConflicts(const char* rule)
-{
-    std::vector<int32_t> frequencies = CompatibleChannels(rule, Channels - DeliberateConflicts);
-    if (frequencies.size() != Channels - DeliberateConflicts || ItemCount(Analyze(rule, frequencies)) != 0) {
-        std::cerr << "no compatible set of " << Channels - DeliberateConflicts << " channels\n";
-        std::abort();
-    }
-    // 2 f(b) - f(a) of neighbours a < b lies on the third-order product.
-    const std::set<int32_t> compatible(frequencies.begin(), frequencies.end());
+    const std::vector<int32_t> compatible = frequencies;
     size_t added = 0;
-    for (size_t i = 0; i + 1 < compatible.size() && added < DeliberateConflicts; i += 13) {
-        const int32_t product = 2 * frequencies[i + 1] - frequencies[i];
-        if (product < High && !compatible.count(product)) {
+    for (size_t i = 0; i + 1 < compatible.size() && added < 10; i += 13) {
+        const int32_t product = 2 * compatible[i + 1] - compatible[i];
+        if (product < 608000 && !std::binary_search(compatible.begin(), compatible.end(), product)) {
             frequencies.push_back(product);
             ++added;
         }
@@ -142,32 +132,171 @@ std::vector<int32_t> CompatibleWithConflicts(const char* rule)
     return frequencies;
 }
 
-void Run(benchmark::State& state, const char* rule, const std::vector<int32_t>& frequencies)
+// A scan of 470-698 MHz: noise, digital pedestals, analog carriers and
+// narrow signals with their intermodulation products.
+std::string ScanSamples()
 {
-    size_t items = 0;
-    for (auto _ : state) {
-        const Report report = Analyze(rule, frequencies);
-        items = ItemCount(report);
-        benchmark::DoNotOptimize(items);
+    std::mt19937 random(7);
+    std::ostringstream text;
+    const std::set<int32_t> pedestals{476000, 500000, 536000, 590000, 650000};
+    const std::set<int32_t> analog{518000, 602000};
+    for (int32_t f = 470000; f < 698000; f += 25) {
+        int32_t level = -108 + int32_t(random() % 7);
+        const int32_t start = 470000 + (f - 470000) / 6000 * 6000;
+        if (pedestals.count(start) && f - start >= 300 && f - start < 5700)
+            level = -68 + int32_t(random() % 3);
+        if (analog.count(start)) {
+            for (int32_t carrier : {1250, 4830, 5750}) {
+                if (std::abs(f - start - carrier) <= 50)
+                    level = std::max(level, -45 - std::abs(f - start - carrier) / 25 * 12);
+            }
+        }
+        if ((f - 470000) % 1975 == 0 && !pedestals.count(start))
+            level = std::max(level, -55 - int32_t(random() % 40));
+        text << f << ' ' << -level << '\n';
     }
-    state.counters["channels"] = double(frequencies.size());
-    state.counters["report_items"] = double(items);
+    return text.str();
 }
 
-void BM_A1_RandomChannels(benchmark::State& state)
+struct Figures
 {
-    static const std::vector<int32_t> frequencies = RandomChannels();
-    Run(state, "median", frequencies);
-}
+    double seconds = 0;
+    std::string output;
+    size_t experiments = 0;
+    int64_t bestPlaced = 0;
+    double meanPlaced = 0;
+    double reachedShare = 0;
+};
 
-void BM_A2_CompatibleSetWithTenConflicts(benchmark::State& state)
+// Runs the task `repeat` times and keeps the fastest run.
+Figures Measure(ZarvoFC& engine, const std::vector<std::string>& arguments, int repeat)
 {
-    static const std::vector<int32_t> frequencies = CompatibleWithConflicts("quantity");
-    Run(state, "quantity", frequencies);
+    Figures figures;
+    figures.seconds = 1e100;
+    for (int r = 0; r < repeat; ++r) {
+        std::ostringstream out;
+        const auto start = std::chrono::steady_clock::now();
+        RunTask(engine, arguments, out);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        figures.seconds = std::min(figures.seconds, seconds);
+        figures.output = out.str();
+    }
+    if (arguments[0] == "-1")
+        return figures;
+
+    // Channels placed: the experiment's channels less the fixed ones.
+    const int64_t fixed = int64_t(engine.Channels().size());
+    int64_t requested = 0;
+    for (const RequestEntry& request : engine.Requests())
+        requested += std::max(request.requestedCount, 0);
+    std::istringstream lines(figures.output);
+    std::string line;
+    int64_t total = 0;
+    size_t reached = 0;
+    while (std::getline(lines, line)) {
+        long long j = 0, draws = 0, channels = 0, best = 0;
+        if (std::sscanf(line.c_str(), "Experiment %lld iterations %lld channels %lld best so far %lld", &j, &draws,
+                        &channels, &best) != 4)
+            continue;
+        const int64_t placed = channels - fixed;
+        ++figures.experiments;
+        total += placed;
+        figures.bestPlaced = std::max<int64_t>(figures.bestPlaced, placed);
+        reached += placed == requested ? 1 : 0;
+    }
+    if (figures.experiments != 0) {
+        figures.meanPlaced = double(total) / double(figures.experiments);
+        figures.reachedShare = double(reached) / double(figures.experiments);
+    }
+    return figures;
+}
+
+struct Scenario
+{
+    std::string name;
+    std::vector<std::string> arguments;
+    int repeat;            // runs of the engine; the fastest counts
+    int referenceRepeat;   // runs of the reference engine; 0: none
+    double targetSpeedUp;  // 0: none
+    double targetSeconds;  // 0: none
+};
+
+void Print(const std::string& name, const char* engine, const Figures& f)
+{
+    std::printf("%-4s %-9s %10.4f s", name.c_str(), engine, f.seconds);
+    if (f.experiments != 0)
+        std::printf("   placed best %4lld mean %7.2f   reached %5.1f %%", (long long)f.bestPlaced, f.meanPlaced,
+                    100.0 * f.reachedShare);
+    std::printf("\n");
 }
 }
 
-BENCHMARK(BM_A1_RandomChannels)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_A2_CompatibleSetWithTenConflicts)->Unit(benchmark::kMillisecond);
+int main(int argc, char** argv)
+{
+    bool withReference = true;
+    bool print = false;
+    std::set<std::string> only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--no-reference")
+            withReference = false;
+        else if (argument == "--print")
+            print = true;
+        else
+            only.insert(argument);
+    }
 
-BENCHMARK_MAIN();
+    std::unique_ptr<ZarvoFC> engine = MakeEngine<ZarvoFC>();
+    std::unique_ptr<ReferenceFC> reference = MakeEngine<ReferenceFC>();
+
+    const std::filesystem::path samples =
+        std::filesystem::temp_directory_path() / ("kelmor-bench-samples-" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(samples, std::ios::binary) << ScanSamples();
+
+    const std::vector<int32_t> fixed{471000, 489000, 503000, 517500, 538000, 561000, 579500, 601000};
+    std::vector<std::string> s2{"Bench", "W", "median", "64", "10mW"};
+    for (int32_t f : fixed)
+        s2.push_back(std::to_string(f));
+    s2.insert(s2.end(), {"Bench", "W", "robust", "32", "10mW"});
+
+    const std::vector<Scenario> scenarios{
+        {"A1", AnalysisTask("median", RandomChannels()), 5, 2, 10, 0.5},
+        {"A2", AnalysisTask("quantity", CompatibleWithConflicts(*engine)), 5, 2, 0, 0},
+        {"S1", Task("500", {"QMVN", "A", "median", "32", "10mW", "Digital", "15", "16", "20"}), 3, 1, 0, 1.0},
+        {"S2", Task("200", s2), 3, 2, 10, 0},
+        {"S3", Task("20", {"Bench", "UHF", "median", "150", "10mW"}), 3, 2, 10, 0},
+        {"SC1", {"-1", samples.string(), "-80", "-95", "United States"}, 10, 0, 0, 0.05},
+    };
+
+    std::printf("scen engine         wall\n");
+    bool met = true;
+    for (const Scenario& scenario : scenarios) {
+        if (!only.empty() && !only.count(scenario.name))
+            continue;
+        const Figures fast = Measure(*engine, scenario.arguments, scenario.repeat);
+        Print(scenario.name, "engine", fast);
+        if (print)
+            std::printf("%s", fast.output.c_str());
+        if (scenario.targetSeconds > 0) {
+            const bool ok = fast.seconds < scenario.targetSeconds;
+            met = met && ok;
+            std::printf("     target under %.2f s: %s\n", scenario.targetSeconds, ok ? "met" : "MISSED");
+        }
+        if (!withReference || scenario.referenceRepeat == 0)
+            continue;
+        const Figures slow = Measure(*reference, scenario.arguments, scenario.referenceRepeat);
+        Print(scenario.name, "reference", slow);
+        const double speedUp = slow.seconds / fast.seconds;
+        std::printf("     speed-up %.1fx, output %s", speedUp, slow.output == fast.output ? "identical" : "DIFFERS");
+        if (scenario.targetSpeedUp > 0) {
+            const bool ok = speedUp >= scenario.targetSpeedUp;
+            met = met && ok;
+            std::printf(", target %.0fx: %s", scenario.targetSpeedUp, ok ? "met" : "MISSED");
+        }
+        met = met && slow.output == fast.output;
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    std::filesystem::remove(samples);
+    return met ? 0 : 1;
+}

@@ -148,12 +148,13 @@ const RunCase Cases[] = {
      0, "\nNo Conflicts\n"},
     {"no_channels", Basic, Task("Eur land", "", {}), 0, "\nNo Conflicts\n"},
 
-    // Scan interpretation and synthesis are not part of this engine yet; they
-    // fail rather than answer with nothing.
-    {"scan_interpretation_not_available", Shipped, {"-1", "samples.txt", "-80", "-95", "United States"}, 1,
-     "ZarvoDC::InterpretFrequencyScan: Scan interpretation is not available."},
-    {"synthesis_not_available", Basic, {"3", "1", "7", "Testland", "-", "T", "W", "std", "1", "10mW", "500000"}, 1,
-     "\nNo Conflicts\nZarvoFC::Synthesize()  Synthesis is not available."},
+    {"synthesis", Shipped,
+     {"6", "3", "11", "United States", "-", "QMVN", "A", "median", "8", "10mW", "480000", "QMV", "L1", "robust", "4",
+      "50mW", "Digital", "15", "16", "20"},
+     0, nullptr},
+    {"synthesis_with_conflicting_fixed", Basic,
+     {"2", "2", "-3", "Testland", "-", "T", "W", "std", "3", "10mW", "500000", "500100", "T", "S", "std", "2", "10mW"},
+     0, nullptr},
 
     {"series_file_wins", UserDefined, Task("Testland", "-", {"T", "W", "std", "1", "N/A", "500000"}), 1,
      "ZarvoFC::Initialize  Unrecognized rule name."},
