@@ -62,7 +62,8 @@ endfunction()
 
 # zarvo_add_plugin(<key> CLASS <plug-in class> SOURCES ... [LIBS ...])
 # A linked-in component plug-in: a static library built with QT_STATICPLUGIN
-# whose class is imported by the program in start-up order.
+# whose class is imported by the program in start-up order. Its tests/*.cpp
+# become the test program <key>_tests; a fuzz/CMakeLists.txt is added too.
 function(zarvo_add_plugin key)
   cmake_parse_arguments(ARG "" "CLASS" "SOURCES;LIBS" ${ARGN})
   set(target plugin_${key})
@@ -73,6 +74,15 @@ function(zarvo_add_plugin key)
   target_link_libraries(${target} PUBLIC framework zarvo_interfaces ${ARG_LIBS})
   set_property(GLOBAL PROPERTY ZARVO_PLUGIN_CLASS_${key} "${ARG_CLASS}")
   set_property(GLOBAL APPEND PROPERTY ZARVO_PLUGIN_TARGETS ${target})
+
+  # The plug-in's tests/ folder becomes one test program.
+  file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+  if(tests)
+    zarvo_add_gtest(${key}_tests QT SOURCES ${tests} LIBS ${target})
+  endif()
+  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/CMakeLists.txt")
+    add_subdirectory(fuzz)
+  endif()
 endfunction()
 
 # Adds every plug-in folder that exists, in start-up order.
