@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace
 {
 struct PlacementCase
@@ -12,6 +14,11 @@ struct PlacementCase
     int width;
     QPoint expected;
 };
+
+void PrintTo(const PlacementCase& test, std::ostream* out)
+{
+    *out << test.what;
+}
 
 class SurfacePlacement : public ::testing::TestWithParam<PlacementCase>
 {
