@@ -6,6 +6,7 @@
 #include "InterfaceIds.h"
 
 #include <QDir>
+#include <QTextStream>
 
 IBandManager* FindBandManager(IZarvoFramework* framework, int family)
 {
@@ -28,4 +29,22 @@ QStringList BandManager::ListBandFiles(const QString& directory, const QString& 
 {
     QDir dir(directory);
     return dir.entryList(QStringList{pattern}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+QString BandManager::WithoutBlanks(QString line)
+{
+    return line.remove(QLatin1Char(' '));
+}
+
+bool BandManager::ReadAliasLines(QTextStream& stream, QString& line, QStringList& aliases)
+{
+    aliases.clear();
+    while (line.startsWith(QLatin1String("#A,"))) {
+        aliases.append(line.mid(3));
+        line = stream.readLine();
+        if (stream.status() != QTextStream::Ok)
+            return false;
+        line = WithoutBlanks(line);
+    }
+    return true;
 }

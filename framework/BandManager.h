@@ -5,6 +5,7 @@
 
 class IBandManager;
 class IZarvoFramework;
+class QTextStream;
 
 // The shared band plan of a family (IBandManager::Family), or null. Its
 // reference count is left as it was: the caller does not lower it.
@@ -16,6 +17,13 @@ namespace BandManager
 // by name without regard to case, so that band keys do not depend on the
 // file system.
 QStringList ListBandFiles(const QString& directory, const QString& pattern);
+
+// The line without its blanks (U+0020), as band files compare their keys.
+QString WithoutBlanks(QString line);
+
+// Collects the "#A," alias lines starting at line, which is left at the first
+// other line, without its blanks. False when the stream reports an error.
+bool ReadAliasLines(QTextStream& stream, QString& line, QStringList& aliases);
 
 // The band files' rounding of MHz to kHz.
 inline int MHzToKHz(double mhz)

@@ -227,13 +227,8 @@ TEST(BandManagerPlugin, MakesOnePrototypeAndNoTools)
 
 TEST(BandManagerPlugin, PrototypeRemovedByTheFrameworkIsGone)
 {
-    QTemporaryDir dir;
     StubPlugin plugin;
-    FakeFramework framework;
-    ScriptedPrompt prompt;
-    prompt.PushButton(QMessageBox::Ok);
-    EXPECT_EQ(StartBandManager(plugin, framework, dir.path()), nullptr);
-    EXPECT_TRUE(framework.m_components.isEmpty());
+    ExpectMissingBandFiles(plugin, IBandManager::FamilyGeneric, QStringLiteral("No stub files in %1"));
     EXPECT_EQ(plugin.GetPrototypeComponent(), nullptr);
     EXPECT_EQ(plugin.m_nCreated, 1);
 }

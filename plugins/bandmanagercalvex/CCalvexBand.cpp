@@ -1,11 +1,15 @@
 #include "CCalvexBand.h"
 
+#include "BandManager.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QTextStream>
 
 #include <algorithm>
 #include <climits>
+
+using BandManager::WithoutBlanks;
 
 namespace
 {
@@ -15,11 +19,6 @@ enum class TvPlan
     Usa,
     Eur
 };
-
-QString WithoutBlanks(QString line)
-{
-    return line.remove(QLatin1Char(' '));
-}
 
 // The header and the line after it also lose every other white space.
 QString Compacted(const QString& line)
@@ -116,14 +115,8 @@ bool CCalvexBand::Read(QIODevice& device, QStringList& aliases, CCalvexTuningRan
         plan = TvPlan::Eur;
 
     line = Compacted(stream.readLine());
-    aliases.clear();
-    while (line.startsWith(QLatin1String("#A,"))) {
-        aliases.append(line.mid(3));
-        line = stream.readLine();
-        if (stream.status() != QTextStream::Ok)
-            return false;
-        line = WithoutBlanks(line);
-    }
+    if (!BandManager::ReadAliasLines(stream, line, aliases))
+        return false;
 
     QList<CCalvexTuningChunk> chunks;
     qint64 frequencies = 0;

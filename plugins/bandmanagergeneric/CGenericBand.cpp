@@ -1,17 +1,12 @@
 #include "CGenericBand.h"
 
+#include "BandManager.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QTextStream>
 
-namespace
-{
-// The header, the alias lines and the first group line lose their blanks.
-QString WithoutBlanks(QString line)
-{
-    return line.remove(QLatin1Char(' '));
-}
-}
+using BandManager::WithoutBlanks;
 
 bool CGenericBand::Read(const QString& path, QStringList& aliases)
 {
@@ -48,15 +43,10 @@ bool CGenericBand::Read(QIODevice& device, QStringList& aliases)
     line = stream.readLine();
     if (stream.status() != QTextStream::Ok)
         return false;
+    // The header, the alias lines and the first group line lose their blanks.
     line = WithoutBlanks(line);
-    aliases.clear();
-    while (line.startsWith(QLatin1String("#A,"))) {
-        aliases.append(line.mid(3));
-        line = stream.readLine();
-        if (stream.status() != QTextStream::Ok)
-            return false;
-        line = WithoutBlanks(line);
-    }
+    if (!BandManager::ReadAliasLines(stream, line, aliases))
+        return false;
 
     CGenericBandGroup open;
     bool groupOpen = false;

@@ -1,6 +1,6 @@
 #include "BandManagerStart.h"
 
-#include "FakeFramework.h"
+#include "BandManager.h"
 #include "IBandManager.h"
 #include "IZarvoComponentPlugin.h"
 #include "InterfaceIds.h"
@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 IBandManager* StartBandManager(IZarvoComponentPlugin& plugin, FakeFramework& framework, const QString& directory)
@@ -25,6 +26,20 @@ IBandManager* StartBandManager(IZarvoComponentPlugin& plugin, FakeFramework& fra
     for (IZarvoComponent* component : QList<IZarvoComponent*>(framework.m_components))
         component->ComponentAdded(prototype);
     return dynamic_cast<IBandManager*>(prototype->GetInterface(IID_IBandManager));
+}
+
+void ExpectMissingBandFiles(IZarvoComponentPlugin& plugin, int family, const QString& text)
+{
+    QTemporaryDir dir;
+    FakeFramework framework;
+    ScriptedPrompt prompt;
+    prompt.PushButton(QMessageBox::Ok);
+    EXPECT_EQ(StartBandManager(plugin, framework, dir.path()), nullptr);
+    ASSERT_EQ(prompt.AskedSoFar().size(), 1);
+    EXPECT_EQ(prompt.AskedSoFar()[0].title, QStringLiteral("Missing Band Files"));
+    EXPECT_EQ(prompt.AskedSoFar()[0].text, text.arg(dir.path()));
+    EXPECT_TRUE(framework.m_components.isEmpty());
+    EXPECT_EQ(FindBandManager(&framework, family), nullptr);
 }
 
 QString ShippedDataDir(const QString& folder)

@@ -7,7 +7,6 @@
 #include "LogCapture.h"
 #include "ScriptedPrompt.h"
 
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,21 +19,13 @@ QString Fixture(const char* name)
 
 // Files in name order: a (A$R, alias A2), b (B$R, EUR), c_bad (off its grid),
 // d_plain (no TV plan). Keys: R 0, A 1, A2 2, B 3, D 4.
-class CalvexPlan : public ::testing::Test
+class CalvexPlan : public StartedBandManager<BandManagerCalvexPlugin>
 {
 protected:
-    void SetUp() override
-    {
-        m_pManager = StartBandManager(m_plugin, m_framework, Fixture("plan"));
-        ASSERT_NE(m_pManager, nullptr);
-    }
-
-    BandManagerCalvexPlugin m_plugin;
-    FakeFramework m_framework;
-    ScriptedPrompt m_prompt;
-    LogCapture m_log;
-    IBandManager* m_pManager = nullptr;
+    void SetUp() override { Start(Fixture("plan")); }
 };
+
+using ShippedCalvexPlan = StartedBandManager<BandManagerCalvexPlugin>;
 }
 
 TEST_F(CalvexPlan, CombinedRangesComeFirst)
@@ -169,32 +160,18 @@ TEST_F(CalvexPlan, FixedAnswers)
 
 TEST(BandManagerCalvex, EmptyBandDirectoryWarnsOnceAndOffersNoPlan)
 {
-    QTemporaryDir dir;
     BandManagerCalvexPlugin plugin;
-    FakeFramework framework;
-    ScriptedPrompt prompt;
-    prompt.PushButton(QMessageBox::Ok);
-    EXPECT_EQ(StartBandManager(plugin, framework, dir.path()), nullptr);
-    ASSERT_EQ(prompt.AskedSoFar().size(), 1);
-    EXPECT_EQ(prompt.AskedSoFar()[0].title, QStringLiteral("Missing Band Files"));
-    EXPECT_EQ(prompt.AskedSoFar()[0].text,
-              QStringLiteral("The Zarvo Vantrel\u2122 Software cannot locate its KT7 Band Files.\n"
-                             "Many features of the Zarvo Vantrel\u2122 Software will not be available.\n\n"
-                             "Group File Directory: \"%1\"")
-                  .arg(dir.path()));
-    EXPECT_TRUE(framework.m_components.isEmpty());
-    EXPECT_EQ(FindBandManager(&framework, IBandManager::FamilyCalvex), nullptr);
+    ExpectMissingBandFiles(plugin, IBandManager::FamilyCalvex,
+                           QStringLiteral("The Zarvo Vantrel\u2122 Software cannot locate its KT7 Band Files.\n"
+                                          "Many features of the Zarvo Vantrel\u2122 Software will not be available.\n\n"
+                                          "Group File Directory: \"%1\""));
 }
 
-TEST(BandManagerCalvex, ShippedPlansLoad)
+TEST_F(ShippedCalvexPlan, Loads)
 {
-    BandManagerCalvexPlugin plugin;
-    FakeFramework framework;
-    ScriptedPrompt prompt;
-    LogCapture log;
-    IBandManager* manager = StartBandManager(plugin, framework, ShippedDataDir(QStringLiteral("Bands")));
-    ASSERT_NE(manager, nullptr);
-    EXPECT_FALSE(log.Contains(QStringLiteral("Bad ")));
+    Start(ShippedDataDir(QStringLiteral("Bands")));
+    IBandManager* manager = m_pManager;
+    EXPECT_FALSE(m_log.Contains(QStringLiteral("Bad ")));
     EXPECT_EQ(manager->GetBandNames(), (QStringList{"X", "A", "B", "X-A", "X-B"}));
     EXPECT_TRUE(manager->NeedsFirmwareUpgrade(0));
     EXPECT_EQ(manager->GetGroupNames(0), (QStringList{"X-A", "X-B"}));

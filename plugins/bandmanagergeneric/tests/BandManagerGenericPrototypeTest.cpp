@@ -7,7 +7,6 @@
 #include "LogCapture.h"
 #include "ScriptedPrompt.h"
 
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,21 +17,13 @@ QString Fixture(const char* name)
     return QStringLiteral(ZARVO_SOURCE_DIR "/tests/fixtures/") + QString::fromLatin1(name);
 }
 
-class GenericPlan : public ::testing::Test
+class GenericPlan : public StartedBandManager<BandManagerGenericPlugin>
 {
 protected:
-    void SetUp() override
-    {
-        m_pManager = StartBandManager(m_plugin, m_framework, Fixture("plan"));
-        ASSERT_NE(m_pManager, nullptr);
-    }
-
-    BandManagerGenericPlugin m_plugin;
-    FakeFramework m_framework;
-    ScriptedPrompt m_prompt;   // a message box fails the test
-    LogCapture m_log;
-    IBandManager* m_pManager = nullptr;
+    void SetUp() override { Start(Fixture("plan")); }
 };
+
+using ShippedGenericPlan = StartedBandManager<BandManagerGenericPlugin>;
 }
 
 // Files in name order: 01_lower (b: Z), 02_s1 (S1: B2 with aliases X and Y),
@@ -152,21 +143,11 @@ TEST_F(GenericPlan, HasNoCodesStepsOrRanges)
 
 TEST(BandManagerGeneric, EmptyBandDirectoryWarnsOnceAndOffersNoPlan)
 {
-    QTemporaryDir dir;
     BandManagerGenericPlugin plugin;
-    FakeFramework framework;
-    ScriptedPrompt prompt;
-    prompt.PushButton(QMessageBox::Ok);
-    EXPECT_EQ(StartBandManager(plugin, framework, dir.path()), nullptr);
-    ASSERT_EQ(prompt.AskedSoFar().size(), 1);
-    EXPECT_EQ(prompt.AskedSoFar()[0].title, QStringLiteral("Missing Band Files"));
-    EXPECT_EQ(prompt.AskedSoFar()[0].text,
-              QStringLiteral("The Zarvo Vantrel Software cannot locate its Generic Band Files.\n"
-                             "Some features of the Zarvo Vantrel Software will not be available.\n\n"
-                             "Group File Directory: ")
-                  + dir.path());
-    EXPECT_TRUE(framework.m_components.isEmpty());
-    EXPECT_EQ(FindBandManager(&framework, IBandManager::FamilyGeneric), nullptr);
+    ExpectMissingBandFiles(plugin, IBandManager::FamilyGeneric,
+                           QStringLiteral("The Zarvo Vantrel Software cannot locate its Generic Band Files.\n"
+                                          "Some features of the Zarvo Vantrel Software will not be available.\n\n"
+                                          "Group File Directory: %1"));
 }
 
 TEST(BandManagerGeneric, OnlyBadFilesGiveAnEmptyPlanWithoutWarning)
@@ -182,15 +163,11 @@ TEST(BandManagerGeneric, OnlyBadFilesGiveAnEmptyPlanWithoutWarning)
     EXPECT_TRUE(log.HasLine(QStringLiteral("Bad band file: only.gen\n")));
 }
 
-TEST(BandManagerGeneric, ShippedPlansLoad)
+TEST_F(ShippedGenericPlan, Loads)
 {
-    BandManagerGenericPlugin plugin;
-    FakeFramework framework;
-    ScriptedPrompt prompt;
-    LogCapture log;
-    IBandManager* manager = StartBandManager(plugin, framework, ShippedDataDir(QStringLiteral("Bands")));
-    ASSERT_NE(manager, nullptr);
-    EXPECT_FALSE(log.Contains(QStringLiteral("Bad band file")));
+    Start(ShippedDataDir(QStringLiteral("Bands")));
+    IBandManager* manager = m_pManager;
+    EXPECT_FALSE(m_log.Contains(QStringLiteral("Bad band file")));
     EXPECT_EQ(manager->GetSeriesNames(), (QStringList{"HJ", "MCW", "NQT715", "RN"}));
     QStringList names;
     for (int band : manager->GetBandIds()) {

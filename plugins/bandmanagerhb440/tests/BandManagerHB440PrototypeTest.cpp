@@ -7,7 +7,6 @@
 #include "LogCapture.h"
 #include "ScriptedPrompt.h"
 
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,21 +20,13 @@ QString Fixture(const char* name)
 // Band 1 "Low band" (a.bnd): groups 01, 02, A5, A6 with the divider at A5;
 // band 2 " High" (b.bnd): groups G, X1, Y with the divider named x1. c_dup
 // repeats id 1, d_bad miscounts, e_nogroups keeps no group.
-class HB440Plan : public ::testing::Test
+class HB440Plan : public StartedBandManager<BandManagerHB440Plugin>
 {
 protected:
-    void SetUp() override
-    {
-        m_pManager = StartBandManager(m_plugin, m_framework, Fixture("plan"));
-        ASSERT_NE(m_pManager, nullptr);
-    }
-
-    BandManagerHB440Plugin m_plugin;
-    FakeFramework m_framework;
-    ScriptedPrompt m_prompt;
-    LogCapture m_log;
-    IBandManager* m_pManager = nullptr;
+    void SetUp() override { Start(Fixture("plan")); }
 };
+
+using ShippedHB440Plan = StartedBandManager<BandManagerHB440Plugin>;
 }
 
 TEST_F(HB440Plan, BandsAreKnownByTheirIds)
@@ -180,32 +171,18 @@ TEST_F(HB440Plan, FixedAnswers)
 
 TEST(BandManagerHB440, EmptyBandDirectoryWarnsOnceAndOffersNoPlan)
 {
-    QTemporaryDir dir;
     BandManagerHB440Plugin plugin;
-    FakeFramework framework;
-    ScriptedPrompt prompt;
-    prompt.PushButton(QMessageBox::Ok);
-    EXPECT_EQ(StartBandManager(plugin, framework, dir.path()), nullptr);
-    ASSERT_EQ(prompt.AskedSoFar().size(), 1);
-    EXPECT_EQ(prompt.AskedSoFar()[0].title, QStringLiteral("Missing Band Files"));
-    EXPECT_EQ(prompt.AskedSoFar()[0].text,
-              QStringLiteral("The Zarvo Vantrel Software cannot locate its Band Files.\n"
-                             "Many features of the Zarvo Vantrel Software will not be available.\n\n"
-                             "Group File Directory: ")
-                  + dir.path());
-    EXPECT_TRUE(framework.m_components.isEmpty());
-    EXPECT_EQ(FindBandManager(&framework, IBandManager::FamilyHB440), nullptr);
+    ExpectMissingBandFiles(plugin, IBandManager::FamilyHB440,
+                           QStringLiteral("The Zarvo Vantrel Software cannot locate its Band Files.\n"
+                                          "Many features of the Zarvo Vantrel Software will not be available.\n\n"
+                                          "Group File Directory: %1"));
 }
 
-TEST(BandManagerHB440, ShippedPlansLoad)
+TEST_F(ShippedHB440Plan, Loads)
 {
-    BandManagerHB440Plugin plugin;
-    FakeFramework framework;
-    ScriptedPrompt prompt;
-    LogCapture log;
-    IBandManager* manager = StartBandManager(plugin, framework, ShippedDataDir(QStringLiteral("Bands")));
-    ASSERT_NE(manager, nullptr);
-    EXPECT_FALSE(log.Contains(QStringLiteral("Bad ")));
+    Start(ShippedDataDir(QStringLiteral("Bands")));
+    IBandManager* manager = m_pManager;
+    EXPECT_FALSE(m_log.Contains(QStringLiteral("Bad ")));
     EXPECT_EQ(manager->GetBandIds(), (QVector<int>{1, 2, 3}));
     EXPECT_EQ(manager->GetBandNames(), (QStringList{"L1", "M1", "N1"}));
     EXPECT_EQ(manager->GetStepSizes(1), (QVector<float>{0.025f, 0.125f}));
