@@ -225,7 +225,7 @@ TEST(BandManagerPlugin, MakesOnePrototypeAndNoTools)
     EXPECT_EQ(plugin.CreateTool(QStringLiteral("x"), 1), nullptr);
 }
 
-TEST(BandManagerPlugin, PrototypeRemovedByTheFrameworkIsGone)
+TEST(BandManagerPlugin, PrototypeDestroyedElsewhereIsNotHandedOutAgain)
 {
     StubPlugin plugin;
     ExpectMissingBandFiles(plugin, IBandManager::FamilyGeneric, QStringLiteral("No stub files in %1"));

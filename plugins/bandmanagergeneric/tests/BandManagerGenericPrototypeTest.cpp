@@ -4,8 +4,13 @@
 #include "BandManager.h"
 #include "BandManagerStart.h"
 #include "FakeFramework.h"
+#include "Framework.h"
+#include "InterfaceIds.h"
 #include "LogCapture.h"
 #include "ScriptedPrompt.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
 
 
 #include <gtest/gtest.h>
@@ -185,4 +190,33 @@ TEST_F(ShippedGenericPlan, Loads)
         const QStringList parts = manager->GetBandName(band).split(QStringLiteral(": "));
         EXPECT_TRUE(engine.value(parts[0]).contains(parts[1])) << parts.join(' ').toStdString();
     }
+}
+
+// The host's own start-up: without band files the manager leaves the
+// components; with them it is found by its family.
+TEST(BandManagerGeneric, FrameworkOffersThePlanOnlyWithBandFiles)
+{
+    QTemporaryDir empty;
+    for (const QString& directory : {empty.path(), Fixture("plan")}) {
+        SCOPED_TRACE(directory.toStdString());
+        const bool withFiles = directory != empty.path();
+        QSettings().setValue(QStringLiteral("Band Directory"), directory);
+        BandManagerGenericPlugin plugin;
+        ScriptedPrompt prompt;
+        if (!withFiles)
+            prompt.PushButton(QMessageBox::Ok);
+        LogCapture log;
+        {
+            Framework framework;
+            framework.SetPluginSource([&plugin] { return QObjectList{&plugin}; });
+            framework.LoadPlugins();
+            EXPECT_EQ(prompt.AskedSoFar().size(), withFiles ? 0 : 1);
+            EXPECT_EQ(framework.GetComponents(IID_IBandManager, 1).size(), withFiles ? 1 : 0);
+            IBandManager* manager = FindBandManager(&framework, IBandManager::FamilyGeneric);
+            EXPECT_EQ(manager != nullptr, withFiles);
+            if (manager)
+                EXPECT_EQ(manager->GetBandIds().size(), 6);
+        }
+    }
+    QSettings().remove(QStringLiteral("Band Directory"));
 }
