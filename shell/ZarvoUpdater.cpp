@@ -91,13 +91,7 @@ ZarvoUpdater::ZarvoUpdater(QObject* parent)
 ZarvoUpdater::~ZarvoUpdater()
 {
     m_watchdog.stop();
-    if (m_pReply) {
-        QNetworkReply* reply = m_pReply;
-        m_pReply = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        delete reply;
-    }
+    AbandonReply();
     // An unfinished file is discarded with its temporary file.
     m_pFile.reset();
     m_pending.clear();
@@ -115,6 +109,7 @@ void ZarvoUpdater::Start()
     if (record.exists() && record.open(QIODevice::ReadOnly))
         m_record = ParseManifest(record.read(kMaxManifestBytes));
 
+    AbandonReply();
     const QUrl url(m_strServerUrl + manifestSource);
     if (!IsAllowedUrl(url)) {
         emit failed(tr("Download failed: The update server %1 is not reached over HTTPS.").arg(m_strServerUrl));
@@ -253,6 +248,17 @@ bool ZarvoUpdater::WriteRecord(const QStringList& added)
         return false;
     m_record = record;
     return true;
+}
+
+void ZarvoUpdater::AbandonReply()
+{
+    if (!m_pReply)
+        return;
+    QNetworkReply* reply = m_pReply;
+    m_pReply = nullptr;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
 }
 
 void ZarvoUpdater::SendGet(const QUrl& url)

@@ -128,6 +128,8 @@ private slots:
 
 private:
     void SendGet(const QUrl& url);
+    // Drops the running request without reporting it.
+    void AbandonReply();
     // Takes received bytes; false (with the reason set) when they must not be kept.
     bool Consume(const QByteArray& data);
     void DropRound();
