@@ -1,15 +1,6 @@
-#include "ZarvoStyle.h"
-
-#include <QApplication>
-#include <QMainWindow>
+#include "StartUp.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setStyle(new ZarvoStyle);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vantrel"));
-    window.resize(1024, 768);
-    window.show();
-    return app.exec();
+    return VantrelMain(argc, argv);
 }
