@@ -420,7 +420,11 @@ void MainWindow::slotActivateClearSurface()
 void MainWindow::slotDeactivateClearSurface()
 {
     auto* workspace = qobject_cast<QMdiArea*>(centralWidget());
-    const bool hasWindows = workspace && !workspace->subWindowList().isEmpty();
+    // A closing window has hidden its frame, which goes later.
+    bool hasWindows = false;
+    if (workspace)
+        for (QMdiSubWindow* frame : workspace->subWindowList())
+            hasWindows = hasWindows || !frame->isHidden();
     ui->actionClear_Control_Surface->setEnabled(hasWindows);
     ui->actionCompact_Tools_on_Control_Surface->setEnabled(hasWindows);
     if (!hasWindows && workspace) {

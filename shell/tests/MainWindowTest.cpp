@@ -1,7 +1,11 @@
 #include "FakeKeyboardLocks.h"
+#include "FakePlugin.h"
 #include "Framework.h"
 #include "MainWindow.h"
 #include "MenuPlugin.h"
+#include "ScriptedPrompt.h"
+#include "ZarvoHelpClient.h"
+#include "ZarvoMdiWindow.h"
 #include "ZarvoModeSwitch.h"
 #include "ZarvoToolBar.h"
 #include "ZarvoToolButton.h"
@@ -13,6 +17,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -52,6 +57,8 @@ protected:
         QObjectList sources;
         for (const auto& plugin : plugins)
             sources.append(plugin.get());
+        if (toolPlugin)
+            sources.append(toolPlugin.get());
         window->GetFramework()->SetPluginSource([sources] { return sources; });
         QApplication::processEvents();
         return window;
@@ -89,6 +96,8 @@ protected:
     }
 
     std::list<std::unique_ptr<MenuPlugin>> plugins;
+    // Loaded after the menu plug-ins.
+    std::unique_ptr<FakePlugin> toolPlugin;
     QPointer<MainWindow> window;
 };
 }
@@ -295,4 +304,67 @@ TEST_F(MainWindowTest, ControlSurfaceIsTheCentralWidget)
     EXPECT_EQ(window->GetDesignSwitch()->pos(), QPoint(4, 4));
     EXPECT_EQ(window->GetLiveSwitch()->pos(), QPoint(149, 4));
     EXPECT_TRUE(window->GetDesignSwitch()->isChecked());
+}
+
+TEST_F(MainWindowTest, HelpFollowsTheFocusedComponent)
+{
+    constexpr GUID ToolClass = {0x57AA4642, 0x5E11, 0x0001, {0, 0, 0, 0, 0, 0, 0, 1}};
+    toolPlugin = std::make_unique<FakePlugin>(QStringLiteral("Tools"), 50, QList<GUID>{ToolClass});
+    toolPlugin->m_prepareTool = [](FakeTool* tool) { tool->Description().m_nHelpTopic = 521; };
+    Open();
+    IZarvoComponent* tool = window->GetFramework()->CreateComponent(ToolClass, QStringLiteral("t"), 0);
+    ASSERT_NE(tool, nullptr);
+
+    // What the help client opens for a topic, then what F1 opens.
+    auto opened = [](const std::function<void()>& ask) {
+        ScriptedPrompt prompt;
+        ask();
+        return prompt.openedUrls;
+    };
+    const QList<QUrl> general = opened([] { ZarvoHelpClient::Instance().ShowHelp(501); });
+    const QList<QUrl> device = opened([] { ZarvoHelpClient::Instance().ShowHelp(521); });
+    ASSERT_NE(general, device);
+    QAction* help = window->GetForm()->actionZarvo_Vantrel_Software_Help;
+    EXPECT_EQ(opened([help] { help->trigger(); }), general);
+    window->slotSetHelpComponent(tool);
+    EXPECT_EQ(opened([help] { help->trigger(); }), device);
+    window->slotSetHelpComponent();
+    EXPECT_EQ(opened([help] { help->trigger(); }), general);
+}
+
+TEST_F(MainWindowTest, WindowsOnTheControlSurfaceEnableClearingAndCompacting)
+{
+    constexpr GUID ToolClass = {0x57AA4642, 0x5E11, 0x0002, {0, 0, 0, 0, 0, 0, 0, 2}};
+    toolPlugin = std::make_unique<FakePlugin>(QStringLiteral("Tools"), 50, QList<GUID>{ToolClass});
+    Open();
+    QAction* clear = window->GetForm()->actionClear_Control_Surface;
+    QAction* compact = window->GetForm()->actionCompact_Tools_on_Control_Surface;
+    ASSERT_FALSE(clear->isEnabled());
+
+    Framework* framework = window->GetFramework();
+    ASSERT_NE(framework->CreateComponent(ToolClass, QStringLiteral("one"), 2), nullptr);
+    ASSERT_NE(framework->CreateComponent(ToolClass, QStringLiteral("two"), 2), nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(clear->isEnabled());
+    EXPECT_TRUE(compact->isEnabled());
+
+    // The framework's windows are hooked: a drag near another window snaps to it.
+    const QList<QMdiSubWindow*> frames = window->GetWorkspace()->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(frames.size(), 2);
+    auto* second = qobject_cast<ZarvoMdiWindow*>(frames[1]->widget());
+    ASSERT_NE(second, nullptr);
+    window->GetWorkspace()->setActiveSubWindow(frames[1]);
+    const QRect first = frames[0]->geometry();
+    // Away first: the framework may have placed it against the other already.
+    emit second->move(QPoint(first.right() + 9, first.top() + 5 + 300));
+    EXPECT_NE(frames[1]->pos(), QPoint(first.right() + 1, first.top()));
+    emit second->move(QPoint(first.right() + 9, first.top() + 5));
+    EXPECT_EQ(frames[1]->pos(), QPoint(first.right() + 1, first.top()));
+
+    clear->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->GetWorkspace()->subWindowList().isEmpty());
+    EXPECT_FALSE(clear->isEnabled());
+    EXPECT_FALSE(compact->isEnabled());
 }
