@@ -1,10 +1,12 @@
-// Test mode sends every process's settings to one shared folder under the
-// home folder; test programs running side by side would then see each other's
-// keys. This program keeps its settings in a temporary folder of its own.
+// Test processes run side by side, and Qt's test mode gives all of them one
+// per-user settings file: each process of these tests gets a settings folder
+// of its own.
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -13,15 +15,15 @@ class IsolatedSettings : public ::testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.isValid());
-        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-            QSettings::setPath(format, QSettings::UserScope, m_folder.path());
+        m_pFolder = std::make_unique<QTemporaryDir>();
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, m_pFolder->path());
     }
+    void TearDown() override { m_pFolder.reset(); }
 
 private:
-    QTemporaryDir m_folder;
+    std::unique_ptr<QTemporaryDir> m_pFolder;
 };
 
-[[maybe_unused]] ::testing::Environment* const g_isolatedSettings =
-    ::testing::AddGlobalTestEnvironment(new IsolatedSettings);
+const ::testing::Environment* const g_settings = ::testing::AddGlobalTestEnvironment(new IsolatedSettings);
 }
