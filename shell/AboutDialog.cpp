@@ -1,18 +1,12 @@
 #include "AboutDialog.h"
 
+#include "ShellResources.h"
 #include "ZarvoVersion.h"
-
-// The shell is a static library: its resources are linked only when asked
-// for. Q_INIT_RESOURCE must stand outside every namespace.
-static void InitAboutResources()
-{
-    Q_INIT_RESOURCE(AboutDialog);
-}
 
 AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent, Qt::MSWindowsFixedSizeDialogHint)
 {
-    InitAboutResources();
+    RegisterShellResources();
     setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     if (parent)
