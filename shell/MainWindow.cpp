@@ -1,15 +1,22 @@
 #include "MainWindow.h"
 
+#include "AboutDialog.h"
 #include "CComponentDescription.h"
 #include "Framework.h"
+#include "GoingLiveDialog.h"
 #include "IZarvoComponent.h"
 #include "InterfaceIds.h"
 #include "KeyboardLocks.h"
+#include "PerformanceDialog.h"
+#include "PrintPreviewWidget.h"
 #include "ScreenPlacement.h"
 #include "ShellResources.h"
+#include "UpdateDialog.h"
 #include "ZarvoClock.h"
+#include "ZarvoDockWidget.h"
 #include "ZarvoHelpClient.h"
 #include "ZarvoModeSwitch.h"
+#include "ZarvoPrompt.h"
 #include "ZarvoToolBar.h"
 #include "ZarvoToolButton.h"
 #include "ZarvoVersion.h"
@@ -20,6 +27,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -29,7 +37,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -123,6 +133,17 @@ void MainWindow::init()
 
     m_pWorkspace = new ZarvoWorkspace(this);
     setCentralWidget(m_pWorkspace);
+
+    m_pPrintPreview = new PrintPreviewWidget(this);
+    m_pPrintPreview->setPrintable(this);
+    m_pPrintPreview->setPrinter(GetPrinter());
+    // The preview closes before the print dialog opens.
+    connect(m_pPrintPreview, &PrintPreviewWidget::printClicked, this, &MainWindow::slotPrint, Qt::QueuedConnection);
+    connect(m_pPrintPreview, &PrintPreviewWidget::printClicked, this, &MainWindow::slotClosePrintPreview);
+    connect(m_pPrintPreview, &PrintPreviewWidget::closeClicked, this, &MainWindow::slotClosePrintPreview);
+    m_pPrintPreview->hide();
+    connect(m_pFramework, &Framework::dockWindowOpened, m_pPrintPreview, &QWidget::raise);
+    connect(m_pFramework, &Framework::dockWindowDocked, m_pPrintPreview, &QWidget::raise);
 
     const bool showStatusBar = QSettings().value(ShowStatusBarKey, true).toBool();
     statusBar()->setVisible(showStatusBar);
@@ -352,17 +373,19 @@ void MainWindow::slotHelp()
 
 void MainWindow::slotAbout()
 {
-    // The About list of components comes with its plug-in.
+    AboutDialog dialog(this);
+    ZarvoPrompt::Instance().ExecDialog(&dialog);
 }
 
 void MainWindow::slotCheckForUpdates()
 {
-    // The internet update dialog comes with the update service.
+    CInternetUpdateDlg dialog(this);
+    dialog.DoModal();
 }
 
 void MainWindow::slotPerformanceSettings()
 {
-    // The performance dialog comes with the timer settings it edits.
+    CPerformanceDlg::EditPerformanceSettings(this);
 }
 
 void MainWindow::slotShowReleaseNotes()
@@ -457,13 +480,57 @@ void MainWindow::showEvent(QShowEvent* event)
     slotShowReleaseNotes(false);
 }
 
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    raisePrintPreview();
+    QCoreApplication::processEvents();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        if (isMinimized() || (m_pPrintPreview && m_pPrintPreview->isVisible()))
+            HideFloatingDockWindows();
+        else
+            ShowTitledDockWindows();
+    }
+    QMainWindow::changeEvent(event);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     QSettings().setValue(ShowStatusBarKey, statusBar()->isVisible());
     slotClosePrintPreview();
     if (m_pReadme)
         m_pReadme->close();
-    // The save question and leaving live mode first come with the scene commands.
+
+    if (m_bClosePending) {
+        // The switch to design mode that an earlier close waited for has ended.
+        if (!m_pFramework->IsLive() && maybeSave() != QMessageBox::Cancel) {
+            event->accept();
+            deleteLater();
+            return;
+        }
+        m_bClosePending = false;
+        unsetCursor();
+        event->ignore();
+        return;
+    }
+    if (m_pFramework->IsLive()) {
+        event->ignore();
+        slotSetLiveMode(false);
+        if (m_pFramework->IsModeSwitchPending()) {
+            // slotTimer closes again once the components have left live mode.
+            m_bClosePending = true;
+            setCursor(Qt::WaitCursor);
+        }
+        return;
+    }
+    if (maybeSave() == QMessageBox::Cancel) {
+        event->ignore();
+        return;
+    }
     event->accept();
     deleteLater();
 }
@@ -497,11 +564,55 @@ void MainWindow::updateRecentFiles(const QString& path)
     settings.setValue(RecentFilesKey, files);
 }
 
+void MainWindow::removeRecentFile(const QString& path)
+{
+    QSettings settings;
+    QStringList files = settings.value(RecentFilesKey).toStringList();
+    files.removeAll(path);
+    settings.setValue(RecentFilesKey, files);
+    updateRecentFiles(QString());
+}
+
 // Scenes and modes
+
+bool MainWindow::isModalWindowOpen()
+{
+    if (PrintDialogOpen)
+        return true;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->isModal())
+            return true;
+    return false;
+}
+
+QMessageBox::StandardButton MainWindow::maybeSave()
+{
+    if (!m_pFramework->IsModified())
+        return QMessageBox::No;
+    if (PrintDialogOpen)
+        return QMessageBox::Cancel;
+    // The question waits until no other window holds the user.
+    while (isModalWindowOpen()) {
+        QCoreApplication::processEvents();
+        QEventLoop wait;
+        QTimer::singleShot(50, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    const QMessageBox::StandardButton answer =
+        ZarvoPrompt::Question(this, ProductTitle(), tr("Save changes to %1?").arg(strippedName()),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton);
+    if (answer == QMessageBox::Yes)
+        return slotSaveScene() ? QMessageBox::Yes : QMessageBox::Cancel;
+    return answer;
+}
 
 void MainWindow::slotNewSceneFile()
 {
-    // Scene files are not handled yet.
+    if (maybeSave() == QMessageBox::Cancel)
+        return;
+    m_pFramework->NewScene(true);
+    m_strCurFile.clear();
+    updateWindowTitle();
 }
 
 void MainWindow::slotOpenSceneFile()
@@ -528,10 +639,47 @@ bool MainWindow::slotSaveSceneAs()
 
 void MainWindow::slotSetLiveMode(bool live)
 {
-    // The save question and the going-live choice come with the scene commands.
-    if (live != m_pFramework->IsLive())
-        m_pFramework->SetMode(live);
+    if (live == m_pFramework->IsLive()) {
+        updateActions();
+        statusBar()->clearMessage();
+        ui->actionCheck_For_Updates->setEnabled(true);
+        return;
+    }
+    if (live) {
+        statusBar()->showMessage(tr("Live Mode"));
+        if (maybeSave() == QMessageBox::Cancel) {
+            slotSetLiveMode(false);
+            return;
+        }
+        if (!m_pFramework->IsSceneUntouched()) {
+            COnlineDlg dialog(this);
+            const int choice = dialog.DoModal();
+            if (choice == COnlineDlg::StayInDesignMode) {
+                slotSetLiveMode(false);
+                return;
+            }
+            if (choice == COnlineDlg::CopyHardwareToScene) {
+                m_pFramework->NewScene(true);
+                m_pFramework->SetModified(true);
+            }
+        }
+        m_pFramework->SetMode(true);
+        if (!m_pFramework->IsLive()) {
+            slotSetLiveMode(false);
+            return;
+        }
+    } else {
+        statusBar()->showMessage(tr("Design Mode Mode"));
+        // The framework may ask to stop a scan, or wait until the components are idle.
+        m_pFramework->SetMode(false);
+        if (m_pFramework->IsLive()) {
+            slotSetLiveMode(true);
+            return;
+        }
+    }
     updateActions();
+    m_pFramework->SetModified(true);
+    statusBar()->clearMessage();
 }
 
 void MainWindow::slotSetLiveMode()
@@ -606,19 +754,76 @@ void MainWindow::slotPrint()
     m_pFramework->SetPrintComponent(nullptr);
 }
 
+void MainWindow::HideFloatingDockWindows()
+{
+    for (ZarvoDockWidget* dock : ZarvoDockWidget::GetAllDockWidgets())
+        if (dock->isFloating())
+            dock->hide();
+}
+
+void MainWindow::ShowTitledDockWindows()
+{
+    for (ZarvoDockWidget* dock : ZarvoDockWidget::GetAllDockWidgets())
+        if (dock->titleBarWidget())
+            dock->show();
+}
+
 void MainWindow::slotPrintPreview()
 {
-    // The print preview comes with its widget.
+    QPrinter* printer = GetPrinter();
+    if (printer->resolution() == 0) {
+        PrinterSetup();
+        if (printer->resolution() == 0)
+            return;
+    }
+    // The framework keeps the previewed component until the preview closes.
+    m_pFramework->SetPrintComponent(m_printComp);
+    m_pPreviewComp = m_printComp;
+    ui->actionPrint_Preview->setEnabled(false);
+    ui->actionPrint->setEnabled(false);
+    m_pPrintPreview->gotoFirstPage();
+    HideFloatingDockWindows();
+    raisePrintPreview();
+    QCoreApplication::processEvents();
+    m_pPrintPreview->raise();
+    m_pPrintPreview->show();
+    m_pPrintPreview->setFocus(Qt::OtherFocusReason);
+    ui->actionClear_Control_Surface->setEnabled(false);
+    ui->actionCompact_Tools_on_Control_Surface->setEnabled(false);
 }
 
 void MainWindow::slotClosePrintPreview()
 {
-    // The print preview comes with its widget.
+    // Nothing to close: the print component must not fall back to the last preview's.
+    if (m_pPrintPreview->isHidden())
+        return;
+    m_pPrintPreview->hide();
+    ShowTitledDockWindows();
+    slotDeactivateClearSurface();
+    m_printComp = m_pPreviewComp;
+    m_pFramework->SetPrintComponent(nullptr);
+    const bool canPrint = canAppPrintNow();
+    ui->actionPrint_Preview->setEnabled(canPrint);
+    ui->actionPrint->setEnabled(canPrint);
 }
 
 void MainWindow::raisePrintPreview()
 {
-    // The print preview comes with its widget.
+    if (!m_pPrintPreview)
+        return;
+    const int top = menuBar()->height() + (m_pToolBar->isHidden() ? 0 : m_pToolBar->height());
+    const int bottom = height() - 1 - (statusBar()->isHidden() ? 0 : statusBar()->height());
+    const QRect area(QPoint(0, top), QPoint(width() - 1, bottom));
+    m_pPrintPreview->setGeometry(area);
+    const QList<ZarvoDockWidget*> docks = ZarvoDockWidget::GetAllDockWidgets();
+    for (ZarvoDockWidget* dock : docks)
+        if (!dock->isFloating() && dock->titleBarWidget())
+            dock->setVisible(area.height() > 0);
+    if (m_pPrintPreview->isVisible())
+        m_pPrintPreview->raise();
+    for (ZarvoDockWidget* dock : docks)
+        if (!dock->isFloating())
+            dock->lower();
 }
 
 void MainWindow::slotPrintSetup()

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 
@@ -11,6 +12,7 @@
 
 class Framework;
 class IZarvoComponent;
+class PrintPreviewWidget;
 class QAction;
 class QDialog;
 class QLabel;
@@ -39,6 +41,9 @@ public:
     ZarvoToolBar* GetToolBar() const { return m_pToolBar; }
     ZarvoModeSwitch* GetDesignSwitch() const { return m_pDesignSwitch; }
     ZarvoModeSwitch* GetLiveSwitch() const { return m_pLiveSwitch; }
+    PrintPreviewWidget* GetPrintPreview() const { return m_pPrintPreview; }
+    // The current scene file; empty for an untitled scene.
+    QString GetSceneFile() const { return m_strCurFile; }
     Ui_MainWindow* GetForm() const { return ui; }
     // The menu of the menu bar with exactly this title, or null.
     QMenu* findMenu(const QString& title) const;
@@ -98,6 +103,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -105,10 +112,20 @@ private:
     void UpdateLockLabel(QLabel* label, bool on);
     void UpdateClock();
     void updateRecentFiles(const QString& path);
+    void removeRecentFile(const QString& path);
+    // Asks to save a modified scene: Yes (saved), No, or Cancel.
+    QMessageBox::StandardButton maybeSave();
+    bool openScene(const QString& path);
     bool canAppPrintNow();
+    // Whether a visible top-level window is modal, or a print dialog is open.
+    static bool isModalWindowOpen();
+    // Shows every dock window that has a title bar of its own.
+    static void ShowTitledDockWindows();
+    static void HideFloatingDockWindows();
 
     Framework* m_pFramework = nullptr;
     ZarvoWorkspace* m_pWorkspace = nullptr;
+    PrintPreviewWidget* m_pPrintPreview = nullptr;
     IZarvoComponent* m_printComp = nullptr;
     IZarvoComponent* m_pPreviewComp = nullptr;
     IZarvoComponent* m_pHelpComp = nullptr;
