@@ -196,6 +196,10 @@ TEST_F(MainWindowTest, TitleShowsSceneNameModifiedMarkerAndMode)
     window->GetFramework()->SetModified(true);
     EXPECT_TRUE(window->isWindowModified());
 
+    // Going live with a modified scene: not saved, the scene goes to the hardware.
+    ScriptedPrompt prompt;
+    prompt.PushButton(QMessageBox::No);
+    prompt.PushDialog([](QDialog*) { return 2; });
     window->GetLiveSwitch()->click();
     EXPECT_TRUE(window->GetFramework()->IsLive());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled Scene[*] - Zarvo Vantrel\u2122 Software (Live Mode)"));
