@@ -132,6 +132,8 @@ Framework::Framework(QObject* parent)
 Framework::~Framework()
 {
     WriteStateFile();
+    // Nothing is previewed any more: the print component goes with the others.
+    m_pPrintComponent = nullptr;
     RemoveTools(false);
     // Nothing runs after us: destroy what is still waiting now.
     while (!m_pendingDestroy.isEmpty())
@@ -602,7 +604,7 @@ void Framework::OnToolWidgetDestroyed(QObject* widget)
     m_listed.remove(component);
     m_timers->Forget(component);
     if (m_pPrintComponent == component)
-        m_pPrintComponent = nullptr;
+        m_pPrintComponent = nullptr, m_bRemoveAfterPrint = false;
     if (m_pLastFocused == component)
         m_pLastFocused = nullptr;
 }
@@ -1037,8 +1039,28 @@ void Framework::slotMDIWindowClosed(QWidget* widget)
     else if (qobject_cast<ZarvoDockWidget*>(window))
         emit dockWindowClosed(widget);
     emit componentFocusChanged();
-    if (IZarvoComponent* component = m_widgetComponents.value(widget, nullptr))
-        RemoveComponent(component);
+    IZarvoComponent* component = m_widgetComponents.value(widget, nullptr);
+    if (!component)
+        return;
+    if (component == m_pPrintComponent) {
+        // The previewed component must stay alive: take it out of the closing
+        // window, and remove it when the preview lets it go.
+        DetachWindow(widget);
+        widget->hide();
+        m_bRemoveAfterPrint = true;
+        return;
+    }
+    RemoveComponent(component);
+}
+
+void Framework::SetPrintComponent(IZarvoComponent* component)
+{
+    IZarvoComponent* previous = m_pPrintComponent;
+    m_pPrintComponent = component;
+    if (previous == component || !m_bRemoveAfterPrint)
+        return;
+    m_bRemoveAfterPrint = false;
+    RemoveComponent(previous);
 }
 
 void Framework::slotFocusChanged()

@@ -97,7 +97,7 @@ public:
     void SetMonitorOnly(bool monitorOnly);
     // The component shown in print preview; it cannot be removed.
     IZarvoComponent* GetPrintComponent() const { return m_pPrintComponent; }
-    void SetPrintComponent(IZarvoComponent* component) { m_pPrintComponent = component; }
+    void SetPrintComponent(IZarvoComponent* component);
     // Removes every tool; with keepFlagged those that survive a new scene stay.
     void RemoveTools(bool keepFlagged);
     void NewScene(bool keepFlagged);
@@ -215,6 +215,8 @@ private:
     int m_nInitStep = 0;
     QPointer<ZarvoSplashScreen> m_pSplash;
     IZarvoComponent* m_pPrintComponent = nullptr;
+    // The print component's window was closed: remove it once the preview lets go.
+    bool m_bRemoveAfterPrint = false;
     QString m_strPendingStatus;
 
     IZarvoComponent* m_pLastFocused = nullptr;
