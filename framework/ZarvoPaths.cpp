@@ -10,6 +10,13 @@ namespace
 {
 QMutex g_mutex;
 QString g_override;
+
+QString DataDirectory()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(data);
+    return data;
+}
 }
 
 QString ZarvoPaths::WritableDirectory()
@@ -19,6 +26,10 @@ QString ZarvoPaths::WritableDirectory()
         if (!g_override.isEmpty())
             return g_override;
     }
+    // Qt's test mode moves every place the program writes to test folders;
+    // beside the program is one of them.
+    if (QStandardPaths::isTestModeEnabled())
+        return DataDirectory();
     return ChooseWritableDirectory(QCoreApplication::applicationDirPath());
 }
 
@@ -27,9 +38,7 @@ QString ZarvoPaths::ChooseWritableDirectory(const QString& programDirectory)
     const QFileInfo program(programDirectory);
     if (program.isDir() && program.isWritable())
         return programDirectory;
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(data);
-    return data;
+    return DataDirectory();
 }
 
 void ZarvoPaths::SetWritableDirectory(const QString& directory)

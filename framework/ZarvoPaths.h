@@ -4,7 +4,7 @@
 
 // Where the program keeps the files it writes beside itself (the state file,
 // update records, logs): the program directory when it can be written, else
-// the per-user application data folder.
+// the per-user application data folder. In Qt's test mode always the latter.
 namespace ZarvoPaths
 {
 QString WritableDirectory();

@@ -15,6 +15,8 @@ TEST(ZarvoPaths, WritesBesideTheProgramOnlyWhereThatIsPossible)
     EXPECT_EQ(ZarvoPaths::ChooseWritableDirectory(program.filePath(QStringLiteral("missing"))), data);
     EXPECT_TRUE(QFileInfo(data).isDir());
 
+    // Tests never write beside the test program.
+    EXPECT_EQ(ZarvoPaths::WritableDirectory(), data);
     ZarvoPaths::SetWritableDirectory(program.path());
     EXPECT_EQ(ZarvoPaths::WritableDirectory(), program.path());
     ZarvoPaths::SetWritableDirectory(QString());
