@@ -1,6 +1,8 @@
 #include "Framework.h"
 
+#include "AppState.h"
 #include "CComponentDescription.h"
+#include "CWaitCursor.h"
 #include "GuidText.h"
 #include "IZarvoComponent.h"
 #include "IZarvoComponentPlugin.h"
@@ -10,16 +12,19 @@
 #include "ZarvoClock.h"
 #include "ZarvoDockWidget.h"
 #include "ZarvoMdiWindow.h"
+#include "ZarvoPaths.h"
 #include "ZarvoPrompt.h"
 #include "ZarvoSplashScreen.h"
 #include "ZarvoVersion.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPluginLoader>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QThread>
@@ -127,6 +132,8 @@ Framework::Framework(QObject* parent)
 Framework::~Framework()
 {
     WriteStateFile();
+    // Nothing is previewed any more: the print component goes with the others.
+    m_pPrintComponent = nullptr;
     RemoveTools(false);
     // Nothing runs after us: destroy what is still waiting now.
     while (!m_pendingDestroy.isEmpty())
@@ -284,12 +291,30 @@ void Framework::InitializeComponents(const QList<IZarvoComponent*>& components)
         RemoveComponent(prototype);
 }
 
-void Framework::ReadStateFile(QRect*, bool*, QList<QPair<GUID, Settings>>*)
+QString Framework::StateFilePath()
 {
+    return ZarvoPaths::WritableDirectory() + QStringLiteral("/ZVT.xml");
+}
+
+void Framework::ReadStateFile(QRect* appRect, bool* maximized, QList<QPair<GUID, Settings>>* extraContexts)
+{
+    const QString path = StateFilePath();
+    if (!QFileInfo::exists(path))
+        return;
+    // A state file that fails part-way still gives what was read before.
+    AppState state;
+    state.Load(path);
+    *appRect = state.m_appRect;
+    *maximized = state.m_bMaximized;
+    *extraContexts = state.m_extraContexts;
 }
 
 void Framework::WriteStateFile()
 {
+    // Before the plug-ins were loaded there is nothing to save, and writing
+    // would drop the prototypes' settings saved last time.
+    if (m_bLoadStarted)
+        SaveScene(StateFilePath(), 1);
 }
 
 void Framework::RestoreMainWindowPlacement(const QRect& appRect, bool maximized)
@@ -303,6 +328,176 @@ void Framework::RestoreMainWindowPlacement(const QRect& appRect, bool maximized)
     }
     if (m_pMainWindow)
         m_pMainWindow->setWindowState(maximized ? Qt::WindowMaximized : m_pMainWindow->windowState());
+}
+
+// Scenes
+
+bool Framework::SaveScene(const QString& path, int mode)
+{
+    CWaitCursor wait;
+    AppState state;
+    CaptureScene(mode, &state);
+    if (!state.Save(path))
+        return false;
+    SetModified(false);
+    return true;
+}
+
+void Framework::CaptureScene(int mode, AppState* state)
+{
+    for (IZarvoComponent* prototype : GetComponents(IID_IZarvoPrototype, 1)) {
+        Settings settings;
+        prototype->SaveSettings(&settings, mode);
+        if (!settings.isEmpty()) {
+            const CComponentDescription* description = prototype->GetDescription();
+            state->m_extraContexts.append(qMakePair(description ? description->m_classId : GUID{}, settings));
+        }
+    }
+
+    const QList<IZarvoComponent*> tools = GetComponents(IID_IZarvoTool, 1);
+    QMainWindow* mainWindow = MainWindow();
+    QList<DockState::CDockWindow> dockWindows;
+    int nextControlId = DockState::FirstControlId;
+    for (int serialId = 0; serialId < tools.size(); ++serialId) {
+        IZarvoComponent* tool = tools.at(serialId);
+        const CComponentDescription* description = tool->GetDescription();
+        CComponentRecord record;
+        record.m_nSerialId = serialId;
+        record.m_classId = description ? description->m_classId : GUID{};
+        IZarvoComponentPlugin* plugin = m_pluginMap.value(record.m_classId, nullptr);
+        IZarvoPrototype* prototype = plugin ? plugin->GetPrototype() : nullptr;
+        if (prototype)
+            record.m_strName = prototype->GetComponentInfo().m_strName;
+        record.m_strHint = tool->GetName();
+        record.m_nLocation = GetComponentLocation(tool);
+
+        QWidget* window = GetComponentWindow(tool);
+        if (record.m_nLocation == 1) {
+            record.m_nControlId = nextControlId++;
+            if (auto* dock = qobject_cast<ZarvoDockWidget*>(window)) {
+                const Qt::DockWidgetArea area =
+                    mainWindow ? mainWindow->dockWidgetArea(dock) : Qt::NoDockWidgetArea;
+                dockWindows.append({record.m_nControlId, DockState::BarIdOfArea(area, dock->isFloating()),
+                                    dock->pos()});
+                record.m_toolbarHorzSize = dock->size();
+                record.m_toolbarVertSize = dock->size();
+                record.m_toolbarFloatSize = dock->size();
+            }
+        } else if (record.m_nLocation == 2 && window) {
+            record.m_surfaceOffset = window->pos();
+            record.m_surfaceSize = window->size();
+        }
+        tool->SaveSettings(&record.m_extra, mode);
+
+        // Connections to prototypes are not saved: the consumer makes them
+        // again by itself.
+        for (IZarvoInterface* connection : tool->GetConnections()) {
+            const int provider = connection ? tools.indexOf(connection->GetComponent()) : -1;
+            if (provider >= 0)
+                record.m_connections.append({provider, connection->GetInterfaceId(), connection->GetName()});
+        }
+        state->m_components.append(record);
+    }
+
+    state->m_dockState.emplace();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    QSize screenSize = screen ? screen->geometry().size() : QSize();
+    // A file whose screen is 0 by 0 does not load: without a screen a
+    // placeholder keeps the scene loadable.
+    if (screenSize.isEmpty())
+        screenSize = QSize(1, 1);
+    state->m_dockState->m_screenSize = screenSize;
+    state->m_dockState->SetDockWindows(dockWindows);
+
+    if (mode != 2 && m_pMainWindow) {
+        state->m_appRect = m_pMainWindow->geometry();
+        state->m_bMaximized = m_pMainWindow->isMaximized();
+    }
+}
+
+bool Framework::LoadToolGraph(const QString& path, int mode)
+{
+    CWaitCursor wait;
+    // Read completely first: a file that does not load leaves the scene as it is.
+    AppState state;
+    if (!state.Load(path)) {
+        if (mode == 2)
+            ZarvoPrompt::Warning(m_pMainWindow, tr("Invalid scene file."),
+                                 tr("The selected file is not a valid scene file."), QMessageBox::Ok);
+        return false;
+    }
+    RemoveTools(false);
+
+    for (const auto& context : state.m_extraContexts) {
+        if (IZarvoComponent* component = FindAnyComponentOfClass(context.first))
+            component->LoadSettings(context.second, mode);
+        else
+            qWarning().noquote() << QStringLiteral("Framework::LoadToolGraph - Failed to load component with CLSID: ")
+                                        + GUIDToString(context.first);
+    }
+
+    QMap<int, IZarvoComponent*> bySerialId;
+    QMap<int, QPointer<ZarvoDockWidget>> dockByControlId;
+    for (CComponentRecord& record : state.m_components) {
+        record.m_pComponent = CreateComponentEx(record.m_classId, record.m_strHint, record.m_nLocation);
+        IZarvoComponent* component = record.m_pComponent;
+        if (!component) {
+            qWarning().noquote() << QStringLiteral("Failed to create a component with serialization id: ")
+                                        + QString::number(record.m_nSerialId);
+            continue;
+        }
+        component->LoadSettings(record.m_extra, mode);
+        bySerialId.insert(record.m_nSerialId, component);
+        if (!HasComponent(component))
+            continue;
+        QWidget* window = GetComponentWindow(component);
+        if (record.m_nLocation == 2 && window) {
+            window->move(record.m_surfaceOffset);
+            // A missing or empty size keeps the window's own.
+            if (!record.m_surfaceSize.isEmpty())
+                window->resize(record.m_surfaceSize);
+        } else if (record.m_nLocation == 1) {
+            if (auto* dock = qobject_cast<ZarvoDockWidget*>(window))
+                dockByControlId.insert(record.m_nControlId, dock);
+        }
+    }
+
+    for (const CComponentRecord& record : state.m_components) {
+        if (!record.m_pComponent || !HasComponent(record.m_pComponent))
+            continue;
+        for (const CConnectionRecord& connection : record.m_connections) {
+            IZarvoComponent* provider = bySerialId.value(connection.m_nSerialId, nullptr);
+            if (provider && HasComponent(provider))
+                record.m_pComponent->ConnectTo(provider, connection.m_iid, connection.m_strHint);
+            else
+                qWarning().noquote() << QStringLiteral("Failed to find the component to connect to: ")
+                                            + QString::number(connection.m_nSerialId);
+        }
+    }
+
+    QMainWindow* mainWindow = MainWindow();
+    for (const CControlBarInfo& bar : state.m_dockState->m_controlBars) {
+        if (bar.m_nBarId == 0)
+            continue;
+        const Qt::DockWidgetArea area = DockAreaFromBarId(bar.m_nBarId);
+        for (int controlId : bar.m_bars) {
+            // The 0 entries frame the list and name no window.
+            ZarvoDockWidget* dock = controlId ? dockByControlId.value(controlId).data() : nullptr;
+            if (!dock)
+                continue;
+            const bool floating = bar.m_nBarId == DockState::BarFloating;
+            dock->setFloating(floating);
+            if (floating)
+                dock->move(bar.m_nXPos, bar.m_nYPos);
+            else if (mainWindow && area != Qt::NoDockWidgetArea)
+                mainWindow->addDockWidget(area, dock);
+        }
+    }
+
+    RestoreMainWindowPlacement(state.m_appRect, state.m_bMaximized);
+    SetModified(false);
+    ForEachListed(m_components, [](IZarvoComponent* component) { component->SceneLoaded(); });
+    return true;
 }
 
 // Creating, removing and finding components
@@ -409,7 +604,7 @@ void Framework::OnToolWidgetDestroyed(QObject* widget)
     m_listed.remove(component);
     m_timers->Forget(component);
     if (m_pPrintComponent == component)
-        m_pPrintComponent = nullptr;
+        m_pPrintComponent = nullptr, m_bRemoveAfterPrint = false;
     if (m_pLastFocused == component)
         m_pLastFocused = nullptr;
 }
@@ -844,8 +1039,28 @@ void Framework::slotMDIWindowClosed(QWidget* widget)
     else if (qobject_cast<ZarvoDockWidget*>(window))
         emit dockWindowClosed(widget);
     emit componentFocusChanged();
-    if (IZarvoComponent* component = m_widgetComponents.value(widget, nullptr))
-        RemoveComponent(component);
+    IZarvoComponent* component = m_widgetComponents.value(widget, nullptr);
+    if (!component)
+        return;
+    if (component == m_pPrintComponent) {
+        // The previewed component must stay alive: take it out of the closing
+        // window, and remove it when the preview lets it go.
+        DetachWindow(widget);
+        widget->hide();
+        m_bRemoveAfterPrint = true;
+        return;
+    }
+    RemoveComponent(component);
+}
+
+void Framework::SetPrintComponent(IZarvoComponent* component)
+{
+    IZarvoComponent* previous = m_pPrintComponent;
+    m_pPrintComponent = component;
+    if (previous == component || !m_bRemoveAfterPrint)
+        return;
+    m_bRemoveAfterPrint = false;
+    RemoveComponent(previous);
 }
 
 void Framework::slotFocusChanged()

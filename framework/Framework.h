@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+class AppState;
 class CComponentReaper;
 class IZarvoComponentPlugin;
 class IZarvoPrototype;
@@ -96,7 +97,7 @@ public:
     void SetMonitorOnly(bool monitorOnly);
     // The component shown in print preview; it cannot be removed.
     IZarvoComponent* GetPrintComponent() const { return m_pPrintComponent; }
-    void SetPrintComponent(IZarvoComponent* component) { m_pPrintComponent = component; }
+    void SetPrintComponent(IZarvoComponent* component);
     // Removes every tool; with keepFlagged those that survive a new scene stay.
     void RemoveTools(bool keepFlagged);
     void NewScene(bool keepFlagged);
@@ -122,6 +123,16 @@ public:
     int GetComponentLocation(IZarvoComponent* component);
     // The dock window, or the frame of the control-surface window; null when none.
     QWidget* GetComponentWindow(IZarvoComponent* component);
+
+    // Scenes. Mode 1 is the state file, 2 a scene file; the mode goes to every
+    // component's SaveSettings and LoadSettings. Both end with the scene not
+    // modified when they succeed.
+    bool SaveScene(const QString& path, int mode);
+    // A file that does not load changes nothing (mode 2 tells the user);
+    // otherwise the tools are replaced by the file's.
+    bool LoadToolGraph(const QString& path, int mode);
+    // "ZVT.xml" in the folder for files written beside the program.
+    static QString StateFilePath();
 
 signals:
     void MDIWindowOpened(QWidget* window);
@@ -162,10 +173,10 @@ private:
     int OptionEditingValue() const { return m_bMonitorOnly ? 0 : 1; }
 
     // The state file: window placement and the prototypes' saved settings.
-    // Scene persistence fills these two in; until then start-up restores
-    // nothing and shut-down writes nothing, as without a state file.
+    // Reading uses as much of the file as could be read.
     void ReadStateFile(QRect* appRect, bool* maximized, QList<QPair<GUID, Settings>>* extraContexts);
     void WriteStateFile();
+    void CaptureScene(int mode, AppState* state);
     // The application rectangle and maximized flag of a state file or scene.
     void RestoreMainWindowPlacement(const QRect& appRect, bool maximized);
 
@@ -204,6 +215,8 @@ private:
     int m_nInitStep = 0;
     QPointer<ZarvoSplashScreen> m_pSplash;
     IZarvoComponent* m_pPrintComponent = nullptr;
+    // The print component's window was closed: remove it once the preview lets go.
+    bool m_bRemoveAfterPrint = false;
     QString m_strPendingStatus;
 
     IZarvoComponent* m_pLastFocused = nullptr;

@@ -68,6 +68,10 @@ ZarvoMdiWindow::ZarvoMdiWindow(QWidget* parent)
 ZarvoMdiWindow::~ZarvoMdiWindow()
 {
     Registry().removeAll(this);
+    // The content outlives our destructor as a child; its destruction must not
+    // call back into this half-destroyed window.
+    if (m_content)
+        disconnect(m_content, nullptr, this, nullptr);
 }
 
 QList<ZarvoMdiWindow*> ZarvoMdiWindow::GetAllMdiWindows()

@@ -4,12 +4,14 @@
 #include "FakePlugin.h"
 #include "Framework.h"
 #include "GUID.h"
+#include "ZarvoPaths.h"
 
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,8 @@
 #include <memory>
 
 // A framework with a plain main window whose central widget is the control
-// surface, on the fake clock, loading only the plug-ins a test adds.
+// surface, on the fake clock, loading only the plug-ins a test adds. Its state
+// file lives in a folder of the test's own.
 class FrameworkFixture : public ::testing::Test
 {
 protected:
@@ -29,6 +32,7 @@ protected:
     {
         m_mainWindow.setCentralWidget(m_workspace);
         m_mainWindow.resize(1000, 700);
+        ZarvoPaths::SetWritableDirectory(m_stateDirectory.path());
     }
 
     ~FrameworkFixture() override
@@ -38,6 +42,7 @@ protected:
         for (const char* key : {"Software Timer Multiplier", "Hardware Timer Multiplier ",
                                 "Auto Software Timer Multiplier", "Access Level", "Context Directory"})
             settings.remove(QLatin1String(key));
+        ZarvoPaths::SetWritableDirectory(QString());
     }
 
     FakePlugin* AddPlugin(const QString& name, int sortOrder, const QList<GUID>& toolClassIds = {})
@@ -79,6 +84,7 @@ protected:
                          : nullptr;
     }
 
+    QTemporaryDir m_stateDirectory;
     FakeClock m_clock;
     QStringList m_calls;
     std::list<std::unique_ptr<FakePlugin>> m_plugins;

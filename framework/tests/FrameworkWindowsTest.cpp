@@ -193,6 +193,40 @@ TEST_F(FrameworkWindows, ClosingADockWindowRemovesItsTool)
     EXPECT_TRUE(ZarvoDockWidget::GetAllDockWidgets().isEmpty());
 }
 
+TEST_F(FrameworkWindows, ClosingThePrintComponentsWindowKeepsItUntilThePreviewLetsGo)
+{
+    for (int location : {1, 2}) {
+        IZarvoComponent* printed = Create(QStringLiteral("printed"), location);
+        bool deleted = false;
+        m_pPlugin->m_tools.last()->m_pDeleted = &deleted;
+        m_framework->SetPrintComponent(printed);
+
+        if (location == 1)
+            DockOf(printed)->close();
+        else
+            SurfaceWindowOf(printed)->close();
+        Reap();
+        EXPECT_FALSE(deleted) << location;
+        EXPECT_TRUE(m_framework->HasComponent(printed)) << location;
+        EXPECT_NE(printed->GetWidget(), nullptr) << location;
+
+        m_framework->SetPrintComponent(nullptr);
+        EXPECT_FALSE(m_framework->HasComponent(printed)) << location;
+        Reap();
+        EXPECT_TRUE(deleted) << location;
+    }
+}
+
+TEST_F(FrameworkWindows, DestroyingTheFrameworkRemovesThePrintComponentToo)
+{
+    IZarvoComponent* printed = Create(QStringLiteral("printed"), 2);
+    bool deleted = false;
+    m_pPlugin->m_tools.last()->m_pDeleted = &deleted;
+    m_framework->SetPrintComponent(printed);
+    m_framework.reset();
+    EXPECT_TRUE(deleted);
+}
+
 TEST_F(FrameworkWindows, RemovingAToolClosesItsWindow)
 {
     IZarvoComponent* docked = Create(QStringLiteral("docked"), 1);

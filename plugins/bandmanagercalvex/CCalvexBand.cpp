@@ -57,7 +57,10 @@ bool ParseChunk(const QStringList& fields, CCalvexTuningChunk* chunk)
     chunk->start = Number(fields[0]);
     chunk->step = Number(fields[1]);
     chunk->count = Number(fields[2]);
-    if (chunk->start < 0 || chunk->step <= 0 || chunk->count < 0 || chunk->count > CCalvexBand::kMaxFrequencies)
+    if (chunk->start < 0 || chunk->count < 0 || chunk->count > CCalvexBand::kMaxFrequencies)
+        return false;
+    // A single frequency needs no step; a grid does.
+    if (chunk->step <= 0 && chunk->count > 1)
         return false;
     // The last frequency must still be an int.
     return chunk->start + qint64(chunk->count) * chunk->step <= qint64(INT_MAX);
@@ -227,7 +230,8 @@ bool CCalvexBand::Read(QIODevice& device, QStringList& aliases, CCalvexTuningRan
 
 bool CCalvexBand::FromTuningRange(const QString& rangeName, const QList<CCalvexTuningChunk>& chunks)
 {
-    if (chunks.isEmpty())
+    // The filler walks the gaps in steps of the first chunk's step.
+    if (chunks.isEmpty() || chunks.first().step <= 0)
         return false;
     m_strName = rangeName;
     m_strDescription.clear();

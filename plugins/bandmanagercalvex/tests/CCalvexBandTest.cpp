@@ -130,6 +130,14 @@ TEST(CCalvexBand, RefusesMalformedLines)
     EXPECT_TRUE(log.Lines().isEmpty());
 }
 
+TEST(CCalvexBand, SingleFrequencyChunkNeedsNoStep)
+{
+    CCalvexBand band;
+    ASSERT_TRUE(ReadText(band, "#KT7,A,d\n#K,470000,0,1\n#G,1,01\n#C,1,01,470000\n"));
+    EXPECT_TRUE(band.IsTunable(470000));
+    EXPECT_FALSE(band.IsTunable(470025));
+}
+
 TEST(CCalvexBand, EmptyLineOnlyAtTheEnd)
 {
     CCalvexBand band;
