@@ -1,5 +1,7 @@
 #include "ZarvoUpdater.h"
 
+#include "ZarvoPaths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
@@ -11,7 +13,6 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -120,19 +121,9 @@ void ZarvoUpdater::Start()
     SendGet(url);
 }
 
-QString ZarvoUpdater::GetRecordFile() const
+QString ZarvoUpdater::GetRecordFile()
 {
-    return WritableDirectory() + QLatin1Char('/') + kRecordName;
-}
-
-QString ZarvoUpdater::WritableDirectory() const
-{
-    const QFileInfo program(m_strProgramDirectory);
-    if (program.isDir() && program.isWritable())
-        return program.absoluteFilePath();
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(data);
-    return data;
+    return ZarvoPaths::WritableDirectory() + QLatin1Char('/') + kRecordName;
 }
 
 QStringList ZarvoUpdater::GetOfferedUpdates() const

@@ -71,7 +71,8 @@ public:
     void Start();
 
     QString GetServerUrl() const { return m_strServerUrl; }
-    QString GetRecordFile() const;
+    // "update.xml" where the program writes its files.
+    static QString GetRecordFile();
     const CUpdateMap& GetManifest() const { return m_manifest; }
     const CUpdateMap& GetRecord() const { return m_record; }
     // The manifest's updates that the record names neither as installed nor
@@ -134,7 +135,6 @@ private:
     bool Consume(const QByteArray& data);
     void DropRound();
     QString FinishedMessage(QNetworkReply* reply) const;
-    QString WritableDirectory() const;
 
     QNetworkAccessManager* m_pNetwork;
     QNetworkReply* m_pReply = nullptr;

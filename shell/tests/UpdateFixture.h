@@ -3,6 +3,7 @@
 #include "LocalHttpServer.h"
 #include "QtPrinters.h"
 #include "ScriptedPrompt.h"
+#include "ZarvoPaths.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -46,8 +47,14 @@ protected:
         settings.clear();
         settings.setValue(QStringLiteral("Update Server"), m_server.BaseUrl() + QStringLiteral("srv"));
         settings.setValue(QStringLiteral("Manifest Source"), QStringLiteral("vtl/50/update.xml"));
+        // The record lives in the program folder, as beside a writable program.
+        ZarvoPaths::SetWritableDirectory(m_program.path());
     }
-    void TearDown() override { QSettings().clear(); }
+    void TearDown() override
+    {
+        ZarvoPaths::SetWritableDirectory(QString());
+        QSettings().clear();
+    }
 
     static FileSpec File(const QString& name, const QString& source, const QString& target, const QByteArray& content)
     {

@@ -14,11 +14,12 @@ protected:
         Reset();
     }
 
-    // A new updater for the program folder.
+    // A new updater for the program folder, which also holds the record.
     void Reset()
     {
         m_pUpdater = std::make_unique<ZarvoUpdater>();
         m_pUpdater->SetProgramDirectory(m_program.path());
+        ZarvoPaths::SetWritableDirectory(m_program.path());
     }
 
     // Starts and waits for the manifest; false when it did not arrive.
