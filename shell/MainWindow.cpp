@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AboutDialog.h"
+#include "AppState.h"
 #include "CComponentDescription.h"
 #include "Framework.h"
 #include "GoingLiveDialog.h"
@@ -27,6 +28,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +54,7 @@ namespace
 const QString ShowStatusBarKey = QStringLiteral("show status bar");
 const QString ReleaseNotesKey = QStringLiteral("ReleaseNotesShownForVersion");
 const QString RecentFilesKey = QStringLiteral("mrulist");
+const QString SceneDirectoryKey = QStringLiteral("Scene Directory");
 constexpr int MaxRecentFiles = 4;
 constexpr int GeneralHelpTopic = 501;
 constexpr int UiTimerMs = 1000;
@@ -615,26 +618,87 @@ void MainWindow::slotNewSceneFile()
     updateWindowTitle();
 }
 
+QString MainWindow::SceneDirectory()
+{
+    return QSettings().value(SceneDirectoryKey, QDir::homePath()).toString();
+}
+
 void MainWindow::slotOpenSceneFile()
 {
-    // Scene files are not handled yet.
+    const QString path = ZarvoPrompt::Instance().OpenFileName(this, tr("Select Scene File to Open..."),
+                                                              SceneDirectory(), tr("Scene Files (*.scn)"));
+    // A cancelled dialog leaves the folder as it was.
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().compare(QLatin1String("scn"), Qt::CaseInsensitive) != 0) {
+        ZarvoPrompt::Critical(this, ProductTitle(), tr("Incorrect File Extension."), QMessageBox::Ok);
+        return;
+    }
+    openScene(path);
+    QSettings().setValue(SceneDirectoryKey, QFileInfo(path).path());
 }
 
 void MainWindow::slotLoadMRUFile()
 {
-    // Scene files are not handled yet.
+    if (auto* action = qobject_cast<QAction*>(sender()))
+        openScene(action->data().toString());
+}
+
+bool MainWindow::openScene(const QString& path)
+{
+    if (maybeSave() == QMessageBox::Cancel)
+        return false;
+    menuBar()->setEnabled(false);
+    m_pToolBar->setEnabled(false);
+    // The scene goes only for a file that reads completely. LoadToolGraph reads
+    // the file before it changes anything and tells the user about one that
+    // does not load; the scene, its path and its modified flag then stay.
+    if (AppState().Load(path))
+        m_pFramework->NewScene(false);
+    const bool loaded = m_pFramework->LoadToolGraph(path, 2);
+    m_pToolBar->setEnabled(true);
+    menuBar()->setEnabled(true);
+    if (loaded) {
+        m_strCurFile = path;
+        updateRecentFiles(path);
+        updateWindowTitle();
+    } else {
+        removeRecentFile(path);
+    }
+    return loaded;
 }
 
 bool MainWindow::slotSaveScene()
 {
-    // Scene files are not handled yet.
-    return false;
+    if (!m_strCurFile.isEmpty() && m_pFramework->SaveScene(m_strCurFile, 2)) {
+        updateRecentFiles(m_strCurFile);
+        return true;
+    }
+    return slotSaveSceneAs();
 }
 
 bool MainWindow::slotSaveSceneAs()
 {
-    // Scene files are not handled yet.
-    return false;
+    QString path = ZarvoPrompt::Instance().SaveFileName(
+        this, tr("Save as..."), SceneDirectory() + QStringLiteral("/Untitled Scene.scn"), tr("Scene Files (*.scn)"));
+    if (path.isEmpty())
+        return false;
+    const QString suffix = QFileInfo(path).suffix();
+    if (!suffix.isEmpty() && suffix != QLatin1String("scn")) {
+        ZarvoPrompt::Critical(this, ProductTitle(), tr("Incorrect File Extension."), QMessageBox::Ok);
+        return false;
+    }
+    if (!path.endsWith(QLatin1String(".scn"), Qt::CaseInsensitive))
+        path += QStringLiteral(".scn");
+    if (!m_pFramework->SaveScene(path, 2)) {
+        ZarvoPrompt::Warning(this, ProductTitle(), tr("The scene file could not be written."), QMessageBox::Ok);
+        return false;
+    }
+    QSettings().setValue(SceneDirectoryKey, QFileInfo(path).path());
+    m_strCurFile = path;
+    updateRecentFiles(path);
+    updateWindowTitle();
+    return true;
 }
 
 void MainWindow::slotSetLiveMode(bool live)

@@ -116,6 +116,8 @@ private:
     // Asks to save a modified scene: Yes (saved), No, or Cancel.
     QMessageBox::StandardButton maybeSave();
     bool openScene(const QString& path);
+    // "Scene Directory", the user's home folder unless set.
+    static QString SceneDirectory();
     bool canAppPrintNow();
     // Whether a visible top-level window is modal, or a print dialog is open.
     static bool isModalWindowOpen();
