@@ -70,6 +70,9 @@ public:
     bool IsDemoMode() const { return m_bDemoMode; }
     QString GetName() const { return m_strName; }
     void SetName(const QString& name) { m_strName = name; }
+    // The component's own context menu; its window shows it on a right click
+    // in the title bar when it is not empty.
+    QMenu* GetContextMenu() { return &m_contextMenu; }
 
     // Whether iface belongs to component; a holder asks it in ComponentRemoved.
     static bool IsInterfaceOf(IZarvoComponent* component, IZarvoInterface* iface);

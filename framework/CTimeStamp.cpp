@@ -26,7 +26,11 @@ int CTimeStamp::ElapsedMs() const
 {
     if (m_nTicks == 0)
         return INT_MAX;
-    const qint64 ms = TicksToMs(Now().m_nTicks - m_nTicks);
+    // A stamp read from a damaged file may hold any value: subtract without overflow.
+    qint64 elapsedTicks = 0;
+    if (__builtin_sub_overflow(Now().m_nTicks, m_nTicks, &elapsedTicks))
+        return m_nTicks < 0 ? INT_MAX : INT_MIN;
+    const qint64 ms = TicksToMs(elapsedTicks);
     if (ms > INT_MAX)
         return INT_MAX;
     if (ms < INT_MIN)

@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 target=${1:?usage: scripts/fuzz.sh <target> [seconds]}
 seconds=${2:-60}
-"$root/scripts/setup.sh" "$root/build" >/dev/null
+"$root/scripts/setup.sh" --packages
 build="$root/build-fuzz"
 if [ ! -f "$build/build.ninja" ]; then
   CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja \

@@ -1,12 +1,6 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "StartUp.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vantrel"));
-    window.resize(1024, 768);
-    window.show();
-    return app.exec();
+    return VantrelMain(argc, argv);
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -83,6 +85,9 @@ TEST(CTimeStamp, ElapsedMsIsHeldToTheIntRange)
     EXPECT_EQ(inAMonth.ElapsedMs(), INT_MIN);
     const CTimeStamp soon(CTimeStamp::Now().GetTicks() + CTimeStamp::MsToTicks(250));
     EXPECT_EQ(soon.ElapsedMs(), -250);
+    // Extremes from damaged files saturate too.
+    EXPECT_EQ(CTimeStamp(std::numeric_limits<qint64>::min()).ElapsedMs(), INT_MAX);
+    EXPECT_EQ(CTimeStamp(std::numeric_limits<qint64>::max()).ElapsedMs(), INT_MIN);
 }
 
 TEST(CTimeStamp, FromDateTime)

@@ -8,6 +8,9 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // An interface object of any id, for components that provide something a test
 // consumer asks for.
@@ -46,19 +49,44 @@ public:
 
     int Calls(const QString& operation) const { return m_calls.value(operation); }
     void SetClassId(const GUID& classId) { this->m_description.m_classId = classId; }
+    CComponentDescription& Description() { return this->m_description; }
     // Enters object in the provided-interface map; Connect hands it out.
     void Provide(const GUID& iid, IZarvoInterface* object) { this->m_providedInterfaces.insert(iid, object); }
     void Accept(const GUID& iid) { this->m_acceptedInterfaces.insert(iid, nullptr); }
 
     bool m_bInitializeResult = true;
+    bool m_bSetOptionResult = true;
+    bool m_bCanFinishDesignSwitch = true;
+    bool m_bCanSwitchWithoutPrompt = true;
+    bool m_bRemoveInactiveResult = false;
+    int m_nInitializationSteps = 0;
     // Set by the test to learn that the component was deleted.
     bool* m_pDeleted = nullptr;
+    // When set, every counted call is appended as "<log name>:<operation>", so
+    // tests can check the order of calls across components.
+    QStringList* m_pCallLog = nullptr;
+    QString m_strLogName;
+    // Run on every counted call, at its start: lets a test act from inside a
+    // handler (remove a component, register a timer client ...).
+    std::function<void(const QString& operation)> m_onCall;
+    // Values of option 4 (editing allowed) in the order they were set.
+    QList<int> m_editingOptions;
+    QList<bool> m_modes;
+    QList<IZarvoComponent*> m_addedComponents;
     QList<QPair<QString, QString>> m_loadedSettings;
     QList<QPair<QString, QString>> m_settingsToSave;
     QList<IZarvoComponent*> m_removedComponents;
 
 protected:
-    void Count(const char* operation) { ++m_calls[QString::fromLatin1(operation)]; }
+    void Count(const char* operation)
+    {
+        const QString name = QString::fromLatin1(operation);
+        ++m_calls[name];
+        if (m_pCallLog)
+            m_pCallLog->append(m_strLogName + QLatin1Char(':') + name);
+        if (m_onCall)
+            m_onCall(name);
+    }
 
     bool Initialize(const QString& name) override
     {
@@ -66,12 +94,43 @@ protected:
         this->SetName(name);
         return m_bInitializeResult;
     }
+    int GetInitializationSteps(const QString&) override { return m_nInitializationSteps; }
+    bool SetOption(int option, int value, int) override
+    {
+        Count("SetOption");
+        if (option == 4)
+            m_editingOptions.append(value);
+        return m_bSetOptionResult;
+    }
+    bool CanFinishDesignSwitch() override
+    {
+        Count("CanFinishDesignSwitch");
+        return m_bCanFinishDesignSwitch;
+    }
+    bool CanSwitchWithoutPrompt() override
+    {
+        Count("CanSwitchWithoutPrompt");
+        return m_bCanSwitchWithoutPrompt;
+    }
+    bool RemoveInactiveDevices() override
+    {
+        Count("RemoveInactiveDevices");
+        return m_bRemoveInactiveResult;
+    }
     void Shutdown() override { Count("Shutdown"); }
     void TimerTick() override { Count("TimerTick"); }
-    void SetMode(bool) override { Count("SetMode"); }
+    void SetMode(bool live) override
+    {
+        Count("SetMode");
+        m_modes.append(live);
+    }
     void ResetScene() override { Count("ResetScene"); }
     void SceneLoaded() override { Count("SceneLoaded"); }
-    void ComponentAdded(IZarvoComponent*) override { Count("ComponentAdded"); }
+    void ComponentAdded(IZarvoComponent* component) override
+    {
+        Count("ComponentAdded");
+        m_addedComponents.append(component);
+    }
     void ComponentRemoved(IZarvoComponent* component) override
     {
         Count("ComponentRemoved");

@@ -12,6 +12,9 @@ ScriptedPrompt::ScriptedPrompt()
 ScriptedPrompt::~ScriptedPrompt()
 {
     ZarvoPrompt::SetInstance(nullptr);
+    // An answer nobody asked for means an expected dialog never came.
+    if (!m_answers.empty())
+        ADD_FAILURE() << m_answers.size() << " scripted answer(s) were never asked for";
 }
 
 void ScriptedPrompt::PushButton(QMessageBox::StandardButton button)

@@ -2,6 +2,7 @@
 // data and cache folders are temporary, so no test touches the user's files.
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -21,6 +22,9 @@ int main(int argc, char** argv)
         qputenv(var, path.toLocal8Bit());
     }
     QStandardPaths::setTestModeEnabled(true);
+    // Test mode alone gives every test process one shared settings file.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, home.filePath(QStringLiteral("settings")));
 
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Zarvo"));

@@ -1,0 +1,64 @@
+#include "ZarvoToolButton.h"
+
+#include <QAction>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+TEST(ZarvoToolButton, RemoveMnemonicDropsSingleAmpersands)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"&File", "File"},
+        {"A&&B", "A&B"},
+        {"Save &As", "Save As"},
+        {"End&", "End&"},   // the last character always stays
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZarvoToolButton::RemoveMnemonic(QString::fromLatin1(c.first)), QString::fromLatin1(c.second));
+}
+
+TEST(ZarvoToolButton, MirrorsItsActionAndTriggersIt)
+{
+    QAction action(QStringLiteral("&Live"));
+    action.setCheckable(true);
+    std::unique_ptr<ZarvoToolButton> button(ZarvoToolButton::CreateForAction(&action, nullptr));
+    EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(button->text(), QStringLiteral("Live"));
+    EXPECT_TRUE(button->isCheckable());
+    EXPECT_EQ(button->statusTip(), QStringLiteral("&Live"));
+
+    action.setEnabled(false);
+    EXPECT_FALSE(button->isEnabled());
+    action.setEnabled(true);
+    action.setStatusTip(QStringLiteral("Switch to live mode"));
+    EXPECT_EQ(button->statusTip(), QStringLiteral("Switch to live mode"));
+
+    QSignalSpy triggered(&action, &QAction::triggered);
+    button->show();
+    QTest::mouseClick(button.get(), Qt::LeftButton);
+    EXPECT_EQ(triggered.size(), 1);
+    EXPECT_TRUE(action.isChecked());
+    EXPECT_TRUE(button->isChecked());
+}
+
+TEST(ZarvoToolButton, SkinPiecesComeFromTheResources)
+{
+    for (const char* part : {"left", "middle", "right"})
+        for (const char* state : {"released", "hover", "pressed", "clicked", "disabled"}) {
+            const QString path = QStringLiteral(":/Images/Resources/toolbar_button_%1_%2.png")
+                                     .arg(QString::fromLatin1(part), QString::fromLatin1(state));
+            EXPECT_FALSE(ZarvoToolButton::CachedPixmap(path).isNull()) << path.toStdString();
+        }
+
+    QToolBar bar;
+    auto* button = new ZarvoToolButton(QStringLiteral("Print"), &bar);
+    button->resize(60, 24);
+    const QImage image = button->grab().toImage();
+    EXPECT_EQ(image.size(), QSize(60, 24));
+}

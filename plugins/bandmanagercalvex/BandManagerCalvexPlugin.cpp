@@ -1,0 +1,8 @@
+#include "BandManagerCalvexPlugin.h"
+
+#include "CBandManagerCalvexPrototype.h"
+
+CBandManagerPrototype* BandManagerCalvexPlugin::CreatePrototype()
+{
+    return new CBandManagerCalvexPrototype;
+}

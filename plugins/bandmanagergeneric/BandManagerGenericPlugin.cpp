@@ -1,0 +1,8 @@
+#include "BandManagerGenericPlugin.h"
+
+#include "CBandManagerGenericPrototype.h"
+
+CBandManagerPrototype* BandManagerGenericPlugin::CreatePrototype()
+{
+    return new CBandManagerGenericPrototype;
+}
