@@ -90,7 +90,6 @@ public:
     const std::vector<RequestEntry>& Requests() const { return m_requests; }
     const std::vector<ChannelEntry>& Channels() const { return m_channels; }
     const std::vector<TvEntry>& TvEntries() const { return m_tvEntries; }
-    const std::vector<std::vector<ChannelEntry>>& KeptResults() const { return m_keptResults; }
     // The next draw of the generator seeded by Initialize, 0 to 32767.
     int NextRandom() { return m_random.Next(); }
     // A random position among count candidates (count > 0).
@@ -111,6 +110,28 @@ public:
 protected:
     // Marks the records that repeat an earlier one and are left out of the report.
     virtual std::vector<bool> FindDuplicates(const std::vector<ConflictRecord>& records) const;
+
+    // The tests of the channel test, one combination of channels at a time.
+    // Each appends its conflicts to the sink, or without a sink answers true
+    // at the first one.
+    void SpacingAndTvConflicts(const std::vector<ChannelEntry>& channels, size_t a,
+                               const std::vector<TvEntry>& tvEntries, std::vector<ConflictRecord>& sink) const;
+    // Spurs of either channel on the other.
+    static bool SpurConflicts(const ChannelEntry& channel, const ChannelEntry& other,
+                              std::vector<ConflictRecord>* sink);
+    // The channel tested, another one and a second one after that in the
+    // list, in ascending order P <= Q <= S with their own requests.
+    struct Ordered
+    {
+        const ChannelEntry* P;
+        const ChannelEntry* Q;
+        const ChannelEntry* S;
+    };
+    static Ordered Order(const ChannelEntry& channel, const ChannelEntry& other, const ChannelEntry& second);
+    static bool TwoTransmitterConflicts(const Ordered& o, std::vector<ConflictRecord>* sink);
+    // With a fourth channel after the second one in the list.
+    static bool ThreeTransmitterConflicts(const Ordered& o, const ChannelEntry& third,
+                                          std::vector<ConflictRecord>* sink);
 
     std::vector<RequestEntry> m_requests;
 

@@ -195,62 +195,134 @@ Report ZarvoFC::Analyze()
     return BuildReport(records);
 }
 
-bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, const std::vector<TvEntry>& tvEntries,
-                          std::vector<ConflictRecord>* sink) const
+namespace
 {
-    // Collects a conflict; without a sink the first one answers the test.
-    auto conflict = [sink](int kind, int32_t f0, int32_t f1, int32_t f2 = 0, int32_t f3 = 0, int32_t tvChannel = 0) {
-        if (!sink)
-            return true;
-        sink->push_back(ConflictRecord{kind, {f0, f1, f2, f3}, tvChannel});
-        return false;
-    };
+// Collects a conflict; without a sink the first one answers the test.
+bool Conflict(std::vector<ConflictRecord>* sink, int kind, int32_t f0, int32_t f1, int32_t f2 = 0, int32_t f3 = 0,
+              int32_t tvChannel = 0)
+{
+    if (!sink)
+        return true;
+    sink->push_back(ConflictRecord{kind, {f0, f1, f2, f3}, tvChannel});
+    return false;
+}
+}
 
+void ZarvoFC::SpacingAndTvConflicts(const std::vector<ChannelEntry>& channels, size_t a,
+                                    const std::vector<TvEntry>& tvEntries, std::vector<ConflictRecord>& sink) const
+{
     const ChannelEntry& channel = channels[a];
     const int64_t f0 = channel.frequency;
-    const RuleInfo& rule0 = *channel.request->rule;
-    const size_t count = channels.size();
-
-    if (sink) {
-        // Channel spacing, nearest neighbours first on either side.
-        for (size_t i = a + 1; i < count; ++i) {
-            if (std::llabs(channels[i].frequency - f0) >= rule0.channelSpacing)
-                break;
-            conflict(SpacingConflict, channel.frequency, channels[i].frequency);
-        }
-        for (size_t i = a; i-- > 0;) {
-            if (std::llabs(channels[i].frequency - f0) >= rule0.channelSpacing)
-                break;
-            conflict(SpacingConflict, channel.frequency, channels[i].frequency);
-        }
-
-        for (const TvEntry& tv : tvEntries) {
-            const int64_t start = m_continent->ChannelStart(tv.channel);
-            for (const ModulationRange& range : tv.modulation->ranges) {
-                if (start + range.lowOffset <= f0 && f0 <= start + range.highOffset)
-                    conflict(TvChannelConflict, channel.frequency, 0, 0, 0, tv.channel);
-            }
-        }
+    const int32_t spacing = channel.request->rule->channelSpacing;
+    // Channel spacing, nearest neighbours first on either side.
+    for (size_t i = a + 1; i < channels.size(); ++i) {
+        if (std::llabs(channels[i].frequency - f0) >= spacing)
+            break;
+        Conflict(&sink, SpacingConflict, channel.frequency, channels[i].frequency);
+    }
+    for (size_t i = a; i-- > 0;) {
+        if (std::llabs(channels[i].frequency - f0) >= spacing)
+            break;
+        Conflict(&sink, SpacingConflict, channel.frequency, channels[i].frequency);
     }
 
+    for (const TvEntry& tv : tvEntries) {
+        const int64_t start = m_continent->ChannelStart(tv.channel);
+        for (const ModulationRange& range : tv.modulation->ranges) {
+            if (start + range.lowOffset <= f0 && f0 <= start + range.highOffset)
+                Conflict(&sink, TvChannelConflict, channel.frequency, 0, 0, 0, tv.channel);
+        }
+    }
+}
+
+bool ZarvoFC::SpurConflicts(const ChannelEntry& channel, const ChannelEntry& other, std::vector<ConflictRecord>* sink)
+{
     // Spurs of the source's band (list k) that fall on the other channel.
-    auto spurConflict = [&conflict](const ChannelEntry& source, const ChannelEntry& other, int k) {
+    auto spurConflict = [sink](const ChannelEntry& source, const ChannelEntry& victim, int k) {
         const std::vector<Spur>& spurs = source.request->band->spurs[k];
         const std::vector<int32_t>& tolerances = source.request->rule->tolerances[k];
         for (size_t i = 0; i < spurs.size(); ++i) {
-            const int64_t d = spurs[i].multiplier * source.frequency + spurs[i].offset - other.frequency;
-            if (std::llabs(d) < tolerances[i] && conflict(FirstSpurConflict + k, other.frequency, source.frequency))
+            const int64_t d = spurs[i].multiplier * source.frequency + spurs[i].offset - victim.frequency;
+            if (std::llabs(d) < tolerances[i] &&
+                Conflict(sink, FirstSpurConflict + k, victim.frequency, source.frequency))
                 return true;
         }
         return false;
     };
+    for (int k = 0; k < SpurListCount; ++k) {
+        if (spurConflict(channel, other, k) || spurConflict(other, channel, k))
+            return true;
+    }
+    return false;
+}
+
+ZarvoFC::Ordered ZarvoFC::Order(const ChannelEntry& channel, const ChannelEntry& other, const ChannelEntry& second)
+{
+    // other's frequency is never above second's.
+    Ordered o{channel.frequency < other.frequency ? &channel : &other, nullptr, nullptr};
+    if (channel.frequency > second.frequency) {
+        o.Q = &second;
+        o.S = &channel;
+    } else {
+        o.S = &second;
+        o.Q = channel.frequency >= other.frequency ? &channel : &other;
+    }
+    return o;
+}
+
+bool ZarvoFC::TwoTransmitterConflicts(const Ordered& o, std::vector<ConflictRecord>* sink)
+{
+    const int64_t p = o.P->frequency;
+    const int64_t q = o.Q->frequency;
+    const int64_t s = o.S->frequency;
+    const bool belowP = s < HighFilterEdge(*o.P);
+    const bool aboveS = p > LowFilterEdge(*o.S);
+    // Products (m + 2)Q - (m + 1)S near P and (m + 2)Q - (m + 1)P near S:
+    // orders 3, 5, 7 and 9.
+    for (int m = 0; m < 4; ++m) {
+        if (belowP && std::llabs((m + 2) * q - (m + 1) * s - p) < o.P->request->rule->intermodSpacing[m] &&
+            Conflict(sink, FirstTwoTransmitterConflict + m, o.P->frequency, o.Q->frequency, o.S->frequency))
+            return true;
+        if (aboveS && std::llabs((m + 2) * q - (m + 1) * p - s) < o.S->request->rule->intermodSpacing[m] &&
+            Conflict(sink, FirstTwoTransmitterConflict + m, o.S->frequency, o.Q->frequency, o.P->frequency))
+            return true;
+    }
+    return false;
+}
+
+bool ZarvoFC::ThreeTransmitterConflicts(const Ordered& o, const ChannelEntry& third, std::vector<ConflictRecord>* sink)
+{
+    // P <= Q <= C <= D; at S's frequency the fourth channel is C.
+    const ChannelEntry* P = o.P;
+    const ChannelEntry* Q = o.Q;
+    const ChannelEntry* C = third.frequency > o.S->frequency ? o.S : &third;
+    const ChannelEntry* D = third.frequency > o.S->frequency ? &third : o.S;
+    const int64_t p = P->frequency;
+    const int64_t d = D->frequency;
+    // |Q + C - D - P|, the same as |D + P - C - Q|.
+    const int64_t s1 = std::llabs(int64_t(Q->frequency) + C->frequency - d - p);
+    return (s1 < D->request->rule->threeTransmitterSpacing && p > LowFilterEdge(*D) &&
+            Conflict(sink, ThreeTransmitterConflict, D->frequency, Q->frequency, C->frequency, P->frequency)) ||
+           (s1 < P->request->rule->threeTransmitterSpacing && d < HighFilterEdge(*P) &&
+            Conflict(sink, ThreeTransmitterConflict, P->frequency, Q->frequency, C->frequency, D->frequency)) ||
+           (s1 < Q->request->rule->threeTransmitterSpacing && p > LowFilterEdge(*Q) && d < HighFilterEdge(*Q) &&
+            Conflict(sink, ThreeTransmitterConflict, Q->frequency, D->frequency, P->frequency, C->frequency)) ||
+           (s1 < C->request->rule->threeTransmitterSpacing && p > LowFilterEdge(*C) && d < HighFilterEdge(*C) &&
+            Conflict(sink, ThreeTransmitterConflict, C->frequency, D->frequency, P->frequency, Q->frequency));
+}
+
+bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, const std::vector<TvEntry>& tvEntries,
+                          std::vector<ConflictRecord>* sink) const
+{
+    if (sink)
+        SpacingAndTvConflicts(channels, a, tvEntries, *sink);
 
     // Every product test holds a filter-edge condition of one channel V: the
     // channels involved then span less than V's reach below plus above its
-    // frequency. A three-transmitter product also needs the fourth channel
-    // within the largest three-transmitter spacing of where it balances the
-    // sum. Both bound the channels worth visiting in the ascending list.
-    // Two-transmitter products need only one side of it.
+    // frequency; two-transmitter products need only one side of it. A
+    // three-transmitter product also needs the fourth channel within the
+    // largest three-transmitter spacing of where it balances the sum. These
+    // bound the channels worth visiting in the ascending list.
     int64_t reach = 0;
     int64_t reach2 = 0;
     int64_t spacing3 = 0;
@@ -269,77 +341,27 @@ bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, c
         }
     }
     const Occupancy occupancy(channels);
-    auto indexOf = [&channels](int64_t value) {
-        return size_t(std::lower_bound(channels.begin(), channels.end(), value,
-                                       [](const ChannelEntry& c, int64_t v) { return c.frequency < v; }) -
-                      channels.begin());
-    };
 
-    // Products of P <= Q <= S and a fourth channel: victims as the rules read.
-    auto threeTransmitter = [&](const ChannelEntry* P, const ChannelEntry* Q, const ChannelEntry* S,
-                                const ChannelEntry& third) {
-        const ChannelEntry* C = third.frequency > S->frequency ? S : &third;
-        const ChannelEntry* D = third.frequency > S->frequency ? &third : S;
-        const int64_t p = P->frequency;
-        const int64_t d = D->frequency;
-        const int64_t s1 = std::llabs(int64_t(Q->frequency) + C->frequency - d - p);
-        return (s1 < D->request->rule->threeTransmitterSpacing && p > LowFilterEdge(*D) &&
-                conflict(ThreeTransmitterConflict, D->frequency, Q->frequency, C->frequency, P->frequency)) ||
-               (s1 < P->request->rule->threeTransmitterSpacing && d < HighFilterEdge(*P) &&
-                conflict(ThreeTransmitterConflict, P->frequency, Q->frequency, C->frequency, D->frequency)) ||
-               (s1 < Q->request->rule->threeTransmitterSpacing && p > LowFilterEdge(*Q) && d < HighFilterEdge(*Q) &&
-                conflict(ThreeTransmitterConflict, Q->frequency, D->frequency, P->frequency, C->frequency)) ||
-               (s1 < C->request->rule->threeTransmitterSpacing && p > LowFilterEdge(*C) && d < HighFilterEdge(*C) &&
-                conflict(ThreeTransmitterConflict, C->frequency, D->frequency, P->frequency, Q->frequency));
-    };
-
+    const ChannelEntry& channel = channels[a];
+    const int64_t f0 = channel.frequency;
+    const size_t count = channels.size();
     for (size_t idx = 0; idx < count; ++idx) {
         const ChannelEntry& other = channels[idx];
-        if (anySpurs) {
-            for (int k = 0; k < SpurListCount; ++k) {
-                if (spurConflict(channel, other, k) || spurConflict(other, channel, k))
-                    return true;
-            }
-        }
+        if (anySpurs && SpurConflicts(channel, other, sink))
+            return true;
         if (idx == a || std::llabs(other.frequency - f0) >= reach)
             continue;
 
-        const size_t jEnd = indexOf(std::min<int64_t>(f0, other.frequency) + reach);
+        const size_t jEnd = FirstAbove(channels, idx, std::min<int64_t>(f0, other.frequency) + reach - 1);
         for (size_t j = idx + 1; j < jEnd; ++j) {
             if (j == a)
                 continue;
-            const ChannelEntry& second = channels[j];
-
-            // The three frequencies in ascending order P <= Q <= S, each with
-            // its own request.
-            const ChannelEntry* P = channel.frequency < other.frequency ? &channel : &other;
-            const ChannelEntry* Q = nullptr;
-            const ChannelEntry* S = nullptr;
-            if (channel.frequency > second.frequency) {
-                Q = &second;
-                S = &channel;
-            } else {
-                S = &second;
-                Q = channel.frequency >= other.frequency ? &channel : &other;
-            }
-            const int64_t p = P->frequency;
-            const int64_t q = Q->frequency;
-            const int64_t s = S->frequency;
-
-            // Products (m + 2)Q - (m + 1)S near P and (m + 2)Q - (m + 1)P near S:
-            // orders 3, 5, 7 and 9.
-            if (s - p < reach2) {
-                const bool belowP = s < HighFilterEdge(*P);
-                const bool aboveS = p > LowFilterEdge(*S);
-                for (int m = 0; m < 4; ++m) {
-                    if (belowP && std::llabs((m + 2) * q - (m + 1) * s - p) < P->request->rule->intermodSpacing[m] &&
-                        conflict(FirstTwoTransmitterConflict + m, P->frequency, Q->frequency, S->frequency))
-                        return true;
-                    if (aboveS && std::llabs((m + 2) * q - (m + 1) * p - s) < S->request->rule->intermodSpacing[m] &&
-                        conflict(FirstTwoTransmitterConflict + m, S->frequency, Q->frequency, P->frequency))
-                        return true;
-                }
-            }
+            const Ordered o = Order(channel, other, channels[j]);
+            const int64_t p = o.P->frequency;
+            const int64_t q = o.Q->frequency;
+            const int64_t s = o.S->frequency;
+            if (s - p < reach2 && TwoTransmitterConflicts(o, sink))
+                return true;
 
             if (spacing3 <= 0)
                 continue;
@@ -354,7 +376,7 @@ bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, c
                 if (!occupancy.MayHold(window[0], window[1]))
                     continue;
                 for (k = FirstAbove(channels, k, window[0]); k < count && channels[k].frequency < window[1]; ++k) {
-                    if (k != a && threeTransmitter(P, Q, S, channels[k]))
+                    if (k != a && ThreeTransmitterConflicts(o, channels[k], sink))
                         return true;
                 }
             }

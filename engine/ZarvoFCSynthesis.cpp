@@ -46,14 +46,6 @@ int64_t Positive(int64_t value)
     return value > 0 ? value : 0;
 }
 
-// The lower and the higher of channels x and y; at one frequency both take x's request.
-void OrderPair(const std::vector<Point>& points, size_t x, size_t y, Point& low, Point& high)
-{
-    const Point& X = points[x];
-    const Point& Y = points[y];
-    low = Y.f < X.f ? Y : X;
-    high = Y.f < X.f ? X : (Y.f == X.f ? X : Y);
-}
 
 // A request whose new channel would be the victim: its filter and spacing.
 struct Victim
@@ -178,6 +170,23 @@ private:
     int64_t m_hi = -1;
 };
 
+// Calls visit(L, H) for every other channel y of the ascending working list
+// closer to x than reach: the lower and the higher of the two, where at one
+// frequency both take x's request.
+template <typename Visit>
+void ForEachPair(const std::vector<ChannelEntry>& working, const std::vector<Point>& points, size_t x, int64_t reach,
+                 Visit visit)
+{
+    const Point& X = points[x];
+    const size_t yEnd = IndexOf(working, X.f + reach);
+    for (size_t y = IndexOf(working, X.f - reach + 1); y < yEnd; ++y) {
+        if (y == x)
+            continue;
+        const Point& Y = points[y];
+        visit(Y.f < X.f ? Y : X, Y.f <= X.f ? X : Y);
+    }
+}
+
 // Calls visit(A, B, C) for every channel pair y, z (z after y, neither x) of
 // the ascending working list whose three frequencies with x's span less than
 // reach, ordered A <= B <= C. At equal frequencies x's request goes first,
@@ -224,18 +233,12 @@ void RemoveRequestPairRanges(const Victim& victim, const std::vector<ChannelEntr
     const int64_t pairReach = victim.tracking ? std::max(Positive(victim.edgeHigh), Positive(-victim.edgeLow)) +
                                                     Positive(pairSpacing) + 1
                                               : std::numeric_limits<int32_t>::max() * int64_t(2);
-    const size_t yEnd = IndexOf(working, points[x].f + pairReach);
-    for (size_t y = IndexOf(working, points[x].f - pairReach + 1); y < yEnd; ++y) {
-        if (y == x)
-            continue;
-        Point L;
-        Point H;
-        OrderPair(points, x, y, L, H);
+    ForEachPair(working, points, x, pairReach, [&victim](const Point& L, const Point& H) {
         RequestPairRanges<1>(L, H, victim);
         RequestPairRanges<2>(L, H, victim);
         RequestPairRanges<3>(L, H, victim);
         RequestPairRanges<4>(L, H, victim);
-    }
+    });
 }
 }
 
@@ -446,18 +449,12 @@ void ZarvoFC::PruneCandidates(size_t first, const std::vector<ChannelEntry>& wor
 
     // Two transmitters.
     const Point& X = points[x];
-    const size_t yEnd = IndexOf(working, X.f + reach);
-    for (size_t y = IndexOf(working, X.f - reach + 1); y < yEnd; ++y) {
-        if (y == x)
-            continue;
-        Point L;
-        Point H;
-        OrderPair(points, x, y, L, H);
+    ForEachPair(working, points, x, reach, [&share](const Point& L, const Point& H) {
         VictimPairRanges<1>(L, H, share);
         VictimPairRanges<2>(L, H, share);
         VictimPairRanges<3>(L, H, share);
         VictimPairRanges<4>(L, H, share);
-    }
+    });
     const int64_t spacingX = X.request->rule->channelSpacing;
     int64_t widest = reach;
     for (const Victim& victim : victims) {
