@@ -1,11 +1,12 @@
 // The command line on arbitrary arguments (one per line of the input), run as a
 // task against a small fixed data set: group parsing, task resolution and,
-// for a few channels, the analysis and its report.
+// for a few channels, the analysis and its report and a few experiments.
 #include "CommandLine.h"
 #include "DataFileReader.h"
 #include "KelmorDriver.h"
 #include "ZarvoFC.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -35,8 +36,10 @@ user={Shared,470000,470025,480000,
 end.
 )";
 
-// Beyond this many channels the reference analysis takes too long for a fuzz run.
-constexpr size_t MaxAnalysedChannels = 40;
+// Beyond this many channels (fixed and requested) or experiments a task
+// takes too long for a fuzz run.
+constexpr int64_t MaxChannels = 40;
+constexpr int32_t MaxExperiments = 4;
 
 Kelmor::ZarvoFC& Engine()
 {
@@ -62,13 +65,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             arguments.back() += char(data[i]);
     }
 
+    if (arguments.size() >= 5) {
+        const int32_t experiments = Kelmor::ArgumentNumber(arguments[0]);
+        if (experiments > MaxExperiments)
+            return 0;
+        // Scan interpretation reads the file named; the samples reader has its own target.
+        if (experiments == -1 && arguments[1] != "samples.txt")
+            return 0;
+    }
     std::vector<Kelmor::TvRequest> tv;
     std::vector<Kelmor::SeriesRequest> series;
     if (arguments.size() > 5 && Kelmor::ParseGroups(arguments, 5, tv, series)) {
-        size_t channels = 0;
+        int64_t channels = 0;
         for (const Kelmor::SeriesRequest& request : series)
-            channels += request.fixedFrequencies.size();
-        if (channels > MaxAnalysedChannels)
+            channels += int64_t(request.fixedFrequencies.size()) + std::max(request.requestedCount, 0);
+        if (channels > MaxChannels)
             return 0;
     }
     std::ostringstream out;
