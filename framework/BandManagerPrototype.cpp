@@ -5,7 +5,6 @@
 #include "IZarvoFramework.h"
 #include "InterfaceIds.h"
 #include "ZarvoPrompt.h"
-#include "ZarvoVersion.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -25,11 +24,7 @@ CBandManagerPrototype::CBandManagerPrototype(const QString& displayName, const G
     const quint8 flags[CComponentDescription::WindowFlagCount] = {1, 0, 0, 1, 0, 0, 0};
     std::copy(std::begin(flags), std::end(flags), m_description.m_windowFlags);
     m_description.m_placement[CComponentDescription::PlacementLocation] = 2;
-    const ZarvoVersion version;
-    m_description.m_version[0] = 5;
-    m_description.m_version[1] = 0;
-    m_description.m_version[2] = version.GetPart(2);
-    m_description.m_version[3] = version.GetPart(3);
+    SetProgramVersion();
     // All band managers share one rank.
     m_description.m_nSortOrder = 500;
 }

@@ -1,6 +1,7 @@
 #include "CPrototypeControl.h"
 
 #include "InterfaceIds.h"
+#include "ZarvoVersion.h"
 
 CPrototypeControl::CPrototypeControl()
 {
@@ -59,4 +60,13 @@ IZarvoComponent* CPrototypeControl::XZarvoPrototype::CreateTool(const QString& n
 bool CPrototypeControl::XZarvoPrototype::Start()
 {
     return m_pPrototype->Start();
+}
+
+void CPrototypeControl::SetProgramVersion()
+{
+    const ZarvoVersion version;
+    m_description.m_version[0] = 5;
+    m_description.m_version[1] = 0;
+    m_description.m_version[2] = version.GetPart(2);
+    m_description.m_version[3] = version.GetPart(3);
 }

@@ -41,6 +41,9 @@ public:
     };
 
 protected:
+    // Every prototype carries version 5.0 with the program's revision and build.
+    void SetProgramVersion();
+
     XZarvoPrototype m_xZarvoPrototype{this};
     // Interface ids the plug-in's tools provide and accept.
     QList<GUID> m_toolProvides;

@@ -302,28 +302,21 @@ bool MainWindow::event(QEvent* event)
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_CapsLock:
-        UpdateLockLabel(m_pCapLabel, KeyboardLocks::IsOn(LockKey::Caps));
-        break;
-    case Qt::Key_NumLock:
-        UpdateLockLabel(m_pNumLabel, KeyboardLocks::IsOn(LockKey::Num));
-        break;
-    case Qt::Key_ScrollLock:
-        UpdateLockLabel(m_pScrlLabel, KeyboardLocks::IsOn(LockKey::Scroll));
-        break;
-    case Qt::Key_Escape:
+    UpdateLockLabelForKey(event->key());
+    if (event->key() == Qt::Key_Escape)
         slotClosePrintPreview();
-        break;
-    default:
-        break;
-    }
     QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
+    UpdateLockLabelForKey(event->key());
+    QMainWindow::keyReleaseEvent(event);
+}
+
+void MainWindow::UpdateLockLabelForKey(int key)
+{
+    switch (key) {
     case Qt::Key_CapsLock:
         UpdateLockLabel(m_pCapLabel, KeyboardLocks::IsOn(LockKey::Caps));
         break;
@@ -336,7 +329,6 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event)
     default:
         break;
     }
-    QMainWindow::keyReleaseEvent(event);
 }
 
 void MainWindow::UpdateClock()

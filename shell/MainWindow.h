@@ -110,6 +110,7 @@ protected:
 private:
     void UpdateLockLabels();
     void UpdateLockLabel(QLabel* label, bool on);
+    void UpdateLockLabelForKey(int key);
     void UpdateClock();
     void updateRecentFiles(const QString& path);
     void removeRecentFile(const QString& path);

@@ -3,7 +3,6 @@
 #include "CAboutDlg.h"
 #include "IZarvoFramework.h"
 #include "ZarvoPrompt.h"
-#include "ZarvoVersion.h"
 
 #include <QAction>
 
@@ -22,11 +21,7 @@ CAboutPrototype::CAboutPrototype()
     const quint8 flags[CComponentDescription::WindowFlagCount] = {1, 0, 0, 1, 0, 0, 0};
     std::copy(std::begin(flags), std::end(flags), m_description.m_windowFlags);
     m_description.m_placement[CComponentDescription::PlacementLocation] = 2;
-    const ZarvoVersion version;
-    m_description.m_version[0] = 5;
-    m_description.m_version[1] = 0;
-    m_description.m_version[2] = version.GetPart(2);
-    m_description.m_version[3] = version.GetPart(3);
+    SetProgramVersion();
     m_description.m_nSortOrder = 100;
 
     auto* action = new QAction(tr("About Registered &Components..."), this);
