@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <functional>
@@ -507,7 +508,13 @@ bool AppState::Parse(const QByteArray& bytes)
     if (bytes.size() > MaxFileSize)
         return false;
 
-    QXmlStreamReader xml(bytes);
+    // The declaration names no encoding. Files of older versions were written in
+    // the local 8-bit encoding: text that is not UTF-8 is read as Latin-1.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    QXmlStreamReader xml(text);
     CDocument doc;
     if (!xml.readNextStartElement() || xml.name() != u"ZVTDoc")
         return false;

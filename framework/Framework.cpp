@@ -555,8 +555,12 @@ void Framework::RemoveComponent(IZarvoComponent* component)
         m_widgetComponents.remove(widget);
     // A removed component is called no more.
     m_timers->SetTimerClient(component, 0, 0);
-    if (m_pLastFocused == component)
+    if (m_pLastFocused == component) {
+        // The window is gone without a focus change: views holding the focused
+        // component must let it go.
         m_pLastFocused = nullptr;
+        emit componentFocusChanged();
+    }
     const bool isPrototype = m_pluginComponents.contains(component);
     if (isPrototype)
         m_prototypes.erase(std::remove_if(m_prototypes.begin(), m_prototypes.end(),
@@ -605,8 +609,12 @@ void Framework::OnToolWidgetDestroyed(QObject* widget)
     m_timers->Forget(component);
     if (m_pPrintComponent == component)
         m_pPrintComponent = nullptr, m_bRemoveAfterPrint = false;
-    if (m_pLastFocused == component)
+    if (m_pLastFocused == component) {
+        // The window is gone without a focus change: views holding the focused
+        // component must let it go.
         m_pLastFocused = nullptr;
+        emit componentFocusChanged();
+    }
 }
 
 void Framework::RemoveTools(bool keepFlagged)

@@ -605,6 +605,8 @@ void MainWindow::slotNewSceneFile()
 {
     if (maybeSave() == QMessageBox::Cancel)
         return;
+    // The previewed tool cannot be removed: end the preview so it goes with the scene.
+    slotClosePrintPreview();
     m_pFramework->NewScene(true);
     m_strCurFile.clear();
     updateWindowTitle();
@@ -645,8 +647,10 @@ bool MainWindow::openScene(const QString& path)
     // The scene goes only for a file that reads completely. LoadToolGraph reads
     // the file before it changes anything and tells the user about one that
     // does not load; the scene, its path and its modified flag then stay.
-    if (AppState().Load(path))
+    if (AppState().Load(path)) {
+        slotClosePrintPreview();
         m_pFramework->NewScene(false);
+    }
     const bool loaded = m_pFramework->LoadToolGraph(path, 2);
     m_pToolBar->setEnabled(true);
     menuBar()->setEnabled(true);
@@ -715,6 +719,7 @@ void MainWindow::slotSetLiveMode(bool live)
                 return;
             }
             if (choice == COnlineDlg::CopyHardwareToScene) {
+                slotClosePrintPreview();
                 m_pFramework->NewScene(true);
                 m_pFramework->SetModified(true);
             }

@@ -237,6 +237,15 @@ TEST(AppState, TextsComeBackAsTheyWere)
     EXPECT_EQ(readSettings.last().second, QStringLiteral("abc"));
 }
 
+TEST(AppState, FilesInTheOldEightBitEncodingAreRead)
+{
+    AppState state;
+    ASSERT_TRUE(state.Parse(Doc(QByteArray(ValidDock) +
+                                "<Components><Component><Hint>M\xfcnchen</Hint></Component></Components>")));
+    ASSERT_EQ(state.m_components.size(), 1);
+    EXPECT_EQ(state.m_components.first().m_strHint, QStringLiteral("M\u00fcnchen"));
+}
+
 TEST(AppState, LoadAndSaveReportFilesThatCannotBeUsed)
 {
     QTemporaryDir dir;

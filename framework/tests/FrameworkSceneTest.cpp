@@ -305,7 +305,7 @@ TEST_F(FrameworkScenes, BadSceneFilesAreRefusedWithTheSceneIntact)
         {"floating window far off", QByteArray(golden).replace("<XPos>240</XPos>", "<XPos>-40000</XPos>")},
         {"too large", QByteArray(golden).replace("<Comment/>", QByteArray("<Comment>") + QByteArray(AppState::MaxFileSize, 'x') + "</Comment>")},
         {"empty", QByteArray()},
-        {"not XML", QByteArray("\x00\x01\xff\xfe garbage", 14)},
+        {"not XML", QByteArray("\x00\x01\xff\xfe garbage", 12)},
     };
     for (const Case& bad : cases) {
         SCOPED_TRACE(bad.name);

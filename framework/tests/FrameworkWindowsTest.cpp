@@ -303,4 +303,9 @@ TEST_F(FrameworkWindows, FocusSignalsFireOncePerChange)
     EXPECT_EQ(changed.size(), 3);
     EXPECT_EQ(changedTo.size(), 2);
     Q_UNUSED(inB);
+
+    // Removing the focused component is a change too, though no widget took the focus.
+    m_framework->RemoveComponent(a);
+    EXPECT_EQ(changed.size(), 4);
+    EXPECT_EQ(changedTo.size(), 2);
 }

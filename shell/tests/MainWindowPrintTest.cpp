@@ -94,3 +94,15 @@ TEST_F(MainWindowPrintTest, PreviewPrintClosesThePreviewBeforeThePrintDialog)
     EXPECT_TRUE(previewHidden);
     EXPECT_TRUE(CanPrint());
 }
+
+TEST_F(MainWindowPrintTest, NewSceneDuringThePreviewEndsItAndClearsThePreviewedTool)
+{
+    OpenWithFocusedTool();
+    m_window->GetForm()->actionPrint_Preview->trigger();
+    ASSERT_NE(Host()->GetPrintComponent(), nullptr);
+
+    m_window->slotNewSceneFile();
+    EXPECT_TRUE(m_window->GetPrintPreview()->isHidden());
+    EXPECT_EQ(Host()->GetPrintComponent(), nullptr);
+    EXPECT_EQ(ToolCount(), 0);
+}
