@@ -124,7 +124,8 @@ size_t CandidateSet::Select(size_t r) const
     uint64_t bits = m_words[word];
     for (; rest != 0; --rest)
         bits &= bits - 1;
-    return word * 64 + size_t(__builtin_ctzll(bits));
+    // The lowest set bit's index: the ones below it, counted.
+    return word * 64 + size_t(PopCount((bits & (~bits + 1)) - 1));
 }
 
 void CandidateSet::ClearLiveBits(size_t word, uint64_t bits)

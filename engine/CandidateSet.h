@@ -48,7 +48,10 @@ public:
         const uint64_t distance = uint64_t(value - m_lowest - 1);
         if (m_gridStep == 1)
             return size_t(distance) + 1;
-        return size_t((static_cast<unsigned __int128>(m_gridReciprocal) * distance) >> 64) + 1;
+        // The high half of the 128-bit product, from 32-bit halves (distance < 2^32).
+        const uint64_t high = m_gridReciprocal >> 32;
+        const uint64_t low = m_gridReciprocal & 0xFFFFFFFFu;
+        return size_t((high * distance + ((low * distance) >> 32)) >> 32) + 1;
     }
 
     // One bit per slot that holds a candidate, and the number of them per
