@@ -10,6 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#ifdef ZARVO_SOURCE_DIR
+// A fixture of the including test's folder (tests/fixtures/<name>).
+inline QString Fixture(const char* name)
+{
+    return QStringLiteral(ZARVO_SOURCE_DIR "/tests/fixtures/") + QString::fromLatin1(name);
+}
+#endif
+
 class IBandManager;
 class IZarvoComponentPlugin;
 

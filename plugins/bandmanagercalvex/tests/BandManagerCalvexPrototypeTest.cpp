@@ -12,11 +12,6 @@
 
 namespace
 {
-QString Fixture(const char* name)
-{
-    return QStringLiteral(ZARVO_SOURCE_DIR "/tests/fixtures/") + QString::fromLatin1(name);
-}
-
 // Files in name order: a (A$R, alias A2), b (B$R, EUR), c_bad (off its grid),
 // d_plain (no TV plan). Keys: R 0, A 1, A2 2, B 3, D 4.
 class CalvexPlan : public StartedBandManager<BandManagerCalvexPlugin>

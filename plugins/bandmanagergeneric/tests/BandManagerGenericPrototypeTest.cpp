@@ -17,11 +17,6 @@
 
 namespace
 {
-QString Fixture(const char* name)
-{
-    return QStringLiteral(ZARVO_SOURCE_DIR "/tests/fixtures/") + QString::fromLatin1(name);
-}
-
 class GenericPlan : public StartedBandManager<BandManagerGenericPlugin>
 {
 protected:

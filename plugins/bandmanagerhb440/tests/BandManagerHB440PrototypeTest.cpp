@@ -12,11 +12,6 @@
 
 namespace
 {
-QString Fixture(const char* name)
-{
-    return QStringLiteral(ZARVO_SOURCE_DIR "/tests/fixtures/") + QString::fromLatin1(name);
-}
-
 // Band 1 "Low band" (a.bnd): groups 01, 02, A5, A6 with the divider at A5;
 // band 2 " High" (b.bnd): groups G, X1, Y with the divider named x1. c_dup
 // repeats id 1, d_bad miscounts, e_nogroups keeps no group.
