@@ -81,7 +81,10 @@ void KelmoratCore::buildReceivers(IZarvoFramework* framework)
     m_receivers.clear();
     if (!framework)
         return;
-    const auto named = [](const QString& text) { return text.isEmpty() || text == tr("--") ? tr("-") : text; };
+    // The receivers' "--" for a missing group or channel is data, not a translated text.
+    const auto named = [](const QString& text) {
+        return text.isEmpty() || text == QLatin1String("--") ? QStringLiteral("-") : text;
+    };
     for (const CConnectionCandidate& candidate : framework->GetConnectionCandidates(IID_ITunable, 1)) {
         if (!candidate.m_pComponent)
             continue;
