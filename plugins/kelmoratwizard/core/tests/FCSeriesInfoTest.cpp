@@ -302,7 +302,7 @@ TEST_F(SeriesCatalogue, RefusesNamesTheEngineCouldNotReadAndKeepsTheOldFile)
     EXPECT_TRUE(fine.save(path));
 }
 
-TEST_F(SeriesCatalogue, ReportsAFileItCannotWrite)
+TEST_F(SeriesCatalogue, AFailedWriteIsReportedAndKeepsTheOldFile)
 {
     FCUserDefinableSeriesInfo catalogue;
     AddGuiWrittenSeries(catalogue);
@@ -310,6 +310,12 @@ TEST_F(SeriesCatalogue, ReportsAFileItCannotWrite)
     const QString path = blocker + QStringLiteral("/FCUserDefined.txt");
     EXPECT_FALSE(catalogue.save(path));
     EXPECT_TRUE(m_log.HasLine(QStringLiteral("Could not open '%1' for writing the series file.").arg(path)));
+
+    // A name whose temporary twin is too long for the file system: the
+    // write cannot even begin, and what was there stays.
+    const QString old = Write("old contents\n", QString(250, QLatin1Char('x')));
+    EXPECT_FALSE(catalogue.save(old));
+    EXPECT_EQ(ReadAll(old), QByteArray("old contents\n"));
 }
 
 TEST_F(SeriesCatalogue, KeepsTheOrderItWasGivenSoTheSameCatalogueWritesTheSameBytes)
