@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GenericGraph.h"
+
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -7,7 +9,6 @@
 #include <vector>
 
 class CPlotOwner;
-class GenericGraph;
 class QScrollBar;
 
 // The frequency plot window: the plots of a scanner or scanner group side by
