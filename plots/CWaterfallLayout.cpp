@@ -1,6 +1,7 @@
 #include "CWaterfallLayout.h"
 
 #include "CPlotOwner.h"
+#include "PlotDrawing.h"
 #include "WaterfallPlot.h"
 
 #include <QApplication>
@@ -9,7 +10,9 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -110,9 +113,9 @@ void CWaterfallLayout::Prepare(QPainter* painter, QRect* area, const std::vector
     m_toText = TimeText(m_to);
     m_fromText = TimeText(m_from);
     m_timeText = QStringLiteral("Time");
-    m_toBox = painter->boundingRect(QRect(0, 0, 0, 0), 0, m_toText);
-    m_fromBox = painter->boundingRect(QRect(0, 0, 0, 0), 0, m_fromText);
-    m_timeBox = painter->boundingRect(QRect(0, 0, 0, 0), 0, m_timeText);
+    m_toBox = PlotDrawing::TextBox(painter, m_toText, 0);
+    m_fromBox = PlotDrawing::TextBox(painter, m_fromText, 0);
+    m_timeBox = PlotDrawing::TextBox(painter, m_timeText, 0);
     m_ascent = painter->fontMetrics().ascent();
     m_rowA = m_labelMode != 0 ? m_ascent + m_majorTickLength : 0;
     m_rowB = m_labelMode == 3 || m_labelMode == 4 ? m_ascent + m_majorTickLength : 0;

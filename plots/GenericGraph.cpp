@@ -1,19 +1,12 @@
 #include "GenericGraph.h"
 
+#include "PlotDrawing.h"
+
 #include <QHelpEvent>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
-
-namespace
-{
-// Pixel positions far outside any device stay representable as int.
-int TruncateToPixel(double value)
-{
-    return int(std::clamp(value, -1e9, 1e9));
-}
-}
 
 GenericGraph::GenericGraph()
     : m_schemes{GenericGraphColorScheme::Screen(), GenericGraphColorScheme::TwoColorPrinter(),
@@ -150,11 +143,11 @@ QPoint GenericGraph::ValueToPoint(const QRect& plot, float x, float y) const
 {
     int px = plot.left();
     if (m_viewFrom != m_viewTo && m_viewWidth != 0)
-        px = TruncateToPixel((double(x) - m_viewFrom) / m_viewWidth * (plot.right() - plot.left() + 1) + plot.left()
+        px = PlotDrawing::ToPixel((double(x) - m_viewFrom) / m_viewWidth * (plot.right() - plot.left() + 1) + plot.left()
                              + 0.5);
     int py = plot.bottom();
     if (m_yMax != m_yMin)
-        py = TruncateToPixel(plot.bottom() - (double(y) - m_yMin) / (double(m_yMax) - m_yMin)
+        py = PlotDrawing::ToPixel(plot.bottom() - (double(y) - m_yMin) / (double(m_yMax) - m_yMin)
                                                  * (plot.bottom() - plot.top() + 1)
                              + 0.5);
     return QPoint(px, py);

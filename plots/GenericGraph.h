@@ -6,9 +6,7 @@
 
 #include <QColor>
 #include <QDateTime>
-#include <QFont>
 #include <QList>
-#include <QPen>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>

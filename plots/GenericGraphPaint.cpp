@@ -17,11 +17,6 @@ namespace
 {
 enum RowKind { ValueRow, ChannelRow };
 
-QRect TextBox(QPainter* painter, const QString& text)
-{
-    return painter->boundingRect(QRect(0, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
-}
-
 // Bottom room for the label rows, inches.
 double LabelRowsAllowance(int labelMode)
 {
@@ -238,7 +233,7 @@ void GenericGraph::DrawXAxis(Context& ctx) const
     const QRect& P = ctx.P;
     const QRect& R = ctx.R;
     const bool clockLabels = m_startTime.isValid();
-    const QRect templateBox = TextBox(painter, clockLabels ? QStringLiteral(" 88:88:88 ") : QStringLiteral("8888.888"));
+    const QRect templateBox = PlotDrawing::TextBox(painter, clockLabels ? QStringLiteral(" 88:88:88 ") : QStringLiteral("8888.888"));
     const int W = templateBox.right() - templateBox.left();
     const int rowHeight = int(templateBox.height() + 0.07 * ctx.dpiY);
     const int titleRight = P.left() - ctx.InchX(0.07);
@@ -274,7 +269,7 @@ void GenericGraph::DrawXAxis(Context& ctx) const
             painter->drawPolyline(bracket);
 
             const QRect box(QPoint(x1, y0 + 2 * a), QPoint(x2 - 1, y0 + 6 * a - 1));
-            const int textWidth = TextBox(painter, label.text).width();
+            const int textWidth = PlotDrawing::TextBox(painter, label.text).width();
             const int textLeft = box.left() + (box.width() - textWidth) / 2;
             if (textWidth <= box.width() && textLeft >= bracketLeft && textLeft + textWidth <= bracketRight) {
                 painter->setFont(bold);
@@ -326,7 +321,7 @@ void GenericGraph::DrawXAxis(Context& ctx) const
                 if (x < row.left() || x >= row.right())
                     continue;
                 painter->drawLine(x, row.top(), x, row.top() + ctx.InchY(0.05) + 1);
-                QRect box = TextBox(painter, label.name);
+                QRect box = PlotDrawing::TextBox(painter, label.name);
                 box.moveTo(x - box.width() / 2, row.top() + ctx.InchY(0.07));
                 if (box.left() >= row.left() && box.right() < row.right()
                     && (!anyDrawn || !box.intersects(lastBox.adjusted(-3, 0, 3, 0)))) {
@@ -404,7 +399,7 @@ void GenericGraph::DrawLegend(Context& ctx)
     const QRect& P = ctx.P;
     QRect L(QPoint(P.left(), ctx.R.top() + ctx.InchY(0.1)), QPoint(P.right(), ctx.onScreen ? ctx.strip.top() : P.top()));
     if (ctx.onScreen && !m_headerText.isEmpty()) {
-        const int width = TextBox(painter, m_headerText).width();
+        const int width = PlotDrawing::TextBox(painter, m_headerText).width();
         painter->drawText(L, Qt::AlignRight | Qt::AlignVCenter, m_headerText);
         L.setRight(L.right() - width);
     }
@@ -417,7 +412,7 @@ void GenericGraph::DrawLegend(Context& ctx)
     for (int i = 0; i < columns; ++i) {
         if (!m_traces[i])
             continue;
-        const QRect nameBox = TextBox(painter, m_traceNames[i]);
+        const QRect nameBox = PlotDrawing::TextBox(painter, m_traceNames[i]);
         const int entryWidth = nameBox.width() + sample + gap + 1;
         const int x0 = L.left() + i * c + (c - entryWidth) / 2;
         leftmost = std::min(leftmost, x0);
@@ -498,7 +493,7 @@ void GenericGraph::DrawMarkers(Context& ctx)
 
     // Labels whose boxes overlap are merged, the later text appended.
     const auto box = [painter](const std::pair<QString, int>& label) {
-        const int width = TextBox(painter, label.first).width();
+        const int width = PlotDrawing::TextBox(painter, label.first).width();
         return QRect(label.second - width / 2, 0, width, 1);
     };
     const size_t maxMerges = labels.size();

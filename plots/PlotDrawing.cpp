@@ -1,5 +1,7 @@
 #include "PlotDrawing.h"
 
+#include <QPainter>
+
 namespace
 {
 bool literalDrawing = false;
@@ -13,4 +15,9 @@ void PlotDrawing::SetLiteral(bool on)
 bool PlotDrawing::Literal()
 {
     return literalDrawing;
+}
+
+QRect PlotDrawing::TextBox(QPainter* painter, const QString& text, int flags)
+{
+    return painter->boundingRect(QRect(0, 0, 0, 0), flags, text);
 }

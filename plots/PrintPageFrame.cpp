@@ -1,5 +1,6 @@
 #include "PrintPageFrame.h"
 
+#include "PlotDrawing.h"
 #include "ZarvoClock.h"
 
 #include <QApplication>
@@ -19,15 +20,10 @@ QFont PageFont(int points)
     return font;
 }
 
-QRect TextBox(QPainter* painter, const QString& text)
-{
-    return painter->boundingRect(QRect(0, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
-}
-
 // Height of one framed line of text in the painter's current font.
 int RowPitch(QPainter* painter)
 {
-    return TextBox(painter, QStringLiteral("Ag")).height() + 2 * (painter->device()->logicalDpiY() / 36);
+    return PlotDrawing::TextBox(painter, QStringLiteral("Ag")).height() + 2 * (painter->device()->logicalDpiY() / 36);
 }
 }
 
@@ -65,8 +61,8 @@ void DrawPrintedPageFrame(QPainter* painter, QRect* page, const QString& title,
     int nameWidth = 0;
     int valueWidth = 0;
     for (const auto& line : infoLines) {
-        nameWidth = std::max(nameWidth, TextBox(painter, line.first).width());
-        valueWidth = std::max(valueWidth, TextBox(painter, line.second).width());
+        nameWidth = std::max(nameWidth, PlotDrawing::TextBox(painter, line.first).width());
+        valueWidth = std::max(valueWidth, PlotDrawing::TextBox(painter, line.second).width());
     }
     nameWidth += 2 * p;
     valueWidth += 2 * p;

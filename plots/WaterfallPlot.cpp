@@ -18,17 +18,6 @@ namespace
 {
 constexpr double DegreesToRadians = M_PI / 180.0;
 
-// Pixel positions far outside any device stay representable as int.
-int TruncateToPixel(double value)
-{
-    return std::isnan(value) ? 0 : int(std::clamp(value, -1e9, 1e9));
-}
-
-QRect TextBox(QPainter* painter, const QString& text)
-{
-    return painter->boundingRect(QRect(0, 0, 0, 0), 0, text);
-}
-
 // One row ready to draw: its base point on the floor and its bar heights per
 // sampled column.
 struct BarRow
@@ -211,7 +200,7 @@ double WaterfallPlot::GetLevelAt(int column, int columns, const std::vector<floa
 
 int WaterfallPlot::ColumnX(const Geometry& g, double frequency) const
 {
-    return TruncateToPixel((frequency - m_lowFrequency) / (m_highFrequency - m_lowFrequency) * (g.I + 1)) + g.x0;
+    return PlotDrawing::ToPixel((frequency - m_lowFrequency) / (m_highFrequency - m_lowFrequency) * (g.I + 1)) + g.x0;
 }
 
 void WaterfallPlot::Draw(QPainter* painter, const QRect& rect, CWaterfallLayout* layout, int flags)
@@ -312,7 +301,7 @@ void WaterfallPlot::Draw(QPainter* painter, const QRect& rect, CWaterfallLayout*
 void WaterfallPlot::DrawFrequencyRow(QPainter* painter, const Geometry& g, const CWaterfallLayout& layout, int top,
                                      bool last)
 {
-    const QRect templateBox = TextBox(painter, QStringLiteral("888.888"));
+    const QRect templateBox = PlotDrawing::TextBox(painter, QStringLiteral("888.888"), 0);
     const int tw = templateBox.width();
     const int th = templateBox.height();
     const int major = layout.m_majorTickLength;
@@ -341,7 +330,7 @@ void WaterfallPlot::DrawFrequencyRow(QPainter* painter, const Geometry& g, const
     }
     if (last) {
         const QString unit = QStringLiteral("MHz");
-        QRect box = TextBox(painter, unit);
+        QRect box = PlotDrawing::TextBox(painter, unit, 0);
         box.moveTopLeft(QPoint(g.x0 + g.I + 2, top + major));
         painter->drawText(box, 0, unit);
     }
@@ -363,7 +352,7 @@ void WaterfallPlot::DrawChannelRow(QPainter* painter, const Geometry& g, const C
             lastTick = x;
             if (top == g.yb)
                 painter->drawLine(x, g.yb, x + g.o, g.yk);
-            QRect box = TextBox(painter, names[i]);
+            QRect box = PlotDrawing::TextBox(painter, names[i], 0);
             box.moveTopLeft(QPoint(x - box.width() / 2, top + major));
             if (!anyDrawn || !box.intersects(lastBox)) {
                 painter->drawText(box, 0, names[i]);
@@ -373,7 +362,7 @@ void WaterfallPlot::DrawChannelRow(QPainter* painter, const Geometry& g, const C
         }
     }
     const QString title = QStringLiteral("Channel");
-    QRect box = TextBox(painter, title);
+    QRect box = PlotDrawing::TextBox(painter, title, 0);
     box.moveTopLeft(QPoint(g.x0 + g.I + 2, top + major));
     painter->drawText(box, 0, title);
 }
@@ -389,9 +378,9 @@ void WaterfallPlot::DrawMarkers(QPainter* painter, const Geometry& g, const CWat
     for (const GenericGraphMarker& marker : m_markers) {
         const double p = marker.position;
         const double w = marker.width;
-        int xl = TruncateToPixel((p - w / 2 - m_lowFrequency) * g.I / span);
-        int xr = TruncateToPixel((p + w / 2 - m_lowFrequency) * g.I / span);
-        const int xc = TruncateToPixel((p - m_lowFrequency) * g.I / span);
+        int xl = PlotDrawing::ToPixel((p - w / 2 - m_lowFrequency) * g.I / span);
+        int xr = PlotDrawing::ToPixel((p + w / 2 - m_lowFrequency) * g.I / span);
+        const int xc = PlotDrawing::ToPixel((p - m_lowFrequency) * g.I / span);
         if (xc < 0 || xc >= g.I)
             continue;
         xl = std::max(xl, 0);
@@ -489,8 +478,8 @@ void WaterfallPlot::DrawRows(QPainter* painter, const Geometry& g, CWaterfallLay
         const double phi = g.to == g.from ? 1.0 : double(key - g.from) / (double(g.to) - g.from);
         const double d = phi * 0.95 * g.g;
         BarRow row;
-        row.x = std::max(TruncateToPixel(g.xb - d * std::cos(slant)), g.x0);
-        row.y = std::min(TruncateToPixel(g.yk + d * std::sin(slant)), g.yb - 1);
+        row.x = std::max(PlotDrawing::ToPixel(g.xb - d * std::cos(slant)), g.x0);
+        row.y = std::min(PlotDrawing::ToPixel(g.yk + d * std::sin(slant)), g.yb - 1);
         row.heights.reserve(size_t(g.I / q + 1));
         for (int c = 0; c < g.I; c += q)
             row.heights.push_back(std::clamp(int(GetLevelAt(c, g.I, levels) * F), 0, F));
