@@ -174,6 +174,9 @@ void GenericGraph::DrawInto(QPainter* painter, const QRect& rect, bool withYLabe
     bool tooSmall = false;
     if (onScreen) {
         painter->fillRect(rect, s.surroundColor);
+        // The handles stand on their own background colour.
+        if (!m_handlePixmap.isNull() && m_handleKeyColor.isValid())
+            painter->fillRect(m_markerStripRect, m_handleKeyColor);
         tooSmall = rect.width() <= minimumWidth || rect.height() < 120;
     }
     if (!tooSmall)

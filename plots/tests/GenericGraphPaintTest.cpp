@@ -228,3 +228,22 @@ TEST_F(GenericGraphPaintTest, TheStatusTextFillsTheFreePartOfTheLegendLine)
     painter.end();
     EXPECT_GT(CountColor(image, status, Qt::white), 0);   // the screen scheme's axis colour
 }
+
+TEST_F(GenericGraphPaintTest, HandlesSitInAStripOfTheirKeyColourAboveThePlot)
+{
+    QImage handle(11, 9, QImage::Format_ARGB32);
+    handle.fill(Qt::darkGreen);
+    handle.setPixel(5, 4, qRgb(255, 0, 255));
+    m_graph.SetMarkerPixmap(Qt::darkGreen, QPixmap::fromImage(handle));
+    const QImage image = Draw(800, 400);
+    const QRect plot = ExpectedPlotArea(QRect(0, 0, 800, 400), 1, true, 1.1, 9);
+    EXPECT_EQ(m_graph.GetPlotRect(), plot);
+    const QRect strip = m_graph.GetMarkerStripRect();
+    EXPECT_EQ(strip, QRect(QPoint(plot.left(), plot.top() - 10), QPoint(plot.right(), plot.top())));
+    EXPECT_EQ(image.pixelColor(strip.left() + 2, strip.center().y()), QColor(Qt::darkGreen));
+    // The marker at 150 MHz got its handle, drawn stretched into one pixel more each way.
+    const QRect drawn = m_graph.GetMarkers()[0].handleRect;
+    EXPECT_EQ(drawn.size(), QSize(12, 10));
+    EXPECT_EQ(drawn.center().x(), m_graph.ValueToPoint(plot, 150, -70).x());
+    EXPECT_GT(CountColor(image, drawn, QColor(255, 0, 255)), 0);
+}
