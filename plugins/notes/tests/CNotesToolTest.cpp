@@ -249,8 +249,10 @@ TEST_F(CNotesToolTest, ANoteOfLineFeedsPrintsItsTitleOnly)
 {
     CNotesTool* tool = OpenTool();
     const NoteData note = Note(QStringLiteral("Ch 9"), QStringLiteral("\n\n\n"));
-    PrintToPdf(tool, [&] { tool->PrintNote(note); });
+    const QString file = PrintToPdf(tool, [&] { tool->PrintNote(note); });
     EXPECT_EQ(tool->PageTexts(), (QMap<int, QStringList>{{0, {Title(note)}}}));
+    ASSERT_EQ(PdfText::PageCount(file), 1);
+    EXPECT_TRUE(PdfText::Text(file).contains(Title(note).mid(7)));
 }
 
 TEST_F(CNotesToolTest, LongReportsGoOnAsManyPagesAsNeeded)
