@@ -290,12 +290,13 @@ bool RavikInteractor::SendDcpBlock(const QByteArray& payload, quint16 track, qui
 {
     const CDcpBlockHeader header =
         CDcpBlockHeader::Make(DCP_FLAGS_DATA_BLOCK, block, count, static_cast<quint16>(payload.size()));
-    SendFrame(header.ToBytes() + payload, track, RAVIK_FRAME_DCP, destination);
+    // Counted before it leaves: the response may come back before this thread runs on.
     quint16 pending;
     {
         QMutexLocker locker(&m_pendingMutex);
         pending = ++m_pendingRequests[track];
     }
+    SendFrame(header.ToBytes() + payload, track, RAVIK_FRAME_DCP, destination);
     qDebug().noquote() << QStringLiteral("TRACK: %1 sent: %2").arg(track).arg(pending);
     return true;
 }
