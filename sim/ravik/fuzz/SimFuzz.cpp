@@ -1,9 +1,11 @@
 // The simulated daemon's handling of what hosts send it: datagrams from two
 // hosts and control lines, with time moving on, against a world of receivers.
 #include "CSimBandPlans.h"
+#include "CSimFrame.h"
 #include "CSimNetwork.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
 
 #include <cstddef>
@@ -45,7 +47,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 1: {
             CSimNetwork::Endpoint from;
             from.port = static_cast<quint16>(40000 + (head & 0x1));
-            network.HandleDatagram(record, from, now);
+            QByteArray datagram = record;
+            // A well-formed frame to a device the network knows: kind, device, sequence, payload.
+            if ((head & 0x4) && record.size() >= 4) {
+                static const QRegularExpression client(QStringLiteral("client (\\w+)"));
+                QList<quint32> ids;
+                for (const QRegularExpressionMatch& match : client.globalMatch(network.Control(QStringLiteral("stats"), now)))
+                    ids.append(match.captured(1).toUInt(nullptr, 16));
+                const quint32 device = ids.isEmpty() ? 0 : ids.at(static_cast<quint8>(record.at(1)) % ids.size());
+                const quint16 sequence =
+                    static_cast<quint16>((static_cast<quint8>(record.at(2)) << 8) | static_cast<quint8>(record.at(3)));
+                datagram = CSimFrame::Build(device, 0x81AABBCC + (head & 0x1), sequence,
+                                            static_cast<quint8>(record.at(0)) % 6, record.mid(4));
+            }
+            network.HandleDatagram(datagram, from, now);
             break;
         }
         case 2:
