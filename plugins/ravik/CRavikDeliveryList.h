@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -23,7 +24,7 @@ public:
     bool Add(T* object, IZarvoComponent* owner)
     {
         QMutexLocker locker(&m_mutex);
-        for (const auto& entry : m_entries)
+        for (const auto& entry : std::as_const(m_entries))
             if (entry->object == object)
                 return false;
         auto entry = std::make_shared<Entry>();
@@ -38,18 +39,20 @@ public:
     {
         QMutexLocker locker(&m_mutex);
         QList<std::shared_ptr<Entry>> removed;
-        for (int i = m_entries.size() - 1; i >= 0; --i) {
+        for (int i = static_cast<int>(m_entries.size()) - 1; i >= 0; --i) {
             if (match(m_entries.at(i)->object, m_entries.at(i)->owner)) {
                 m_entries.at(i)->listed = false;
                 removed.prepend(m_entries.takeAt(i));
             }
         }
+        ++m_nWaiting;
         const Qt::HANDLE self = QThread::currentThreadId();
-        for (const auto& entry : removed)
-            while (entry->busy > 0 && entry->thread != self)
+        for (const auto& entry : std::as_const(removed))
+            while (entry->busy.load() > 0 && entry->thread.load() != self)
                 m_idle.wait(&m_mutex);
+        --m_nWaiting;
         QList<T*> objects;
-        for (const auto& entry : removed)
+        for (const auto& entry : std::as_const(removed))
             objects.append(entry->object);
         return objects;
     }
@@ -59,7 +62,9 @@ public:
         return Remove([](T*, IZarvoComponent*) { return true; });
     }
 
-    // Calls deliver for every object listed when it is its turn.
+    // Calls deliver for every object still listed when it is its turn. The
+    // busy mark goes up before the listed flag is read, and a removal clears
+    // the flag before it reads the mark: one of the two always sees the other.
     void ForEach(const std::function<void(T* object)>& deliver)
     {
         QList<std::shared_ptr<Entry>> snapshot;
@@ -67,18 +72,15 @@ public:
             QMutexLocker locker(&m_mutex);
             snapshot = m_entries;
         }
-        for (const auto& entry : snapshot) {
-            {
-                QMutexLocker locker(&m_mutex);
-                if (!entry->listed)
-                    continue;
-                ++entry->busy;
-                entry->thread = QThread::currentThreadId();
+        const Qt::HANDLE self = QThread::currentThreadId();
+        for (const auto& entry : std::as_const(snapshot)) {
+            ++entry->busy;
+            if (entry->listed.load()) {
+                entry->thread = self;
+                deliver(entry->object);
             }
-            deliver(entry->object);
-            QMutexLocker locker(&m_mutex);
-            if (--entry->busy == 0) {
-                entry->thread = nullptr;
+            if (--entry->busy == 0 && m_nWaiting.load() > 0) {
+                QMutexLocker locker(&m_mutex);
                 m_idle.wakeAll();
             }
         }
@@ -88,7 +90,7 @@ public:
     {
         QMutexLocker locker(&m_mutex);
         QList<T*> objects;
-        for (const auto& entry : m_entries)
+        for (const auto& entry : std::as_const(m_entries))
             objects.append(entry->object);
         return objects;
     }
@@ -96,7 +98,7 @@ public:
     {
         QMutexLocker locker(&m_mutex);
         QList<IZarvoComponent*> owners;
-        for (const auto& entry : m_entries)
+        for (const auto& entry : std::as_const(m_entries))
             owners.append(entry->owner);
         return owners;
     }
@@ -111,12 +113,13 @@ private:
     {
         T* object = nullptr;
         IZarvoComponent* owner = nullptr;
-        int busy = 0;
-        Qt::HANDLE thread = nullptr;
-        bool listed = true;
+        std::atomic<int> busy{0};
+        std::atomic<Qt::HANDLE> thread{nullptr};
+        std::atomic<bool> listed{true};
     };
 
     mutable QMutex m_mutex;
     QWaitCondition m_idle;
+    std::atomic<int> m_nWaiting{0};
     QList<std::shared_ptr<Entry>> m_entries;
 };

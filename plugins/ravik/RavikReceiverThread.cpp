@@ -3,6 +3,7 @@
 #include "RavikInteractor.h"
 
 #include <QUdpSocket>
+#include <QVariant>
 
 RavikReceiverThread::RavikReceiverThread(RavikInteractor* interactor)
     : m_pInteractor(interactor)
@@ -32,8 +33,13 @@ void RavikReceiverThread::doWriteData(QByteArray data)
 
 void RavikReceiverThread::doConnectToHost(QHostAddress address, quint16 port)
 {
-    if (QUdpSocket* socket = GetSocket())
-        socket->connectToHost(address, port);
+    QUdpSocket* socket = GetSocket();
+    if (!socket)
+        return;
+    socket->connectToHost(address, port);
+    // Room for bursts of device texts while this thread waits for the CPU;
+    // the system holds it to its own limit.
+    socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(ReceiveBufferBytes));
 }
 
 void RavikReceiverThread::closeSocket()

@@ -16,6 +16,8 @@ class RavikReceiverThread : public QThread
     Q_OBJECT
 
 public:
+    static constexpr int ReceiveBufferBytes = 4 * 1024 * 1024;
+
     explicit RavikReceiverThread(RavikInteractor* interactor);
 
     void SetSocket(QUdpSocket* socket) { m_pSocket.store(socket); }

@@ -197,13 +197,16 @@ void CSimNetwork::SendToHost(Host& host, const QByteArray& datagram)
     QByteArray bytes = datagram;
     if (m_nCorrupt > 0) {
         --m_nCorrupt;
-        bytes[14] = static_cast<char>(bytes.at(14) ^ 0x5A);
+        // The header's CRC, or the last byte of anything shorter (raw bytes).
+        const qsizetype at = qMin<qsizetype>(14, bytes.size() - 1);
+        if (at >= 0)
+            bytes[at] = static_cast<char>(bytes.at(at) ^ 0x5A);
     } else if (m_nTruncate > 0) {
         --m_nTruncate;
         bytes.truncate(8);
     }
-    if (m_send)
-        m_send(host.endpoint, bytes);
+    if (m_send && !m_send(host.endpoint, bytes))
+        ++host.refused;
 }
 
 void CSimNetwork::SendFromDevice(Slot& slot, Host& host, quint16 sequence, quint16 kind, const QByteArray& payload)
@@ -590,12 +593,13 @@ QString CSimNetwork::Stats() const
                          .arg(m_slots.size())
                          .arg(m_nBadDatagrams);
     for (const Host& host : m_hosts)
-        answer += QStringLiteral(" | host %1 port %2 linkinfo %3 lists %4 sent %5 received %6")
+        answer += QStringLiteral(" | host %1 port %2 linkinfo %3 lists %4 sent %5 refused %6 received %7")
                       .arg(Hex8(host.clientId))
                       .arg(host.endpoint.port)
                       .arg(host.linkInfos)
                       .arg(host.listRequests)
                       .arg(host.sent)
+                      .arg(host.refused)
                       .arg(host.received);
     for (const auto& slot : m_slots)
         answer += QStringLiteral(" | device %1 client %2 listed %3 sent %4 texts %5 received %6")

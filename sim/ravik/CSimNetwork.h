@@ -44,8 +44,8 @@ public:
     CSimNetwork(const CSimBandPlans* bands, quint64 seed);
     ~CSimNetwork() override;
 
-    // Sends a datagram to a host.
-    std::function<void(const Endpoint& to, const QByteArray& datagram)> m_send;
+    // Sends a datagram to a host; false when the system refused it.
+    std::function<bool(const Endpoint& to, const QByteArray& datagram)> m_send;
     // One line per text line a device receives.
     std::function<void(const QString& line)> m_log;
 
@@ -68,6 +68,8 @@ private:
         quint32 clientId = 0;
         qint64 lastSeenMs = 0;
         int sent = 0;
+        // Datagrams the system refused to send (a full buffer).
+        int refused = 0;
         int received = 0;
         int linkInfos = 0;
         int listRequests = 0;

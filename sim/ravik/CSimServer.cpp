@@ -12,7 +12,7 @@ CSimServer::CSimServer(CSimNetwork* network, QObject* parent)
     m_clock.start();
     m_pNetwork->m_send = [this](const CSimNetwork::Endpoint& to, const QByteArray& datagram) {
         // Replies leave from the bound port, the only one the program accepts.
-        m_udp.writeDatagram(datagram, QHostAddress(to.address), to.port);
+        return m_udp.writeDatagram(datagram, QHostAddress(to.address), to.port) == datagram.size();
     };
     connect(&m_udp, &QUdpSocket::readyRead, this, &CSimServer::readDatagrams);
     connect(&m_control, &QTcpServer::newConnection, this, &CSimServer::acceptControl);

@@ -42,7 +42,7 @@ bool RavikSimulator::Start(const QString& json, const QStringList& arguments)
     }
     all += arguments;
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(Program(), all);
+    m_process.start(m_strProgram, all);
     if (!m_process.waitForStarted(StartMs))
         return false;
     while (!m_process.canReadLine())

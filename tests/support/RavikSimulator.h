@@ -35,11 +35,13 @@ public:
     quint32 ClientId(int hardwareId);
     // The file of --log, kept in the simulator's folder.
     QString LogPath() const { return m_dir.filePath(QStringLiteral("lines.log")); }
-    // The daemon beside the test programs.
+    // The daemon beside the test programs, unless another program is set.
     static QString Program();
+    void SetProgram(const QString& program) { m_strProgram = program; }
     static QString BandDirectory();
 
 private:
+    QString m_strProgram = Program();
     QTemporaryDir m_dir;
     QProcess m_process;
     QTcpSocket m_control;

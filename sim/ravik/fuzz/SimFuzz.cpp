@@ -17,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bands.AddBandFile(QStringLiteral("#KT7,A,470-534MHz\n#G,1,01\n#C,1,01,470250\n"));
     CSimNetwork network(&bands, 7);
     int sent = 0;
-    network.m_send = [&sent](const CSimNetwork::Endpoint&, const QByteArray& datagram) { sent += int(datagram.size() > 0); };
+    network.m_send = [&sent](const CSimNetwork::Endpoint&, const QByteArray& datagram) {
+        sent += int(datagram.size() > 0);
+        return true;
+    };
     QString error;
     for (int id = 1; id <= 3; ++id) {
         CSimReceiverConfig receiver;

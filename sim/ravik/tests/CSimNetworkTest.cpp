@@ -60,6 +60,7 @@ protected:
                 m_sent.append(sent);
             else
                 m_unparsed.append(datagram);
+            return true;
         };
         m_network.m_log = [this](const QString& line) { m_log.append(line); };
     }
@@ -364,6 +365,10 @@ TEST_F(SimNetworkTest, ControlCommandsChangeTheWorldAndTheTraffic)
     EXPECT_EQ(Take(CSimFrame::KindServer).size(), 1);
 
     EXPECT_EQ(m_network.Control(QStringLiteral("raw 00 01 02"), 0), QStringLiteral("OK sent 3 bytes to 1 hosts"));
+    // Raw bytes shorter than a header are spoilt in their last byte.
+    m_network.Control(QStringLiteral("corrupt 1"), 0);
+    m_network.Control(QStringLiteral("raw 0102"), 0);
+    EXPECT_EQ(m_unparsed.last(), QByteArray("\x01\x58", 2));
     EXPECT_TRUE(m_network.Control(QStringLiteral("stats"), 0).contains(QStringLiteral("| device 2 client ")));
 }
 
