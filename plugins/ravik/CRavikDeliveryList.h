@@ -65,7 +65,9 @@ public:
     // Calls deliver for every object still listed when it is its turn. The
     // busy mark goes up before the listed flag is read, and a removal clears
     // the flag before it reads the mark: one of the two always sees the other.
-    void ForEach(const std::function<void(T* object)>& deliver)
+    // A delivery of several calls asks listed between them, as an object may
+    // leave from inside one of its own calls.
+    void ForEach(const std::function<void(T* object, const std::atomic<bool>& listed)>& deliver)
     {
         QList<std::shared_ptr<Entry>> snapshot;
         {
@@ -77,7 +79,7 @@ public:
             ++entry->busy;
             if (entry->listed.load()) {
                 entry->thread = self;
-                deliver(entry->object);
+                deliver(entry->object, entry->listed);
             }
             if (--entry->busy == 0 && m_nWaiting.load() > 0) {
                 QMutexLocker locker(&m_mutex);

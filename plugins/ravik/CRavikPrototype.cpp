@@ -622,8 +622,12 @@ void CRavikPrototype::TimerTick()
     if (dropped)
         qWarning().noquote() << QStringLiteral("RAVIK: Input queue full, %1 events dropped").arg(dropped);
     const int count = static_cast<int>(events.size());
-    for (const RavikQueuedEvent& event : events)
+    for (const RavikQueuedEvent& event : events) {
+        if (event.msg.nType != RAVIK_RPT_DATA)
+            FlushTexts();
         HandleEvent(event.msg);
+    }
+    FlushTexts();
     events.clear();
     SuperviseDownload();
     IdentifyPass();
@@ -794,7 +798,21 @@ void CRavikPrototype::HandleData(const RAVIKMSG& event)
 
 void CRavikPrototype::DeliverText(quint32 clientId, const QString& text)
 {
-    m_listeners.ForEach([clientId, &text](IRavikListener* listener) { listener->OnMessage(clientId, text); });
+    m_pendingTexts.emplace_back(clientId, text);
+}
+
+void CRavikPrototype::FlushTexts()
+{
+    if (m_pendingTexts.empty())
+        return;
+    m_listeners.ForEach([this](IRavikListener* listener, const std::atomic<bool>& listed) {
+        for (const auto& text : m_pendingTexts) {
+            if (!listed.load())
+                break;
+            listener->OnMessage(text.first, text.second);
+        }
+    });
+    m_pendingTexts.clear();
 }
 
 void CRavikPrototype::OfferClient(quint32 clientId, const QString& model, const QString& version, quint64 appearance)
@@ -802,7 +820,7 @@ void CRavikPrototype::OfferClient(quint32 clientId, const QString& model, const 
     LogTraffic(QStringLiteral("Found RAVIK Client (ID %1, Model %2, Version %3)").arg(Id(clientId), model, version));
     bool taken = false;
     bool obsolete = false;
-    m_activators.ForEach([&](IRavikActivator* activator) {
+    m_activators.ForEach([&](IRavikActivator* activator, const std::atomic<bool>&) {
         const int answer = activator->Activate(clientId, model, version);
         if (answer == IRavikActivator::ACTIVATE_TAKEN)
             taken = true;
@@ -827,7 +845,8 @@ void CRavikPrototype::OfferClient(quint32 clientId, const QString& model, const 
 void CRavikPrototype::ReportClientLost(quint32 clientId)
 {
     LogTraffic(QStringLiteral("Lost RAVIK Client (ID %1)").arg(Id(clientId)));
-    m_activators.ForEach([clientId](IRavikActivator* activator) { activator->ClientLost(clientId); });
+    m_activators.ForEach(
+        [clientId](IRavikActivator* activator, const std::atomic<bool>&) { activator->ClientLost(clientId); });
 }
 
 // Alerts

@@ -103,9 +103,6 @@ public:
     void StartDownload(quint32 clientId, const QString& file, int model, int image);
     void Reboot(quint32 clientId);
 
-    // Dispatch of one event (timer thread); public for the fuzz target.
-    void HandleEvent(const RAVIKMSG& event);
-
     // Seams and read-outs for tests and benchmarks.
     // Makes the link while going online; none: the link to the daemon.
     static void SetLinkFactory(std::function<RavikLink*(CRavikPrototype*)> factory);
@@ -199,11 +196,16 @@ private:
         CRavikPrototype* m_pOwner;
     };
 
-    // Event handlers (timer thread).
+    // Event handlers (timer thread, tick mutex held).
+    void HandleEvent(const RAVIKMSG& event);
     void HandleClientList(const RAVIKMSG& event);
     void HandleClientInfo(const RAVIKMSG& event);
     void HandleData(const RAVIKMSG& event);
+    // Texts wait for the next event of another kind, or the tick's end, and
+    // then go to each listener in one call run: a listener's texts keep their
+    // order and their place among the offers and losses.
     void DeliverText(quint32 clientId, const QString& text);
+    void FlushTexts();
     void OfferClient(quint32 clientId, const QString& model, const QString& version, quint64 appearance);
     void ReportClientLost(quint32 clientId);
     void IdentifyPass();
@@ -252,6 +254,7 @@ private:
     QMutex m_tickMutex;
     bool m_bTicking = false;
     std::function<void(qint64, int)> m_tickObserver;
+    std::vector<QPair<quint32, QString>> m_pendingTexts;
 
     // Guards the input queue, the clients and the traffic statistics.
     mutable QMutex m_inputMutex;

@@ -212,10 +212,14 @@ int main(int argc, char** argv)
     met &= Report("texts each listener heard (fewest / most)", QStringLiteral("%1 / %2").arg(fewest).arg(most),
                   "all sent", fewest == sent && most == sent);
     std::sort(drains.begin(), drains.end());
-    const double p99 = drains.empty() ? 0.0 : drains[std::min(drains.size() - 1, drains.size() * 99 / 100)] / 1e6;
-    const double worst = drains.empty() ? 0.0 : drains.back() / 1e6;
-    met &= Report("drain per tick, p99 (worst)", QStringLiteral("%1 ms (%2 ms)").arg(p99, 0, 'f', 2).arg(worst, 0, 'f', 2),
-                  "under 10 ms", !drains.empty() && p99 < 10.0);
+    const auto percentile = [&drains](size_t percent) {
+        return drains.empty() ? 0.0 : drains[std::min(drains.size() - 1, drains.size() * percent / 100)] / 1e6;
+    };
+    const double p99 = percentile(99);
+    std::printf("drain per tick over %zu ticks: median %.2f ms, worst %.2f ms\n", drains.size(), percentile(50),
+                drains.empty() ? 0.0 : drains.back() / 1e6);
+    met &= Report("drain per tick, p99", QStringLiteral("%1 ms").arg(p99, 0, 'f', 2), "under 10 ms",
+                  !drains.empty() && p99 < 10.0);
     met &= Report("input queue high-water", QString::number(prototype->GetInputQueueHighWater()), "at most 1,000",
                   prototype->GetInputQueueHighWater() <= 1000);
 
