@@ -265,7 +265,17 @@ TEST_F(RavikPrototype, ListenersMayGoWhileTextsAreDelivered)
         m_pPrototype->GetComponentInterface()->InterfaceReleased(&second->listener);
         m_pPrototype->GetComponentInterface()->InterfaceReleased(&m_devices.first()->listener);
     };
-    Text(A, "*one*");
+    // Two texts in one tick: the one that left hears no more.
+    RAVIKMSG twice;
+    twice.nClientId = A;
+    twice.nType = RAVIK_RPT_DATA;
+    twice.nKindSeq = RAVIKMSG::KindSeq(3, 0);
+    const QByteArray one("*one*");
+    twice.nLength = 5;
+    twice.pData = reinterpret_cast<const quint8*>(one.constData());
+    m_pPrototype->EnqueueMessage(twice);
+    m_pPrototype->EnqueueMessage(twice);
+    m_pPrototype->TimerTick();
     EXPECT_EQ(first->listener.Count(), 1);
     EXPECT_EQ(second->listener.Count(), 0);
     EXPECT_EQ(m_pPrototype->GetListenerCount(), 0);
