@@ -61,8 +61,7 @@ constexpr int UiTimerMs = 1000;
 
 QString ClockText()
 {
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(ZarvoClock::Current()->UtcMsSinceEpoch());
-    return QLatin1Char(' ') + now.time().toString(Qt::TextDate) + QLatin1Char(' ');
+    return QLatin1Char(' ') + ZarvoClock::Now().time().toString(Qt::TextDate) + QLatin1Char(' ');
 }
 }
 
