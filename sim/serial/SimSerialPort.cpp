@@ -197,13 +197,14 @@ void SimSerialPort::Run()
         while (!m_bStop && !m_deliveries.empty() && m_deliveries.front().due <= SimClock::now()) {
             Delivery delivery = std::move(m_deliveries.front());
             m_deliveries.pop_front();
-            m_stats.bytesToProgram += delivery.bytes.size();
             // The callback runs without the port's lock: the program may write
-            // from inside it.
+            // from inside it. The count follows it, so a test that sees the
+            // count knows the program has the bytes.
             lock.unlock();
             m_callback(reinterpret_cast<const char*>(delivery.bytes.data()), static_cast<int>(delivery.bytes.size()),
                        m_context);
             lock.lock();
+            m_stats.bytesToProgram += delivery.bytes.size();
             delivered = true;
         }
         if (delivered && m_hooks.changed) {

@@ -52,6 +52,7 @@ struct Library
     // Hanging calls wait for the generation to move on.
     std::condition_variable released;
     quint64 releaseGeneration = 0;
+    int hangingCalls = 0;
 };
 
 Library& Lib()
@@ -113,6 +114,7 @@ QByteArray StateJson(Library& lib)
     }
     QJsonObject root;
     root.insert(QStringLiteral("ports"), ports);
+    root.insert(QStringLiteral("hangingCalls"), lib.hangingCalls);
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
@@ -165,8 +167,10 @@ void WaitReleased(int ms)
     Library& lib = Lib();
     std::unique_lock<std::mutex> lock(lib.mutex);
     const quint64 generation = lib.releaseGeneration;
+    ++lib.hangingCalls;
     lib.released.wait_for(lock, std::chrono::milliseconds(ms),
                           [&lib, generation] { return lib.releaseGeneration != generation; });
+    --lib.hangingCalls;
 }
 
 std::shared_ptr<SimSerialPort> FindOpenPort(int handle)
@@ -333,7 +337,8 @@ ZV_EXPORT int ZvSimReset()
 }
 
 // The state as JSON text (UTF-8): {"ports": [{"name", "open", "cut",
-// "writes", "bytesFromProgram", "bytesToProgram", "lastWrite"}]}, by name.
+// "writes", "bytesFromProgram", "bytesToProgram", "lastWrite"}] by name,
+// "hangingCalls": the calls waiting for ZvSimRelease}.
 // Copied with a NUL when capacity allows; returns the text's length.
 ZV_EXPORT int ZvSimState(char* buffer, int capacity)
 {
