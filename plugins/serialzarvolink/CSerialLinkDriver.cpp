@@ -109,7 +109,8 @@ void CSerialLinkDriver::Enumerate()
     }
     // Up to the NUL, or the whole buffer when the driver left none.
     const auto end = std::find(buffer.begin(), buffer.end(), u'\0');
-    const QString text = QString::fromUtf16(buffer.data(), end - buffer.begin());
+    // Copied unit for unit: a byte order mark is a character of a name here.
+    const QString text(reinterpret_cast<const QChar*>(buffer.data()), end - buffer.begin());
     m_portNames = text.split(QLatin1Char(','), Qt::KeepEmptyParts);
 }
 

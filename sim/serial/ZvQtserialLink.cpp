@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #define ZV_EXPORT extern "C" __attribute__((visibility("default")))
@@ -61,9 +62,11 @@ Library& Lib()
     return *library;
 }
 
+// Unit for unit, so that a byte order mark stays part of a name.
 QString FromUtf16(const char16_t* text)
 {
-    return text ? QString::fromUtf16(text) : QString();
+    return text ? QString(reinterpret_cast<const QChar*>(text), qsizetype(std::char_traits<char16_t>::length(text)))
+                : QString();
 }
 
 // Notes the world just read: its file stamp and its state file. Lock held.

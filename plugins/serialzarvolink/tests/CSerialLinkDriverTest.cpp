@@ -41,6 +41,8 @@ TEST_F(SerialLinkDriver, EnumerationTextBecomesThePortNames)
         {QString(), {""}},
         {QStringLiteral("COM1,,COM2"), {"COM1", "", "COM2"}},
         {QStringLiteral(" COM1 ,"), {" COM1 ", ""}},
+        // Byte order marks are characters of the names, not marks.
+        {QStringLiteral("\uFFFECOM1,\uFEFFCOM2"), {QStringLiteral("\uFFFECOM1"), QStringLiteral("\uFEFFCOM2")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

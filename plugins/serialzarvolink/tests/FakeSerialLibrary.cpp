@@ -1,6 +1,7 @@
 #include "FakeSerialLibrary.h"
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -85,7 +86,7 @@ int FakeSerialLibrary::ConnectName(const char16_t* name, int, int, ZvReceiveCall
         return -1;
     const int handle = g_fake->m_nNextHandle++;
     Port& entry = g_fake->m_ports[handle];
-    entry.name = QString::fromUtf16(name);
+    entry.name = QString(reinterpret_cast<const QChar*>(name), qsizetype(std::char_traits<char16_t>::length(name)));
     entry.callback = callback;
     entry.context = context;
     entry.open = true;
