@@ -174,10 +174,7 @@ TEST_F(SerialTool, EatenReplyAllowsTheNextSendAtOnce)
 
 TEST_F(SerialTool, FramesBackToBackAreDigestedInOrderInOneTick)
 {
-    CSerialZarvoLinkTool* tool = MakeTool();
-    FakeLinkDevice* device = AddToolDevice(tool, QStringLiteral("0"));
-    GoLive();
-    Tick(1);
+    FakeLinkDevice* device = LiveDevice();
     Deliver(Hex("f001f7f00203f7"));
     Tick(1);
     EXPECT_EQ(device->m_offered, (QList<QByteArray>{Hex("f001f7"), Hex("f00203f7")}));
@@ -185,10 +182,7 @@ TEST_F(SerialTool, FramesBackToBackAreDigestedInOrderInOneTick)
 
 TEST_F(SerialTool, NewStartCutsOffTheFrameBefore)
 {
-    CSerialZarvoLinkTool* tool = MakeTool();
-    FakeLinkDevice* device = AddToolDevice(tool, QStringLiteral("0"));
-    GoLive();
-    Tick(1);
+    FakeLinkDevice* device = LiveDevice();
     Deliver(Hex("f00102f003f7"));
     Tick(1);
     EXPECT_EQ(device->m_offered, QList<QByteArray>{Hex("f003f7")});
@@ -198,10 +192,8 @@ TEST_F(SerialTool, NewStartCutsOffTheFrameBefore)
 
 TEST_F(SerialTool, FrameOver32BytesIsDroppedAndItsNextByteStartsTheNextFrame)
 {
-    CSerialZarvoLinkTool* tool = MakeTool();
-    FakeLinkDevice* device = AddToolDevice(tool, QStringLiteral("0"));
-    GoLive();
-    Tick(1);
+    CSerialZarvoLinkTool* tool = nullptr;
+    FakeLinkDevice* device = LiveDevice(&tool);
     const QByteArray first32 = QByteArray(1, char(0xF0)) + QByteArray(31, char(0x10));
     Deliver(first32 + Hex("11f7"));
     Tick(1);
@@ -500,10 +492,7 @@ TEST_F(SerialTool, DeviceMayConnectANewDeviceWhileItDigests)
 
 TEST_F(SerialTool, OverrunResetsTheFrameSplitterAndIsLogged)
 {
-    CSerialZarvoLinkTool* tool = MakeTool();
-    FakeLinkDevice* device = AddToolDevice(tool, QStringLiteral("0"));
-    GoLive();
-    Tick(1);
+    FakeLinkDevice* device = LiveDevice();
     Deliver(Hex("f00102"));
     Tick(1);
     Deliver(QByteArray(1100, char(0xF7)));

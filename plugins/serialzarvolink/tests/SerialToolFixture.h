@@ -75,6 +75,19 @@ protected:
 
     void GoLive() { m_framework.SetMode(true); }
 
+    // A live tool on COM1 with one device (of the fake tool "0"), past its
+    // first tick (the identity request).
+    FakeLinkDevice* LiveDevice(CSerialZarvoLinkTool** made = nullptr)
+    {
+        CSerialZarvoLinkTool* tool = MakeTool();
+        FakeLinkDevice* device = AddToolDevice(tool, QStringLiteral("0"));
+        GoLive();
+        Tick(1);
+        if (made)
+            *made = tool;
+        return device;
+    }
+
     // Ticks every 10 ms of the fake clock.
     void Tick(int count = 1)
     {
