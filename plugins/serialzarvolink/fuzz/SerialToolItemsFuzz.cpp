@@ -1,5 +1,6 @@
 // Any application-context items (lines of name TAB value) through the
 // serial-link prototype: what it saves, it reads back the same.
+#include "CSerialLinkRegistry.h"
 #include "CZarvoLinkPrototype.h"
 #include "FuzzApplication.h"
 
@@ -12,6 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSetUp();
     static CZarvoLinkPrototype* prototype = new CZarvoLinkPrototype;
+    // Each input starts from the alert types alone.
+    CSerialLinkRegistry::Instance().m_alertFilter = CAlertFilterMap();
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     QList<QPair<QString, QString>> items;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
