@@ -5,14 +5,18 @@
 #            so live mode shows receivers without hardware.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+args=()
 demo=0
-if [ "${1:-}" = "--demo" ]; then
-  demo=1
-  shift
-fi
-"$root/scripts/setup.sh" "$root/build"
+for arg in "$@"; do
+  case "$arg" in
+    --demo) demo=1 ;;
+    *) args+=("$arg") ;;
+  esac
+done
 if [ "$demo" = 1 ]; then
   # The simulated device-network daemon Vantrel starts when it goes live.
-  export ZARVO_SIM_RAVIK_CONFIG="$root/sim/demo/ravik.json"
+  export ZARVO_SIM_RAVIK_CONFIG="${ZARVO_SIM_RAVIK_CONFIG:-$root/sim/demo/ravik.json}"
+  export ZARVO_SIM_SERIAL="${ZARVO_SIM_SERIAL:-$root/sim/demo/serial.json}"
 fi
-exec "$root/build/bin/Vantrel" "$@"
+"$root/scripts/setup.sh" "$root/build"
+exec "$root/build/bin/Vantrel" ${args[@]+"${args[@]}"}
