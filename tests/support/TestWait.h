@@ -4,7 +4,7 @@
 
 // Waiting for real-time events (threads, sockets, child processes) in tests:
 // events are processed until the condition holds or the limit passes. The one
-// limit comes from ZARVO_TEST_WAIT_MS (default 10000 ms), so a slow machine
+// limit comes from ZARVO_TEST_WAIT_MS (default 20000 ms), so a slow machine
 // raises it in one place.
 namespace TestWait
 {
