@@ -3,6 +3,7 @@
 #include "CScanFileData.h"
 #include "StreamString.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QDebug>
 #include <QIODevice>
@@ -23,8 +24,8 @@ struct Refusal
 class FieldReader
 {
 public:
-    explicit FieldReader(const QByteArray& bytes)
-        : m_stream(bytes)
+    explicit FieldReader(QIODevice* device)
+        : m_stream(device)
     {
         PrepareFileStream(m_stream);
     }
@@ -41,7 +42,7 @@ public:
     {
         Need(field, size);
         QByteArray raw(size, Qt::Uninitialized);
-        m_stream.readRawData(raw.data(), size);
+        Check(field, m_stream.readRawData(raw.data(), size) == size);
         return raw;
     }
 
@@ -50,6 +51,7 @@ public:
         Need(field, 4);
         qint32 value = 0;
         m_stream >> value;
+        Check(field, m_stream.status() == QDataStream::Ok);
         return value;
     }
 
@@ -58,6 +60,7 @@ public:
         Need(field, 8);
         qint64 value = 0;
         m_stream >> value;
+        Check(field, m_stream.status() == QDataStream::Ok);
         return value;
     }
 
@@ -66,6 +69,7 @@ public:
         Need(field, 4);
         float value = 0.0f;
         m_stream >> value;   // 4 bytes: the stream is set to single precision
+        Check(field, m_stream.status() == QDataStream::Ok);
         return value;
     }
 
@@ -74,6 +78,7 @@ public:
         Need(field, 8);
         quint64 bits = 0;
         m_stream >> bits;
+        Check(field, m_stream.status() == QDataStream::Ok);
         double value = 0.0;
         std::memcpy(&value, &bits, sizeof value);
         return value;
@@ -108,11 +113,20 @@ public:
     {
         Need(field, qint64(count) * qint64(sizeof(T)));
         values->resize(count);
-        m_stream.readRawData(reinterpret_cast<char*>(values->data()), int(count * sizeof(T)));
+        const int bytes = int(count * sizeof(T));
+        Check(field, m_stream.readRawData(reinterpret_cast<char*>(values->data()), bytes) == bytes);
         qFromLittleEndian<T>(values->constData(), count, values->data());
     }
 
 private:
+    // A read that came short although the bytes were there: the file changed
+    // or could not be read on.
+    void Check(const char* field, bool complete)
+    {
+        if (!complete)
+            Refuse(field, Offset(), QStringLiteral("the read came short"));
+    }
+
     void Need(const char* field, qint64 bytes)
     {
         if (bytes > Left())
@@ -201,7 +215,15 @@ void ReadFields(FieldReader& in, CScanFileData* data)
 
 bool CScanFileReader::Read(const QByteArray& bytes, CScanFileData* data, QString* problem)
 {
-    FieldReader in(bytes);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return Read(buffer, data, problem);
+}
+
+bool CScanFileReader::Read(QIODevice& device, CScanFileData* data, QString* problem)
+{
+    FieldReader in(&device);
     try {
         ReadFields(in, data);
     } catch (const Refusal& refusal) {

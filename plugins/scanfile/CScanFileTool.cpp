@@ -1,10 +1,9 @@
 #include "CScanFileTool.h"
 
-#include "CScanFileReader.h"
+#include "CScanFileLoadThread.h"
+#include "CScanFileSaveThread.h"
 #include "CScanFileWriter.h"
-#include "FileReaderThread.h"
 #include "FileThreadWait.h"
-#include "FileWriterThread.h"
 #include "InterfaceIds.h"
 #include "ZarvoPrompt.h"
 
@@ -114,28 +113,28 @@ bool CScanFileTool::DoLoad(const QString& path)
     m_strDisplayName = fileName;
     m_strName = nativePath;
 
-    QByteArray bytes;
-    bool read = false;
+    CScanFileData data;
+    bool loaded = false;
+    QString problem;
+    bool notValid = false;
     {
-        FileReaderThread reader(nativePath, &bytes, &read);
+        CScanFileLoadThread reader(nativePath, &data, &loaded);
         m_bFileBusy = true;
         if (!RunFileThread(reader, this))
             return false;   // removed while reading: nothing of this is left to touch
         m_bFileBusy = false;
+        notValid = reader.NotValid();
+        problem = reader.Problem();
     }
-    if (!read) {
-        WarnError(tr("The scan file \"%1\" could not be read.").arg(fileName));
-        return false;
-    }
-
-    CScanFileData data;
-    QString problem;
-    if (!CScanFileReader::Read(bytes, &data, &problem)) {
+    if (notValid) {
         qDebug().noquote() << "CScanFileTool::DoLoad: not a valid scan file:" << problem << "-" << nativePath;
         WarnError(tr("The file \"%1\" does not appear to be a valid Scan File.").arg(nativePath));
         return false;
     }
-    bytes.clear();
+    if (!loaded) {
+        WarnError(tr("The scan file \"%1\" could not be read.").arg(fileName));
+        return false;
+    }
     TakeOver(std::move(data));
     return true;
 }
@@ -154,15 +153,17 @@ bool CScanFileTool::DoSave(const QString& path)
     if (!m_pSource || path.isEmpty() || m_bFileBusy)
         return false;
     const QString failed = tr("The specified file could not be written to file %1.").arg(path);
-    QByteArray bytes;
+    // Everything is gathered here, on the scanner's thread; the file thread
+    // only writes it out.
+    CScanFileData data;
     QString problem;
-    if (!CScanFileWriter::Write(m_pSource, &bytes, &problem)) {
+    if (!CScanFileWriter::Collect(m_pSource, &data, &problem)) {
         qDebug().noquote() << "CScanFileTool::DoSave: cannot write the source:" << problem;
         WarnError(failed);
         return true;
     }
     bool written = false;
-    FileWriterThread writer(path, &bytes, &written);
+    CScanFileSaveThread writer(path, &data, &written);
     m_bFileBusy = true;
     const bool stillHere = RunFileThread(writer, this);
     if (stillHere)

@@ -3,15 +3,25 @@
 #include <QByteArray>
 #include <QString>
 
+class CScanFileData;
 class IScanner;
+class QIODevice;
 
-// Builds the image of a scan file (always version 8) from any scanner, in
-// memory, before anything touches the disk. Every value is written
-// little-endian at its own size: int32, int64, 4-byte floats, 8-byte doubles.
+// Writes scan files, always of version 8, in two steps: everything the file
+// will hold is first gathered from the scanner on its own (GUI) thread, and
+// then written out, on the file thread, with every value little-endian at its
+// own size: int32, int64, 4-byte floats, 8-byte doubles.
 class CScanFileWriter
 {
 public:
-    // False, with *problem for the debug log, when the scanner's data cannot
-    // be written: a band or group without a band plan to name it.
+    // Gathers the scanner's setup, band-plan excerpt, scans and labels. The
+    // level lists are shared with the scanner, not copied. False, with
+    // *problem for the debug log, when the data cannot be written: a band or
+    // group without a band plan to name it.
+    static bool Collect(IScanner* source, CScanFileData* data, QString* problem);
+    // Writes data as a version 8 file; false when the device did not take
+    // every byte. Texts longer than the readers take are cut.
+    static bool Write(const CScanFileData& data, QIODevice& device);
+    // Both steps into a whole file image in memory.
     static bool Write(IScanner* source, QByteArray* bytes, QString* problem);
 };

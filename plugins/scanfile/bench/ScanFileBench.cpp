@@ -49,6 +49,13 @@ public:
     int messages = 0;
 };
 
+// The load's debug lines would only hide the figures.
+void WarningsOnly(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtDebugMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
 // A line of /proc/self/status in kB ("VmRSS", "VmHWM").
 qint64 StatusKB(const char* key)
 {
@@ -69,14 +76,16 @@ void ResetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// The slowest round and the largest peak: the first round runs cold, later
+// ones may reuse memory the allocator kept.
 struct Figures
 {
-    double seconds = 1e9;
+    double seconds = 0.0;
     qint64 extraBytes = 0;
 };
 
 template <class Work>
-void Measure(Figures* figures, Work work)
+void Measure(const char* what, Figures* figures, Work work)
 {
     const qint64 before = StatusKB("VmRSS");
     ResetPeak();
@@ -85,7 +94,8 @@ void Measure(Figures* figures, Work work)
     work();
     const double seconds = timer.nsecsElapsed() / 1e9;
     const qint64 extra = (StatusKB("VmHWM") - before) * 1024;
-    figures->seconds = qMin(figures->seconds, seconds);
+    std::printf("  %s %.3f s, peak %.1f MB\n", what, seconds, extra / 1e6);
+    figures->seconds = qMax(figures->seconds, seconds);
     figures->extraBytes = qMax(figures->extraBytes, extra);
 }
 
@@ -93,8 +103,8 @@ bool Report(const char* what, const Figures& figures, qint64 fileBytes)
 {
     const double factor = double(figures.extraBytes) / double(fileBytes);
     const bool ok = figures.seconds < TargetSeconds && factor < TargetMemoryFactor;
-    std::printf("%-5s %7.3f s (target under %.1f s)   peak memory %6.1f MB = %.2f x file size (target under %.0f x)  %s\n",
-                what, figures.seconds, TargetSeconds, figures.extraBytes / 1e6, factor, TargetMemoryFactor,
+    std::printf("%-5s %7.3f s, slowest of %d (target under %.1f s)   peak memory %6.1f MB = %.2f x file size (target under %.0f x)  %s\n",
+                what, figures.seconds, Rounds, TargetSeconds, figures.extraBytes / 1e6, factor, TargetMemoryFactor,
                 ok ? "ok" : "MISSED");
     return ok;
 }
@@ -103,6 +113,7 @@ bool Report(const char* what, const Figures& figures, qint64 fileBytes)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(WarningsOnly);
     QApplication application(argc, argv);
     CountingPrompt prompt;
     ZarvoPrompt::SetInstance(&prompt);
@@ -129,14 +140,14 @@ int main(int argc, char** argv)
             writer.GetComponentInterface()->ConnectTo(device.GetComponentInterface(), IID_IScanner,
                                                       QStringLiteral("0"));
             auto* file = dynamic_cast<IFileObject*>(writer.GetComponentInterface()->GetInterface(IID_IFileObject));
-            Measure(&save, [&] { file->Save(path); });
+            Measure("save", &save, [&] { file->Save(path); });
         }
         fileBytes = QFileInfo(path).size();
 
         CScanFileTool reader;
         auto* file = dynamic_cast<IFileObject*>(reader.GetComponentInterface()->GetInterface(IID_IFileObject));
         bool loaded = false;
-        Measure(&load, [&] { loaded = file->Load(path); });
+        Measure("load", &load, [&] { loaded = file->Load(path); });
         auto* scanner = dynamic_cast<IScanner*>(reader.GetComponentInterface()->GetInterface(IID_IScanner));
         if (!loaded || scanner->GetScanTimes().size() != Sweeps || scanner->GetScanLevelCount(Sweeps - 1) != Points) {
             std::fprintf(stderr, "the saved file did not load back\n");
