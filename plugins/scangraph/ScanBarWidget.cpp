@@ -43,6 +43,7 @@ static void InitScanBarResources()
 namespace
 {
 const QString ScanDirectoryKey = QStringLiteral("Scan Directory");
+const QString ScanSuffix = QStringLiteral("sca");
 const char* const TimeChangedSignal = SIGNAL(dateTimeChanged(QDateTime));
 const char* const TimeChangedSlot = SLOT(slotTimeChanged());
 constexpr qint64 MinuteMs = 60000;
@@ -840,15 +841,22 @@ void ScanBarWidget::slotSaveClicked()
     const QString proposal = joined ? folder + name : folder + QLatin1Char('/') + name;
 
     QPointer<ScanBarWidget> self(this);
-    QString path = ZarvoPrompt::Instance().SaveFileName(this, tr("Save Scan"), proposal, tr("Scan Files (*.sca)"));
+    // The dialog adds the extension to a name typed without one, and asks
+    // before it replaces that file.
+    QString path = ZarvoPrompt::Instance().SaveFileName(this, tr("Save Scan"), proposal, tr("Scan Files (*.sca)"),
+                                                        nullptr, ScanSuffix);
     // The dialog let events run: the bar or its scanner may be gone.
     if (!self)
         return;
     FocusTool();
+    if (!path.isEmpty() && QFileInfo(path).suffix() != ScanSuffix) {
+        // A name completed here was not asked about by the dialog.
+        path = ZarvoPrompt::CompleteSaveName(this, windowTitle(), path, ScanSuffix);
+        if (!self)
+            return;
+    }
     const bool stillHeld = m_pScanner == scanner;
     if (!path.isEmpty()) {
-        if (QFileInfo(path).suffix() != QLatin1String("sca"))
-            path += QStringLiteral(".sca");
         StoreScanDirectory(path);
         if (stillHeld)
             SaveScannerToFile(scanner, path);

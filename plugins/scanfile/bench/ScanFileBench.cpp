@@ -39,8 +39,14 @@ public:
         ++messages;
         return QMessageBox::Ok;
     }
-    QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString OpenFileName(QWidget*, const QString&, const QString&, const QString&, QString*, const QString&) override
+    {
+        return {};
+    }
+    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&, QString*, const QString&) override
+    {
+        return {};
+    }
     QString ExistingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
     QColor Color(const QColor&, QWidget*, const QString&) override { return {}; }
     int ExecDialog(QDialog*) override { return 0; }

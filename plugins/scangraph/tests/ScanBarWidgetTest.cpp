@@ -15,6 +15,7 @@
 #include "ZarvoDateTimeEdit.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMimeData>
 #include <QSettings>
 #include <QSignalSpy>
@@ -452,6 +453,8 @@ TEST_F(ScanBarWidgetTest, SaveProposesTheFolderAndNameAndAppendsTheExtension)
     EXPECT_EQ(m_prompt.AskedSoFar()[0].kind, QStringLiteral("save"));
     EXPECT_EQ(m_prompt.AskedSoFar()[0].title, QStringLiteral("Save Scan"));
     EXPECT_EQ(m_prompt.AskedSoFar()[0].text, QStringLiteral("/data/scans/Rx 1_A_ _Main_"));
+    EXPECT_EQ(m_prompt.AskedSoFar()[0].filter, QStringLiteral("Scan Files (*.sca)"));
+    EXPECT_EQ(m_prompt.AskedSoFar()[0].defaultSuffix, QStringLiteral("sca"));
     ASSERT_EQ(m_files.size(), 1u);
     EXPECT_EQ(m_files[0]->m_savedPaths, QStringList{chosen + ".sca"});
     EXPECT_EQ(QSettings().value(ScanDirectory).toString(), QDir::toNativeSeparators(m_dir.path()) + QDir::separator());
@@ -466,6 +469,16 @@ TEST_F(ScanBarWidgetTest, SaveProposesTheFolderAndNameAndAppendsTheExtension)
     EXPECT_EQ(m_files.size(), 1u);
     EXPECT_FALSE(m_scanner->m_bSavePending);
     Bar().CheckSavePending();
+
+    // A name completed after the dialog is not written over unasked.
+    QFile existing(chosen + ".sca");
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    m_prompt.PushFileName(chosen);
+    m_prompt.PushButton(QMessageBox::No);
+    Bar().slotSaveClicked();
+    EXPECT_EQ(m_prompt.AskedSoFar().last().kind, QStringLiteral("message"));
+    EXPECT_EQ(m_files.size(), 1u);
 }
 
 TEST_F(ScanBarWidgetTest, SaveProposesTheHomeFolderAtFirst)
