@@ -47,6 +47,7 @@ CScanGraphTunableTree::CScanGraphTunableTree(QWidget* parent)
     header->setText(1, tr("Scanners"));
     header->setTextAlignment(1, Qt::AlignHCenter | Qt::AlignVCenter);
     header->setFont(1, HeaderFont());
+    this->header()->setFont(HeaderFont());
     this->header()->setSectionResizeMode(0, QHeaderView::Fixed);
     this->header()->setSectionsClickable(false);
     this->header()->setEnabled(false);

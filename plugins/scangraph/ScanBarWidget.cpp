@@ -148,6 +148,10 @@ ScanBarWidget::ScanBarWidget(IZarvoFramework* framework, IScanBarOwner* tool, bo
 
 ScanBarWidget::~ScanBarWidget()
 {
+    // The controls outlive this part: an edit that loses the focus as it goes
+    // still reports editingFinished.
+    for (QObject* control : findChildren<QObject*>())
+        disconnect(control, nullptr, this, nullptr);
     Drop();
 }
 
