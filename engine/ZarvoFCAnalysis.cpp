@@ -1,64 +1,19 @@
 // The conflict analysis: the per-channel conflict test and the report. The
-// test visits only channels close enough to matter and the report finds
-// repeated records by hashing; the reference engine of the tests does both
-// the plain way and must print the same report byte for byte.
+// test visits only channels close enough to matter and the report keeps only
+// the records it prints (ConflictReport); the reference engine of the tests
+// does both the plain way and must print the same report byte for byte.
 #include "ZarvoFC.h"
 
 #include "KelmoratException.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
-#include <unordered_set>
+#include <utility>
 
 namespace Kelmor
 {
 namespace
 {
-const char* const ConflictTitles[ConflictKindCount] = {
-    "Multiple Channels at Identical Frequency",
-    "Channel Frequency is Not Allowed in this Country",
-    "TV Channel Conflicts",
-    "Channel to Channel Spacing Conflicts",
-    "Channel to Static Transmit Spur Conflicts",
-    "Channel to Dynamic Transmit Spur Conflicts",
-    "Channel to Static Receive Spur Conflicts",
-    "Channel to Dynamic Receive Spur Conflicts",
-    "Channel to Static Formula Spur Conflicts",
-    "Channel to Dynamic Formula Spur Conflicts",
-    "Channel to Two Transmitter Third Order Intermod Spacing Conflicts",
-    "Channel to Two Transmitter Fifth Order Intermod Spacing Conflicts",
-    "Channel to Two Transmitter Seventh Order Intermod Spacing Conflicts",
-    "Channel to Two Transmitter Ninth Order Intermod Spacing Conflicts",
-    "Channel to Three Transmitter Third Order Intermod Spacing Conflicts",
-};
-
-// A record's kind, TV channel and the set of its frequency fields (zeros
-// included), ascending.
-struct RecordKey
-{
-    int kind = 0;
-    int32_t tvChannel = 0;
-    size_t count = 0;
-    std::array<int32_t, 4> values{};
-
-    bool operator==(const RecordKey& other) const
-    {
-        return kind == other.kind && tvChannel == other.tvChannel && count == other.count && values == other.values;
-    }
-};
-
-struct RecordKeyHash
-{
-    size_t operator()(const RecordKey& key) const
-    {
-        size_t hash = std::hash<int>()(key.kind) * 31 + std::hash<int32_t>()(key.tvChannel);
-        for (size_t i = 0; i < key.count; ++i)
-            hash = hash * 1000003 + std::hash<int32_t>()(key.values[i]);
-        return hash;
-    }
-};
-
 // Which stretches of an ascending channel list hold a channel: a bit per
 // stretch, so that most windows are seen to be empty without a search.
 class Occupancy
@@ -127,54 +82,40 @@ size_t FirstAbove(const std::vector<ChannelEntry>& channels, size_t from, int64_
 }
 }
 
-// Marks the records that repeat an earlier one. A record is a duplicate when
-// an earlier record of the same kind and TV channel holds only frequencies
-// that it holds too, or when it is a spur or product record and an earlier
-// spacing record names one of its frequencies first or second. "Only
-// frequencies it holds too" means the earlier record's set of fields is a
-// subset of this one's, so looking up every subset of this record's (at most
-// four) values among the earlier sets decides it exactly.
-std::vector<bool> ZarvoFC::FindDuplicates(const std::vector<ConflictRecord>& records) const
+namespace
 {
-    std::unordered_set<RecordKey, RecordKeyHash> earlierSets;
-    std::unordered_set<int32_t> spacedFrequencies;
-    std::vector<bool> duplicate(records.size(), false);
-    for (size_t i = 0; i < records.size(); ++i) {
-        const ConflictRecord& record = records[i];
-        std::array<int32_t, 4> values = record.frequencies;
-        std::sort(values.begin(), values.end());
-        const size_t count = size_t(std::unique(values.begin(), values.end()) - values.begin());
-        std::fill(values.begin() + std::ptrdiff_t(count), values.end(), 0);
+// Holds a report's texts, for callers that look at them.
+class ReportCollector : public ReportSink
+{
+public:
+    void Group(std::string_view title) override { m_report.push_back(ReportGroup{std::string(title), {}}); }
+    void Item(std::string_view text) override { m_report.back().items.emplace_back(text); }
+    Report Take() { return std::move(m_report); }
 
-        bool isDuplicate = false;
-        for (unsigned mask = 1; mask < (1u << count) && !isDuplicate; ++mask) {
-            RecordKey subset{record.kind, record.tvChannel, 0, {}};
-            for (size_t bit = 0; bit < count; ++bit) {
-                if (mask & (1u << bit))
-                    subset.values[subset.count++] = values[bit];
-            }
-            isDuplicate = earlierSets.count(subset) > 0;
-        }
-        if (!isDuplicate && record.kind > SpacingConflict) {
-            for (int32_t frequency : record.frequencies)
-                isDuplicate = isDuplicate || spacedFrequencies.count(frequency) > 0;
-        }
-        duplicate[i] = isDuplicate;
+private:
+    Report m_report;
+};
+}
 
-        earlierSets.insert(RecordKey{record.kind, record.tvChannel, count, values});
-        if (record.kind == SpacingConflict) {
-            spacedFrequencies.insert(record.frequencies[0]);
-            spacedFrequencies.insert(record.frequencies[1]);
-        }
-    }
-    return duplicate;
+std::unique_ptr<ConflictReport> ZarvoFC::NewReport() const
+{
+    return std::make_unique<ConflictReport>(*this);
 }
 
 Report ZarvoFC::Analyze()
 {
+    ReportCollector collector;
+    Analyze(collector);
+    return collector.Take();
+}
+
+void ZarvoFC::Analyze(ReportSink& sink)
+{
     if (!m_initialized)
         throw KelmoratException("ZarvoFC::Analyze() Did not call Initialize()");
 
+    const std::unique_ptr<ConflictReport> report = NewReport();
+    // The records of one channel at a time: the report keeps what it prints.
     std::vector<ConflictRecord> records;
     // Of channels at one frequency only the last stays, for the rest of the run.
     for (size_t i = 0; i + 1 < m_channels.size();) {
@@ -185,14 +126,17 @@ Report ZarvoFC::Analyze()
             ++i;
         }
     }
+    report->Add(records);
 
     for (size_t i = 0; i < m_channels.size(); ++i) {
+        records.clear();
         const int32_t frequency = m_channels[i].frequency;
         if (m_userList && !std::binary_search(m_userList->values.begin(), m_userList->values.end(), frequency))
             records.push_back(ConflictRecord{NotAllowedConflict, {frequency, 0, 0, 0}, 0});
         TestChannel(m_channels, i, m_tvEntries, &records);
+        report->Add(records);
     }
-    return BuildReport(records);
+    report->Write(sink);
 }
 
 namespace
@@ -387,41 +331,10 @@ bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, c
 
 Report ZarvoFC::BuildReport(const std::vector<ConflictRecord>& records) const
 {
-    const std::vector<bool> duplicate = FindDuplicates(records);
-    Report report;
-    for (int kind = 0; kind < ConflictKindCount; ++kind) {
-        bool opened = false;
-        for (size_t i = 0; i < records.size(); ++i) {
-            const ConflictRecord& record = records[i];
-            if (record.kind != kind || duplicate[i])
-                continue;
-            if (!opened) {
-                report.push_back(ReportGroup{ConflictTitles[kind], {}});
-                opened = true;
-            }
-            std::string item;
-            if (record.tvChannel != 0) {
-                item = ChannelDescription(record.frequencies[0]) + " with TV channel " +
-                       TvChannelDescription(record.tvChannel);
-            } else if (kind == IdenticalFrequencyConflict || kind == NotAllowedConflict) {
-                item = ChannelDescription(record.frequencies[0]);
-            } else {
-                for (size_t f = 1; f < 4; ++f) {
-                    if (record.frequencies[f] == 0)
-                        continue;
-                    if (!item.empty())
-                        item += " and ";
-                    item += ChannelDescription(record.frequencies[f]);
-                }
-                if (record.frequencies[1] != 0)
-                    item += " with ";
-                item += ChannelDescription(record.frequencies[0]);
-            }
-            report.back().items.push_back(std::move(item));
-        }
-    }
-    if (report.empty())
-        report.push_back(ReportGroup{"No Conflicts", {}});
-    return report;
+    const std::unique_ptr<ConflictReport> report = NewReport();
+    report->Add(records);
+    ReportCollector collector;
+    report->Write(collector);
+    return collector.Take();
 }
 }
