@@ -2,6 +2,8 @@
 
 #include "ZarvoFC.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace Kelmor
@@ -36,95 +38,138 @@ uint64_t Mix(uint64_t h)
     return h;
 }
 
-void CompareSwap(int32_t& a, int32_t& b)
+// Orders two values without a branch: record fields are in no order a
+// branch could learn.
+void Order(int32_t& a, int32_t& b)
 {
-    if (b < a)
-        std::swap(a, b);
+    const int32_t low = a < b ? a : b;
+    b = a < b ? b : a;
+    a = low;
 }
 
 // Set bits of a four-bit mask.
 const unsigned BitCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+uint64_t Pair(int32_t first, int32_t second)
+{
+    return uint64_t(uint32_t(first)) | uint64_t(uint32_t(second)) << 32;
 }
 
-bool ConflictReport::FrequencySet::operator==(const FrequencySet& other) const
+// Open addressing keeps a table at most two thirds full.
+bool NeedsGrowing(size_t used, size_t slots)
 {
-    if (kind != other.kind || tvChannel != other.tvChannel || count != other.count)
-        return false;
-    for (size_t i = 0; i < count; ++i) {
-        if (values[i] != other.values[i])
-            return false;
-    }
-    return true;
+    return 3 * (used + 1) > 2 * slots;
+}
 }
 
 ConflictReport::FrequencySet ConflictReport::SetOf(const ConflictRecord& record)
 {
-    FrequencySet set;
-    set.kind = record.kind;
-    set.tvChannel = record.tvChannel;
     std::array<int32_t, 4> v = record.frequencies;
-    CompareSwap(v[0], v[1]);
-    CompareSwap(v[2], v[3]);
-    CompareSwap(v[0], v[2]);
-    CompareSwap(v[1], v[3]);
-    CompareSwap(v[1], v[2]);
+    Order(v[0], v[1]);
+    Order(v[2], v[3]);
+    Order(v[0], v[2]);
+    Order(v[1], v[3]);
+    Order(v[1], v[2]);
+    FrequencySet set;
     set.values[0] = v[0];
     set.count = 1;
     for (size_t i = 1; i < 4; ++i) {
-        if (v[i] != set.values[set.count - 1])
-            set.values[set.count++] = v[i];
+        set.values[set.count] = v[i];
+        set.count += v[i] != v[i - 1] ? 1 : 0;
     }
+    // Equal sets compare equal as a whole.
+    for (size_t i = set.count; i < 4; ++i)
+        set.values[i] = set.values[set.count - 1];
     return set;
 }
 
-uint32_t ConflictReport::Hash(const FrequencySet& set)
+ConflictReport::SetTable::Key ConflictReport::SetTable::KeyOf(const FrequencySet& set)
 {
-    uint64_t h = Mix((uint64_t(uint32_t(set.kind)) << 32 | uint32_t(set.tvChannel)) + set.count);
-    for (size_t i = 0; i < set.count; ++i)
-        h = Mix(h + uint32_t(set.values[i]));
-    return uint32_t(h);
+    const size_t last = set.count - 1;
+    const auto at = [&](size_t i) { return set.values[std::min(i, last)]; };
+    return Key{Pair(at(0), at(1)), Pair(at(2), at(3))};
 }
 
-ConflictReport::HashIndex::HashIndex()
-    : m_slots(256)
+namespace
 {
+// No set has its second value below its first.
+const uint64_t EmptyLow = Pair(std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min());
+
+size_t SlotOf(uint64_t low, uint64_t high, size_t mask)
+{
+    return size_t(Mix(low + high * 0x9E3779B97F4A7C15ull)) & mask;
+}
 }
 
-template <typename Matches>
-int64_t ConflictReport::HashIndex::Find(uint32_t hash, Matches matches) const
+bool ConflictReport::SetTable::Contains(const Key& key) const
 {
+    if (m_slots.empty())
+        return false;
     const size_t mask = m_slots.size() - 1;
-    for (size_t at = hash & mask;; at = (at + 1) & mask) {
-        const Slot& slot = m_slots[at];
-        if (slot.position == 0)
-            return -1;
-        if (slot.hash == hash && matches(slot.position - 1))
-            return int64_t(slot.position - 1);
+    for (size_t at = SlotOf(key.low, key.high, mask);; at = (at + 1) & mask) {
+        if (m_slots[at] == key)
+            return true;
+        if (m_slots[at].low == EmptyLow)
+            return false;
     }
 }
 
-void ConflictReport::HashIndex::Insert(uint32_t hash, uint32_t position)
+void ConflictReport::SetTable::Insert(const Key& key)
 {
-    // At most half full, so that a search ends soon at an empty slot; the
-    // slots keep the hash, so that growing reads no entry.
-    if (2 * (m_used + 1) > m_slots.size()) {
-        std::vector<Slot> old(m_slots.size() * 2);
+    if (NeedsGrowing(m_used, m_slots.size())) {
+        std::vector<Key> old(std::max<size_t>(64, m_slots.size() * 2), Key{EmptyLow, 0});
         old.swap(m_slots);
-        const size_t mask = m_slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.position == 0)
-                continue;
-            size_t at = slot.hash & mask;
-            while (m_slots[at].position != 0)
-                at = (at + 1) & mask;
-            m_slots[at] = slot;
+        m_used = 0;
+        for (const Key& kept : old) {
+            if (kept.low != EmptyLow)
+                Insert(kept);
         }
     }
     const size_t mask = m_slots.size() - 1;
-    size_t at = hash & mask;
+    size_t at = SlotOf(key.low, key.high, mask);
+    while (m_slots[at].low != EmptyLow)
+        at = (at + 1) & mask;
+    m_slots[at] = key;
+    ++m_used;
+}
+
+namespace
+{
+size_t SlotOf(int32_t kHz, size_t mask)
+{
+    return size_t(Mix(uint32_t(kHz))) & mask;
+}
+}
+
+int64_t ConflictReport::FrequencyIndex::Find(int32_t kHz) const
+{
+    if (m_slots.empty())
+        return -1;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = SlotOf(kHz, mask);; at = (at + 1) & mask) {
+        if (m_slots[at].position == 0)
+            return -1;
+        if (m_slots[at].kHz == kHz)
+            return int64_t(m_slots[at].position - 1);
+    }
+}
+
+void ConflictReport::FrequencyIndex::Insert(int32_t kHz, uint32_t position)
+{
+    if (NeedsGrowing(m_used, m_slots.size())) {
+        std::vector<Slot> old(std::max<size_t>(64, m_slots.size() * 2));
+        old.swap(m_slots);
+        m_used = 0;
+        for (const Slot& kept : old) {
+            if (kept.position != 0)
+                Insert(kept.kHz, kept.position - 1);
+        }
+    }
+    const size_t mask = m_slots.size() - 1;
+    size_t at = SlotOf(kHz, mask);
     while (m_slots[at].position != 0)
         at = (at + 1) & mask;
-    m_slots[at] = Slot{hash, position + 1};
+    m_slots[at] = Slot{kHz, position + 1};
     ++m_used;
 }
 
@@ -147,8 +192,7 @@ ConflictReport::~ConflictReport() = default;
 
 int64_t ConflictReport::FindFrequency(int32_t kHz) const
 {
-    return m_frequencyIndex.Find(uint32_t(Mix(uint32_t(kHz))),
-                                 [&](uint32_t position) { return m_frequencies[position].kHz == kHz; });
+    return m_frequencyIndex.Find(kHz);
 }
 
 ConflictReport::Frequency& ConflictReport::AddFrequency(int32_t kHz)
@@ -156,7 +200,7 @@ ConflictReport::Frequency& ConflictReport::AddFrequency(int32_t kHz)
     const int64_t found = FindFrequency(kHz);
     if (found >= 0)
         return m_frequencies[size_t(found)];
-    m_frequencyIndex.Insert(uint32_t(Mix(uint32_t(kHz))), uint32_t(m_frequencies.size()));
+    m_frequencyIndex.Insert(kHz, uint32_t(m_frequencies.size()));
     m_frequencies.push_back(Frequency{kHz, false, std::string()});
     return m_frequencies.back();
 }
@@ -174,10 +218,10 @@ const std::string& ConflictReport::Description(int32_t kHz) const
     return m_frequencies[size_t(FindFrequency(kHz))].description;
 }
 
-size_t ConflictReport::Keep(const ConflictRecord& record)
+void ConflictReport::Keep(const ConflictRecord& record)
 {
     if (record.kind < 0 || record.kind >= ConflictKindCount)
-        return 0;
+        return;
     if (record.tvChannel != 0 || record.kind == IdenticalFrequencyConflict || record.kind == NotAllowedConflict) {
         Describe(record.frequencies[0]);
     } else {
@@ -186,34 +230,45 @@ size_t ConflictReport::Keep(const ConflictRecord& record)
                 Describe(record.frequencies[f]);
         }
     }
-    RecordBlocks& kept = m_kept[size_t(record.kind)];
-    kept.Append(record);
-    return kept.Size() - 1;
+    m_kept[size_t(record.kind)].Append(record);
+}
+
+const ConflictReport::SetTable* ConflictReport::FindTable(int kind, int32_t tvChannel) const
+{
+    if (tvChannel == 0)
+        return &m_keptSets[size_t(kind)];
+    const auto found = m_keptSetsWithTv.find(std::make_pair(kind, tvChannel));
+    return found == m_keptSetsWithTv.end() ? nullptr : &found->second;
+}
+
+ConflictReport::SetTable& ConflictReport::Table(int kind, int32_t tvChannel)
+{
+    if (tvChannel == 0)
+        return m_keptSets[size_t(kind)];
+    return m_keptSetsWithTv[std::make_pair(kind, tvChannel)];
 }
 
 // An earlier record whose set of fields is a subset of this record's has
 // one of the (at most fifteen) subsets of this record's set as its set; only
 // subsets of sizes that some kept record of the kind has are looked up.
-// Only kept records are in the table: a repeated record adds nothing, as
+// Only kept records are in the tables: a repeated record adds nothing, as
 // whatever holds its set also holds the set of the record it repeats, or
 // names the spaced frequency it names.
-bool ConflictReport::HoldsSubsetOf(const FrequencySet& set) const
+bool ConflictReport::HoldsSubsetOf(int kind, int32_t tvChannel, const FrequencySet& set) const
 {
-    const unsigned sizes = m_keptSizes[size_t(set.kind)];
-    if (sizes == 0)
+    const unsigned sizes = m_keptSizes[size_t(kind)];
+    const SetTable* table = sizes == 0 ? nullptr : FindTable(kind, tvChannel);
+    if (!table)
         return false;
-    const RecordBlocks& kept = m_kept[size_t(set.kind)];
     for (unsigned mask = 1; mask < (1u << set.count); ++mask) {
         if ((sizes & (1u << BitCount[mask])) == 0)
             continue;
         FrequencySet subset;
-        subset.kind = set.kind;
-        subset.tvChannel = set.tvChannel;
         for (size_t bit = 0; bit < set.count; ++bit) {
             if (mask & (1u << bit))
                 subset.values[subset.count++] = set.values[bit];
         }
-        if (m_keptSets.Find(Hash(subset), [&](uint32_t position) { return SetOf(kept[position]) == subset; }) >= 0)
+        if (table->Contains(SetTable::KeyOf(subset)))
             return true;
     }
     return false;
@@ -238,13 +293,15 @@ void ConflictReport::Add(const std::vector<ConflictRecord>& records)
             const FrequencySet set = SetOf(record);
             // The victims of one product come one after the other with the
             // same set: they need no search.
-            bool repeats = set == m_previous;
-            m_previous = set;
-            repeats = repeats || HoldsSubsetOf(set) ||
+            bool repeats = record.kind == m_previousKind && record.tvChannel == m_previousTv && set == m_previousSet;
+            m_previousKind = record.kind;
+            m_previousTv = record.tvChannel;
+            m_previousSet = set;
+            repeats = repeats || HoldsSubsetOf(record.kind, record.tvChannel, set) ||
                       (m_anySpaced && record.kind > SpacingConflict && NamesSpacedFrequency(record));
             if (!repeats) {
-                const size_t position = Keep(record);
-                m_keptSets.Insert(Hash(set), uint32_t(position));
+                Keep(record);
+                Table(record.kind, record.tvChannel).Insert(SetTable::KeyOf(set));
                 m_keptSizes[size_t(record.kind)] |= 1u << set.count;
             }
         }

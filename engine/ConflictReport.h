@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Kelmor
@@ -44,39 +46,65 @@ protected:
     // Keeps a record that repeats no earlier one (records of no report kind
     // are left out). Its channel descriptions are made now, so that a
     // frequency of no channel fails the analysis before anything is written.
-    // Returns the record's position among those kept of its kind.
-    size_t Keep(const ConflictRecord& record);
+    void Keep(const ConflictRecord& record);
 
 private:
-    // A record's kind, TV channel and its distinct frequency fields (zeros
-    // included), ascending.
+    // A record's distinct frequency fields (zeros included), ascending; the
+    // last one repeated to fill four.
     struct FrequencySet
     {
-        int kind = -1;
-        int32_t tvChannel = 0;
         size_t count = 0;
         std::array<int32_t, 4> values{};
 
-        bool operator==(const FrequencySet& other) const;
+        bool operator==(const FrequencySet& other) const { return count == other.count && values == other.values; }
     };
     static FrequencySet SetOf(const ConflictRecord& record);
-    static uint32_t Hash(const FrequencySet& set);
 
-    // Positions of entries by a 32-bit hash of their key, found by open
-    // addressing; the caller tells which entry a key matches.
-    class HashIndex
+    // The frequency sets of kept records of one kind and TV channel, by open
+    // addressing. A set is packed into two 64-bit words: its frequencies
+    // ascending, the last one repeated to fill four.
+    class SetTable
     {
     public:
-        HashIndex();
-        // The position stored under the hash that satisfies matches, or -1.
-        template <typename Matches>
-        int64_t Find(uint32_t hash, Matches matches) const;
-        void Insert(uint32_t hash, uint32_t position);
+        struct Key
+        {
+            uint64_t low = 0;
+            uint64_t high = 0;
+            bool operator==(const Key& other) const { return low == other.low && high == other.high; }
+        };
+        static Key KeyOf(const FrequencySet& set);
+
+        bool Contains(const Key& key) const;
+        void Insert(const Key& key);
+
+    private:
+        std::vector<Key> m_slots;
+        size_t m_used = 0;
+    };
+    const SetTable* FindTable(int kind, int32_t tvChannel) const;
+    SetTable& Table(int kind, int32_t tvChannel);
+
+    // The frequencies seen: whether a spacing record named them, and the
+    // description of those that are printed.
+    struct Frequency
+    {
+        int32_t kHz = 0;
+        bool spaced = false;
+        std::string description;
+    };
+
+    // Positions of the frequencies seen, by open addressing on their value.
+    class FrequencyIndex
+    {
+    public:
+        // The position given with kHz, or -1.
+        int64_t Find(int32_t kHz) const;
+        void Insert(int32_t kHz, uint32_t position);
 
     private:
         struct Slot
         {
-            uint32_t hash = 0;
+            int32_t kHz = 0;
             uint32_t position = 0; // plus one; 0: empty
         };
         std::vector<Slot> m_slots;
@@ -88,7 +116,10 @@ private:
     {
     public:
         void Append(const ConflictRecord& record);
-        const ConflictRecord& operator[](size_t position) const { return m_blocks[position / BlockSize][position % BlockSize]; }
+        const ConflictRecord& operator[](size_t position) const
+        {
+            return m_blocks[position / BlockSize][position % BlockSize];
+        }
         size_t Size() const { return m_size; }
 
     private:
@@ -97,30 +128,25 @@ private:
         size_t m_size = 0;
     };
 
-    // The frequencies seen: whether a spacing record named them, and the
-    // description of those that are printed.
-    struct Frequency
-    {
-        int32_t kHz = 0;
-        bool spaced = false;
-        std::string description;
-    };
     int64_t FindFrequency(int32_t kHz) const;
     Frequency& AddFrequency(int32_t kHz);
     const std::string& Description(int32_t kHz) const;
     void Describe(int32_t kHz);
 
-    bool HoldsSubsetOf(const FrequencySet& set) const;
+    bool HoldsSubsetOf(int kind, int32_t tvChannel, const FrequencySet& set) const;
     bool NamesSpacedFrequency(const ConflictRecord& record) const;
 
     const ZarvoFC& m_engine;
     std::array<RecordBlocks, ConflictKindCount> m_kept;
-    HashIndex m_keptSets;
+    std::array<SetTable, ConflictKindCount> m_keptSets; // without a TV channel
+    std::map<std::pair<int, int32_t>, SetTable> m_keptSetsWithTv;
     // Per kind, bit n: a kept record of that kind has n distinct frequencies.
     std::array<unsigned, ConflictKindCount> m_keptSizes{};
-    FrequencySet m_previous;
+    int m_previousKind = -1;
+    int32_t m_previousTv = 0;
+    FrequencySet m_previousSet;
     std::vector<Frequency> m_frequencies;
-    HashIndex m_frequencyIndex;
+    FrequencyIndex m_frequencyIndex;
     bool m_anySpaced = false;
 };
 }

@@ -14,54 +14,6 @@ namespace Kelmor
 {
 namespace
 {
-// Which stretches of an ascending channel list hold a channel: a bit per
-// stretch, so that most windows are seen to be empty without a search.
-class Occupancy
-{
-public:
-    explicit Occupancy(const std::vector<ChannelEntry>& channels)
-    {
-        if (channels.empty())
-            return;
-        m_lowest = channels.front().frequency;
-        m_highest = channels.back().frequency;
-        while ((uint64_t(m_highest - m_lowest) >> m_shift) >= Bits)
-            ++m_shift;
-        for (const ChannelEntry& c : channels) {
-            const uint64_t bit = uint64_t(c.frequency - m_lowest) >> m_shift;
-            m_words[bit / 64] |= uint64_t(1) << (bit % 64);
-        }
-    }
-
-    // Whether a channel may lie in (lo, hi).
-    bool MayHold(int64_t lo, int64_t hi) const
-    {
-        const int64_t first = std::max(lo + 1, m_lowest);
-        const int64_t last = std::min(hi - 1, m_highest);
-        if (first > last)
-            return false;
-        const uint64_t firstBit = uint64_t(first - m_lowest) >> m_shift;
-        const uint64_t lastBit = uint64_t(last - m_lowest) >> m_shift;
-        for (uint64_t word = firstBit / 64; word <= lastBit / 64; ++word) {
-            uint64_t bits = m_words[word];
-            if (word == firstBit / 64)
-                bits &= ~uint64_t(0) << (firstBit % 64);
-            if (word == lastBit / 64)
-                bits &= ~uint64_t(0) >> (63 - lastBit % 64);
-            if (bits != 0)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static constexpr uint64_t Bits = 4096;
-    std::array<uint64_t, Bits / 64> m_words{};
-    int64_t m_lowest = 0;
-    int64_t m_highest = -1;
-    int m_shift = 0;
-};
-
 // The first index from `from` on whose frequency lies above value, in an
 // ascending list: a galloping search, as the index sought is mostly near.
 size_t FirstAbove(const std::vector<ChannelEntry>& channels, size_t from, int64_t value)
@@ -80,6 +32,102 @@ size_t FirstAbove(const std::vector<ChannelEntry>& channels, size_t from, int64_
                                    [](int64_t v, const ChannelEntry& c) { return v < c.frequency; }) -
                   channels.begin());
 }
+
+// The orders of two-transmitter products that some channel of a list checks,
+// with the largest spacing of each among the channels: a cheap first test
+// of whether a triple can have a product near a channel, without a branch
+// per order (most triples have none, in no pattern a branch could learn).
+class TwoTransmitterScreen
+{
+public:
+    void Add(const RuleInfo& rule)
+    {
+        for (size_t m = 0; m < 4; ++m) {
+            const int64_t spacing = rule.intermodSpacing[m];
+            if (spacing > 0 && uint64_t(2 * spacing - 1) > m_width[m]) {
+                // |x| < spacing is x + spacing - 1 in [0, 2 spacing - 2].
+                m_shift[m] = spacing - 1;
+                m_width[m] = uint64_t(2 * spacing - 1);
+                m_orders = std::max(m_orders, m + 1);
+            }
+        }
+    }
+
+    // Whether a product of channels p <= q <= s may lie near P or S.
+    bool MayHold(int64_t p, int64_t q, int64_t s) const
+    {
+        // From one order to the next the products move by q - s (near P)
+        // and q - p (near S); both start at the third order's 2q - p - s.
+        // Orders above the highest one checked are left out (a branch the
+        // same way for every triple).
+        const int64_t third = 2 * q - p - s;
+        bool may = Near(third, 0);
+        int64_t nearP = third;
+        int64_t nearS = third;
+        for (size_t m = 1; m < m_orders; ++m) {
+            nearP += q - s;
+            nearS += q - p;
+            may = may | Near(nearP, m) | Near(nearS, m);
+        }
+        return may;
+    }
+
+private:
+    // An order no channel checks has width 0 and is never near.
+    bool Near(int64_t product, size_t m) const { return uint64_t(product + m_shift[m]) < m_width[m]; }
+
+    std::array<int64_t, 4> m_shift{};
+    std::array<uint64_t, 4> m_width{};
+    size_t m_orders = 1;
+};
+
+// The first channel of every stretch of frequencies from `base` on (eight
+// stretches or more per channel) in an ascending channel list: a window of
+// frequencies is seen to hold no channel without a search, and a search
+// starts next to its answer.
+class ChannelBuckets
+{
+public:
+    // Windows looked at lie from base to `top`.
+    ChannelBuckets(const std::vector<ChannelEntry>& channels, int64_t base, int64_t top)
+        : m_base(base)
+    {
+        const size_t count = channels.size();
+        size_t buckets = 64;
+        while (buckets < 8 * count && buckets < MaxBuckets)
+            buckets *= 2;
+        while (top > base && (uint64_t(top - base) >> m_shift) >= buckets)
+            ++m_shift;
+        m_last = buckets;
+        std::fill(m_first.begin(), m_first.begin() + std::ptrdiff_t(buckets + 1), uint32_t(count));
+        for (size_t i = count; i-- > 0;)
+            m_first[Bucket(channels[i].frequency)] = uint32_t(i);
+        for (size_t b = buckets; b-- > 0;)
+            m_first[b] = std::min(m_first[b], m_first[b + 1]);
+    }
+
+    // The channels with lo < frequency < hi lie from First(lo) to before
+    // End(hi).
+    size_t First(int64_t lo) const { return m_first[Bucket(lo)]; }
+    size_t End(int64_t hi) const { return m_first[std::min(Bucket(hi) + 1, m_last)]; }
+    // Whether a channel from `from` on may have lo < frequency < hi.
+    bool MayHold(size_t from, int64_t lo, int64_t hi) const { return std::max(from, First(lo)) < End(hi); }
+
+private:
+    static constexpr size_t MaxBuckets = 4096;
+
+    // Below base the first bucket, above the top the last one.
+    size_t Bucket(int64_t value) const
+    {
+        return size_t(std::min<uint64_t>(uint64_t(std::max<int64_t>(value - m_base, 0)) >> m_shift, m_last));
+    }
+
+    // Filled up to the bucket count, plus one for the channel count.
+    std::array<uint32_t, MaxBuckets + 1> m_first;
+    int64_t m_base = 0;
+    size_t m_last = 0;
+    int m_shift = 0;
+};
 }
 
 namespace
@@ -269,6 +317,7 @@ bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, c
     // bound the channels worth visiting in the ascending list.
     int64_t reach = 0;
     int64_t reach2 = 0;
+    TwoTransmitterScreen screen;
     int64_t spacing3 = 0;
     bool anySpurs = false;
     const BandInfo* lastBand = nullptr;
@@ -277,6 +326,7 @@ bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, c
         const int64_t below = std::max<int64_t>(c.frequency - LowFilterEdge(c), 0);
         reach = std::max(reach, above + below);
         reach2 = std::max(reach2, std::max(above, below));
+        screen.Add(*c.request->rule);
         spacing3 = std::max<int64_t>(spacing3, c.request->rule->threeTransmitterSpacing);
         if (c.request->band != lastBand) {
             lastBand = c.request->band;
@@ -284,8 +334,15 @@ bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, c
                 anySpurs = anySpurs || !spurs.empty();
         }
     }
-    const Occupancy occupancy(channels);
+    // The windows for a fourth channel lie from the lowest channel less the
+    // spacing to the top of the span above the highest plus the spacing.
+    const int64_t lowest = channels.front().frequency;
+    const int64_t highest = channels.back().frequency;
+    const ChannelBuckets buckets(channels, lowest - spacing3, 2 * highest - lowest + spacing3 + 1);
 
+    const bool withThree = spacing3 > 0;
+
+    const ChannelEntry* const list = channels.data();
     const ChannelEntry& channel = channels[a];
     const int64_t f0 = channel.frequency;
     const size_t count = channels.size();
@@ -297,30 +354,41 @@ bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, c
             continue;
 
         const size_t jEnd = FirstAbove(channels, idx, std::min<int64_t>(f0, other.frequency) + reach - 1);
+        // The frequencies in order: P is the lower of f0 and f(idx), S the
+        // higher of f0 and f(j), as f(idx) <= f(j).
+        const int64_t fi = other.frequency;
+        const int64_t p = std::min(f0, fi);
         for (size_t j = idx + 1; j < jEnd; ++j) {
-            if (j == a)
-                continue;
-            const Ordered o = Order(channel, other, channels[j]);
-            const int64_t p = o.P->frequency;
-            const int64_t q = o.Q->frequency;
-            const int64_t s = o.S->frequency;
-            if (s - p < reach2 && TwoTransmitterConflicts(o, sink))
-                return true;
-
-            if (spacing3 <= 0)
-                continue;
+            const int64_t fj = list[j].frequency;
+            const int64_t s = std::max(f0, fj);
+            const int64_t q = f0 + fi + fj - p - s;
             // A fourth channel t at or below S balances at S + P - Q, one
             // above S at Q + S - P; in list order the first kind comes first.
             const int64_t below = s + p - q;
             const int64_t above = q + s - p;
             const int64_t windows[2][2] = {{below - spacing3, std::min(below + spacing3, s + 1)},
                                            {std::max(above - spacing3, s), std::min(above + spacing3, p + reach)}};
+            // Most triples have no product and no fourth channel where one
+            // would balance them: told from frequencies alone, without a
+            // branch, before the channels are ordered with their requests.
+            const bool two = (s - p < reach2) & screen.MayHold(p, q, s);
+            const bool three = withThree & (buckets.MayHold(j + 1, windows[0][0], windows[0][1]) |
+                                            buckets.MayHold(j + 1, windows[1][0], windows[1][1]));
+            if (!(two | three) || j == a)
+                continue;
+
+            const Ordered o = Order(channel, other, list[j]);
+            if (two && TwoTransmitterConflicts(o, sink))
+                return true;
+            if (!three)
+                continue;
             size_t k = j + 1;
             for (const auto& window : windows) {
-                if (!occupancy.MayHold(window[0], window[1]))
+                if (!buckets.MayHold(k, window[0], window[1]))
                     continue;
-                for (k = FirstAbove(channels, k, window[0]); k < count && channels[k].frequency < window[1]; ++k) {
-                    if (k != a && ThreeTransmitterConflicts(o, channels[k], sink))
+                for (k = FirstAbove(channels, std::max(k, buckets.First(window[0])), window[0]);
+                     k < count && list[k].frequency < window[1]; ++k) {
+                    if (k != a && ThreeTransmitterConflicts(o, list[k], sink))
                         return true;
                 }
             }
