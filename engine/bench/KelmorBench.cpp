@@ -225,28 +225,128 @@ Figures Measure(ZarvoFC& engine, const std::vector<std::string>& arguments, int 
     return figures;
 }
 
-// Runs the Kelmor program `repeat` times on the bench data in a child
-// process, its output going to a file; keeps the fastest run and the largest
-// peak resident memory.
-Figures MeasureChild(const std::filesystem::path& dataDirectory, const std::vector<std::string>& arguments, int repeat)
+bool WriteAll(int fd, const void* data, size_t size)
 {
-    const std::string outputPath = (dataDirectory / "output.txt").string();
-    std::vector<std::string> texts{KELMOR_PROGRAM};
-    texts.insert(texts.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& text : texts)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= size_t(written);
+    }
+    return true;
+}
 
-    Figures figures;
-    figures.seconds = 1e100;
-    for (int r = 0; r < repeat; ++r) {
+bool ReadAll(int fd, void* data, size_t size)
+{
+    char* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t got = ::read(fd, bytes, size);
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= size_t(got);
+    }
+    return true;
+}
+
+// Runs the Kelmor program for the child scenarios from a process forked at
+// the start, while the bench is small: a child forked later would start out
+// with the bench's own resident memory (the reference engine's runs among
+// it), and its peak would count that.
+class Launcher
+{
+public:
+    struct Run
+    {
+        bool ok = false;
+        double seconds = 0;
+        long peakKilobytes = 0;
+    };
+
+    Launcher()
+    {
+        int requests[2];
+        int replies[2];
+        if (::pipe(requests) != 0 || ::pipe(replies) != 0) {
+            std::perror("pipe");
+            std::exit(1);
+        }
         std::fflush(stdout);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(requests[1]);
+            ::close(replies[0]);
+            Serve(requests[0], replies[1]);
+            ::_exit(0);
+        }
+        ::close(requests[0]);
+        ::close(replies[1]);
+        m_requests = requests[1];
+        m_replies = replies[0];
+    }
+
+    ~Launcher()
+    {
+        ::close(m_requests);
+        ::close(m_replies);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+
+    // One run of the program in `directory` with its output going to the
+    // file `output`.
+    Run Start(const std::string& directory, const std::string& output, const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> texts{directory, output, KELMOR_PROGRAM};
+        texts.insert(texts.end(), arguments.begin(), arguments.end());
+        const uint32_t count = uint32_t(texts.size());
+        bool sent = WriteAll(m_requests, &count, sizeof count);
+        for (const std::string& text : texts) {
+            const uint32_t size = uint32_t(text.size());
+            sent = sent && WriteAll(m_requests, &size, sizeof size) && WriteAll(m_requests, text.data(), size);
+        }
+        Run run;
+        if (!sent || !ReadAll(m_replies, &run, sizeof run))
+            run.ok = false;
+        return run;
+    }
+
+private:
+    static void Serve(int requests, int replies)
+    {
+        for (;;) {
+            uint32_t count = 0;
+            if (!ReadAll(requests, &count, sizeof count))
+                return;
+            std::vector<std::string> texts(count);
+            for (std::string& text : texts) {
+                uint32_t size = 0;
+                if (!ReadAll(requests, &size, sizeof size))
+                    return;
+                text.resize(size);
+                if (!ReadAll(requests, text.data(), size))
+                    return;
+            }
+            const Run run = Execute(texts);
+            if (!WriteAll(replies, &run, sizeof run))
+                return;
+        }
+    }
+
+    // texts: the folder, the output file, the program and its arguments.
+    static Run Execute(std::vector<std::string>& texts)
+    {
+        std::vector<char*> argv;
+        for (size_t i = 2; i < texts.size(); ++i)
+            argv.push_back(texts[i].data());
+        argv.push_back(nullptr);
+        Run run;
         const auto start = std::chrono::steady_clock::now();
         const pid_t child = ::fork();
         if (child == 0) {
-            const int fd = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (fd < 0 || ::chdir(dataDirectory.c_str()) != 0 || ::dup2(fd, STDOUT_FILENO) < 0)
+            const int fd = ::open(texts[1].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0 || ::chdir(texts[0].c_str()) != 0 || ::dup2(fd, STDOUT_FILENO) < 0)
                 ::_exit(127);
             ::close(fd);
             ::execv(argv[0], argv.data());
@@ -254,17 +354,38 @@ Figures MeasureChild(const std::filesystem::path& dataDirectory, const std::vect
         }
         int status = 0;
         struct rusage usage{};
-        if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != ExitDone) {
+        run.ok = child > 0 && ::wait4(child, &status, 0, &usage) == child && WIFEXITED(status) &&
+                 WEXITSTATUS(status) == ExitDone;
+        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        run.peakKilobytes = usage.ru_maxrss;
+        return run;
+    }
+
+    pid_t m_pid = -1;
+    int m_requests = -1;
+    int m_replies = -1;
+};
+
+// Runs the Kelmor program `repeat` times on the bench data in a child
+// process, its output going to a file; keeps the fastest run and the largest
+// peak resident memory.
+Figures MeasureChild(Launcher& launcher, const std::filesystem::path& dataDirectory,
+                     const std::vector<std::string>& arguments, int repeat)
+{
+    const std::string output = (dataDirectory / "output.txt").string();
+    Figures figures;
+    figures.seconds = 1e100;
+    for (int r = 0; r < repeat; ++r) {
+        const Launcher::Run run = launcher.Start(dataDirectory.string(), output, arguments);
+        if (!run.ok) {
             figures.failed = true;
             return figures;
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        figures.seconds = std::min(figures.seconds, seconds);
-        figures.peakKilobytes = std::max<long>(figures.peakKilobytes, usage.ru_maxrss);
+        figures.seconds = std::min(figures.seconds, run.seconds);
+        figures.peakKilobytes = std::max(figures.peakKilobytes, run.peakKilobytes);
     }
-    figures.output = ReadFile(outputPath);
-    std::filesystem::remove(outputPath);
+    figures.output = ReadFile(output);
+    std::filesystem::remove(output);
     return figures;
 }
 
@@ -294,6 +415,7 @@ void Print(const std::string& name, const char* engine, const Figures& f)
 
 int main(int argc, char** argv)
 {
+    Launcher launcher; // first, while the bench is small
     bool withReference = true;
     bool print = false;
     std::set<std::string> only;
@@ -343,7 +465,7 @@ int main(int argc, char** argv)
     for (const Scenario& scenario : scenarios) {
         if (!only.empty() && !only.count(scenario.name))
             continue;
-        const Figures fast = scenario.child ? MeasureChild(dataDirectory, scenario.arguments, scenario.repeat)
+        const Figures fast = scenario.child ? MeasureChild(launcher, dataDirectory, scenario.arguments, scenario.repeat)
                                             : Measure(*engine, scenario.arguments, scenario.repeat);
         if (fast.failed) {
             std::printf("%-4s engine    FAILED (the program did not end with exit code 0)\n", scenario.name.c_str());
