@@ -47,8 +47,8 @@ void Order(int32_t& a, int32_t& b)
     a = low;
 }
 
-// Set bits of a four-bit mask.
-const unsigned BitCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+// The subsets of four values by their size: masks of 1, 2, 3 and 4 bits.
+const std::vector<unsigned> SubsetsOfSize[5] = {{}, {1, 2, 4, 8}, {3, 5, 6, 9, 10, 12}, {7, 11, 13, 14}, {15}};
 
 uint64_t Pair(int32_t first, int32_t second)
 {
@@ -260,16 +260,20 @@ bool ConflictReport::HoldsSubsetOf(int kind, int32_t tvChannel, const FrequencyS
     const SetTable* table = sizes == 0 ? nullptr : FindTable(kind, tvChannel);
     if (!table)
         return false;
-    for (unsigned mask = 1; mask < (1u << set.count); ++mask) {
-        if ((sizes & (1u << BitCount[mask])) == 0)
+    for (size_t size = 1; size <= set.count; ++size) {
+        if ((sizes & (1u << size)) == 0)
             continue;
-        FrequencySet subset;
-        for (size_t bit = 0; bit < set.count; ++bit) {
-            if (mask & (1u << bit))
-                subset.values[subset.count++] = set.values[bit];
+        for (unsigned mask : SubsetsOfSize[size]) {
+            if (mask >= (1u << set.count))
+                continue;
+            FrequencySet subset;
+            for (size_t bit = 0; bit < set.count; ++bit) {
+                if (mask & (1u << bit))
+                    subset.values[subset.count++] = set.values[bit];
+            }
+            if (table->Contains(SetTable::KeyOf(subset)))
+                return true;
         }
-        if (table->Contains(SetTable::KeyOf(subset)))
-            return true;
     }
     return false;
 }

@@ -99,7 +99,7 @@ public:
         while (top > base && (uint64_t(top - base) >> m_shift) >= buckets)
             ++m_shift;
         m_last = buckets;
-        std::fill(m_first.begin(), m_first.begin() + std::ptrdiff_t(buckets + 1), uint32_t(count));
+        std::fill(m_first.begin(), m_first.begin() + std::ptrdiff_t(buckets + 2), uint32_t(count));
         for (size_t i = count; i-- > 0;)
             m_first[Bucket(channels[i].frequency)] = uint32_t(i);
         for (size_t b = buckets; b-- > 0;)
@@ -109,21 +109,19 @@ public:
     // The channels with lo < frequency < hi lie from First(lo) to before
     // End(hi).
     size_t First(int64_t lo) const { return m_first[Bucket(lo)]; }
-    size_t End(int64_t hi) const { return m_first[std::min(Bucket(hi) + 1, m_last)]; }
+    size_t End(int64_t hi) const { return m_first[Bucket(hi) + 1]; }
     // Whether a channel from `from` on may have lo < frequency < hi.
     bool MayHold(size_t from, int64_t lo, int64_t hi) const { return std::max(from, First(lo)) < End(hi); }
 
 private:
     static constexpr size_t MaxBuckets = 4096;
 
-    // Below base the first bucket, above the top the last one.
-    size_t Bucket(int64_t value) const
-    {
-        return size_t(std::min<uint64_t>(uint64_t(std::max<int64_t>(value - m_base, 0)) >> m_shift, m_last));
-    }
+    // The windows of the channel test lie from base to the top; a value
+    // outside (none is) would read the last bucket.
+    size_t Bucket(int64_t value) const { return std::min(size_t(uint64_t(value - m_base) >> m_shift), m_last); }
 
-    // Filled up to the bucket count, plus one for the channel count.
-    std::array<uint32_t, MaxBuckets + 1> m_first;
+    // Filled up to the bucket count, plus two holding the channel count.
+    std::array<uint32_t, MaxBuckets + 2> m_first;
     int64_t m_base = 0;
     size_t m_last = 0;
     int m_shift = 0;
@@ -355,25 +353,23 @@ bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, c
 
         const size_t jEnd = FirstAbove(channels, idx, std::min<int64_t>(f0, other.frequency) + reach - 1);
         // The frequencies in order: P is the lower of f0 and f(idx), S the
-        // higher of f0 and f(j), as f(idx) <= f(j).
+        // higher of f0 and f(j), as f(idx) <= f(j). Then Q + S - P is always
+        // f(j) + |f0 - f(idx)|.
         const int64_t fi = other.frequency;
         const int64_t p = std::min(f0, fi);
+        const int64_t distance = std::llabs(f0 - fi);
         for (size_t j = idx + 1; j < jEnd; ++j) {
             const int64_t fj = list[j].frequency;
             const int64_t s = std::max(f0, fj);
             const int64_t q = f0 + fi + fj - p - s;
-            // A fourth channel t at or below S balances at S + P - Q, one
-            // above S at Q + S - P; in list order the first kind comes first.
-            const int64_t below = s + p - q;
-            const int64_t above = q + s - p;
-            const int64_t windows[2][2] = {{below - spacing3, std::min(below + spacing3, s + 1)},
-                                           {std::max(above - spacing3, s), std::min(above + spacing3, p + reach)}};
             // Most triples have no product and no fourth channel where one
             // would balance them: told from frequencies alone, without a
             // branch, before the channels are ordered with their requests.
             const bool two = (s - p < reach2) & screen.MayHold(p, q, s);
-            const bool three = withThree & (buckets.MayHold(j + 1, windows[0][0], windows[0][1]) |
-                                            buckets.MayHold(j + 1, windows[1][0], windows[1][1]));
+            const int64_t below = s + p - q;
+            const int64_t above = fj + distance;
+            const bool three = withThree & (buckets.MayHold(j + 1, below - spacing3, below + spacing3) |
+                                            buckets.MayHold(j + 1, above - spacing3, above + spacing3));
             if (!(two | three) || j == a)
                 continue;
 
@@ -382,6 +378,10 @@ bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, c
                 return true;
             if (!three)
                 continue;
+            // A fourth channel t at or below S balances at S + P - Q, one
+            // above S at Q + S - P; in list order the first kind comes first.
+            const int64_t windows[2][2] = {{below - spacing3, std::min(below + spacing3, s + 1)},
+                                           {std::max(above - spacing3, s), std::min(above + spacing3, p + reach)}};
             size_t k = j + 1;
             for (const auto& window : windows) {
                 if (!buckets.MayHold(k, window[0], window[1]))
