@@ -62,7 +62,7 @@ bool NeedsGrowing(size_t used, size_t slots)
 }
 }
 
-ConflictReport::FrequencySet ConflictReport::SetOf(const ConflictRecord& record)
+std::array<int32_t, 4> ConflictReport::Sorted(const ConflictRecord& record)
 {
     std::array<int32_t, 4> v = record.frequencies;
     Order(v[0], v[1]);
@@ -70,12 +70,17 @@ ConflictReport::FrequencySet ConflictReport::SetOf(const ConflictRecord& record)
     Order(v[0], v[2]);
     Order(v[1], v[3]);
     Order(v[1], v[2]);
+    return v;
+}
+
+ConflictReport::FrequencySet ConflictReport::SetOf(const std::array<int32_t, 4>& sorted)
+{
     FrequencySet set;
-    set.values[0] = v[0];
+    set.values[0] = sorted[0];
     set.count = 1;
     for (size_t i = 1; i < 4; ++i) {
-        set.values[set.count] = v[i];
-        set.count += v[i] != v[i - 1] ? 1 : 0;
+        set.values[set.count] = sorted[i];
+        set.count += sorted[i] != sorted[i - 1] ? 1 : 0;
     }
     // Equal sets compare equal as a whole.
     for (size_t i = set.count; i < 4; ++i)
@@ -294,19 +299,22 @@ void ConflictReport::Add(const std::vector<ConflictRecord>& records)
         // A record of no report kind is never printed and repeats only ones
         // of its own kind; a spacing record still names its frequencies.
         if (record.kind >= 0 && record.kind < ConflictKindCount) {
-            const FrequencySet set = SetOf(record);
             // The victims of one product come one after the other with the
-            // same set: they need no search.
-            bool repeats = record.kind == m_previousKind && record.tvChannel == m_previousTv && set == m_previousSet;
+            // same frequencies: they need no search.
+            const std::array<int32_t, 4> sorted = Sorted(record);
+            const bool repeatsPrevious =
+                record.kind == m_previousKind && record.tvChannel == m_previousTv && sorted == m_previousSorted;
             m_previousKind = record.kind;
             m_previousTv = record.tvChannel;
-            m_previousSet = set;
-            repeats = repeats || HoldsSubsetOf(record.kind, record.tvChannel, set) ||
-                      (m_anySpaced && record.kind > SpacingConflict && NamesSpacedFrequency(record));
-            if (!repeats) {
-                Keep(record);
-                Table(record.kind, record.tvChannel).Insert(SetTable::KeyOf(set));
-                m_keptSizes[size_t(record.kind)] |= 1u << set.count;
+            m_previousSorted = sorted;
+            if (!repeatsPrevious) {
+                const FrequencySet set = SetOf(sorted);
+                if (!HoldsSubsetOf(record.kind, record.tvChannel, set) &&
+                    !(m_anySpaced && record.kind > SpacingConflict && NamesSpacedFrequency(record))) {
+                    Keep(record);
+                    Table(record.kind, record.tvChannel).Insert(SetTable::KeyOf(set));
+                    m_keptSizes[size_t(record.kind)] |= 1u << set.count;
+                }
             }
         }
         if (record.kind == SpacingConflict) {

@@ -58,7 +58,9 @@ private:
 
         bool operator==(const FrequencySet& other) const { return count == other.count && values == other.values; }
     };
-    static FrequencySet SetOf(const ConflictRecord& record);
+    // A record's frequency fields ascending, repeats kept.
+    static std::array<int32_t, 4> Sorted(const ConflictRecord& record);
+    static FrequencySet SetOf(const std::array<int32_t, 4>& sorted);
 
     // The frequency sets of kept records of one kind and TV channel, by open
     // addressing. A set is packed into two 64-bit words: its frequencies
@@ -144,7 +146,7 @@ private:
     std::array<unsigned, ConflictKindCount> m_keptSizes{};
     int m_previousKind = -1;
     int32_t m_previousTv = 0;
-    FrequencySet m_previousSet;
+    std::array<int32_t, 4> m_previousSorted{};
     std::vector<Frequency> m_frequencies;
     FrequencyIndex m_frequencyIndex;
     bool m_anySpaced = false;

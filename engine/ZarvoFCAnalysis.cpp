@@ -352,34 +352,24 @@ bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, c
             continue;
 
         const size_t jEnd = FirstAbove(channels, idx, std::min<int64_t>(f0, other.frequency) + reach - 1);
-        // The frequencies in order: P is the lower of f0 and f(idx), S the
-        // higher of f0 and f(j), as f(idx) <= f(j). Then Q + S - P is always
-        // f(j) + |f0 - f(idx)|.
         const int64_t fi = other.frequency;
-        const int64_t p = std::min(f0, fi);
         const int64_t distance = std::llabs(f0 - fi);
-        for (size_t j = idx + 1; j < jEnd; ++j) {
-            const int64_t fj = list[j].frequency;
-            const int64_t s = std::max(f0, fj);
-            const int64_t q = f0 + fi + fj - p - s;
-            // Most triples have no product and no fourth channel where one
-            // would balance them: told from frequencies alone, without a
-            // branch, before the channels are ordered with their requests.
-            const bool two = (s - p < reach2) & screen.MayHold(p, q, s);
-            const int64_t below = s + p - q;
-            const int64_t above = fj + distance;
-            const bool three = withThree & (buckets.MayHold(j + 1, below - spacing3, below + spacing3) |
-                                            buckets.MayHold(j + 1, above - spacing3, above + spacing3));
-            if (!(two | three) || j == a)
-                continue;
-
+        // The products of the triple (a, idx, j) and its fourth channels, in
+        // the order of the rules: only for the triples the screens below
+        // let through.
+        const auto testTriple = [&](size_t j, bool two, bool three) {
             const Ordered o = Order(channel, other, list[j]);
             if (two && TwoTransmitterConflicts(o, sink))
                 return true;
             if (!three)
-                continue;
+                return false;
+            const int64_t p = o.P->frequency;
+            const int64_t q = o.Q->frequency;
+            const int64_t s = o.S->frequency;
             // A fourth channel t at or below S balances at S + P - Q, one
             // above S at Q + S - P; in list order the first kind comes first.
+            const int64_t below = s + p - q;
+            const int64_t above = q + s - p;
             const int64_t windows[2][2] = {{below - spacing3, std::min(below + spacing3, s + 1)},
                                            {std::max(above - spacing3, s), std::min(above + spacing3, p + reach)}};
             size_t k = j + 1;
@@ -392,6 +382,49 @@ bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, c
                         return true;
                 }
             }
+            return false;
+        };
+
+        // Most triples have no product and no fourth channel where one would
+        // balance them: told from frequencies alone and without a branch,
+        // before the channels are ordered with their requests. In both
+        // stretches of j, Q + S - P is f(j) + |f0 - f(idx)|.
+        // Below f0: f(idx) <= f(j) < f0, so P = f(idx), Q = f(j), S = f0.
+        const size_t jMiddle = std::min(jEnd, std::max(idx + 1, FirstAbove(channels, idx, f0 - 1)));
+        const bool spanBelow = f0 - fi < reach2;
+        for (size_t j = idx + 1; j < jMiddle; ++j) {
+            const int64_t fj = list[j].frequency;
+            const bool two = spanBelow & screen.MayHold(fi, fj, f0);
+            bool three = false;
+            if (withThree) {
+                const int64_t below = f0 + fi - fj;
+                const int64_t above = fj + distance;
+                three = buckets.MayHold(j + 1, below - spacing3, below + spacing3) |
+                        buckets.MayHold(j + 1, above - spacing3, above + spacing3);
+            }
+            if ((two | three) && testTriple(j, two, three))
+                return true;
+        }
+        // From f0 up: P and Q are f0 and f(idx) in order, S = f(j), and S + P
+        // - Q is f(j) - |f0 - f(idx)|, where no later channel can be unless
+        // f0 and f(idx) are closer than the spacing.
+        const int64_t p = std::min(f0, fi);
+        const int64_t q = std::max(f0, fi);
+        const bool belowToo = distance < spacing3;
+        for (size_t j = std::max(jMiddle, idx + 1); j < jEnd; ++j) {
+            const int64_t fj = list[j].frequency;
+            const bool two = (fj - p < reach2) & screen.MayHold(p, q, fj);
+            bool three = false;
+            if (withThree) {
+                const int64_t above = fj + distance;
+                three = buckets.MayHold(j + 1, above - spacing3, above + spacing3);
+                if (belowToo) {
+                    const int64_t below = fj - distance;
+                    three = three | buckets.MayHold(j + 1, below - spacing3, below + spacing3);
+                }
+            }
+            if ((two | three) && j != a && testTriple(j, two, three))
+                return true;
         }
     }
     return false;
