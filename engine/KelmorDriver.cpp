@@ -60,7 +60,7 @@ public:
     }
 
 private:
-    static constexpr size_t BlockSize = size_t(1) << 20;
+    static constexpr size_t BlockSize = size_t(1) << 18;
 
     void Append(std::string_view line)
     {

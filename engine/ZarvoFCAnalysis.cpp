@@ -319,13 +319,17 @@ bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, c
     int64_t spacing3 = 0;
     bool anySpurs = false;
     const BandInfo* lastBand = nullptr;
+    const RuleInfo* lastRule = nullptr;
     for (const ChannelEntry& c : channels) {
         const int64_t above = std::max<int64_t>(HighFilterEdge(c) - c.frequency, 0);
         const int64_t below = std::max<int64_t>(c.frequency - LowFilterEdge(c), 0);
         reach = std::max(reach, above + below);
         reach2 = std::max(reach2, std::max(above, below));
-        screen.Add(*c.request->rule);
-        spacing3 = std::max<int64_t>(spacing3, c.request->rule->threeTransmitterSpacing);
+        if (c.request->rule != lastRule) {
+            lastRule = c.request->rule;
+            screen.Add(*lastRule);
+            spacing3 = std::max<int64_t>(spacing3, lastRule->threeTransmitterSpacing);
+        }
         if (c.request->band != lastBand) {
             lastBand = c.request->band;
             for (const std::vector<Spur>& spurs : lastBand->spurs)
@@ -344,6 +348,7 @@ bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, c
     const ChannelEntry& channel = channels[a];
     const int64_t f0 = channel.frequency;
     const size_t count = channels.size();
+    const size_t firstFromF0 = FirstAbove(channels, 0, f0 - 1);
     for (size_t idx = 0; idx < count; ++idx) {
         const ChannelEntry& other = channels[idx];
         if (anySpurs && SpurConflicts(channel, other, sink))
@@ -390,7 +395,7 @@ bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, c
         // before the channels are ordered with their requests. In both
         // stretches of j, Q + S - P is f(j) + |f0 - f(idx)|.
         // Below f0: f(idx) <= f(j) < f0, so P = f(idx), Q = f(j), S = f0.
-        const size_t jMiddle = std::min(jEnd, std::max(idx + 1, FirstAbove(channels, idx, f0 - 1)));
+        const size_t jMiddle = std::min(jEnd, std::max(idx + 1, firstFromF0));
         const bool spanBelow = f0 - fi < reach2;
         for (size_t j = idx + 1; j < jMiddle; ++j) {
             const int64_t fj = list[j].frequency;

@@ -221,7 +221,7 @@ TEST_F(Differential, WideFilterAnalysesPrintTheSame)
 {
     const std::string large = Compare(WideTask("wide", 150, 20240611));
     EXPECT_GT(Lines(large), 40000u);
-    // Printed in blocks of a megabyte, the report reads as the one held.
+    // Printed in blocks of 256 kB, the report reads as the one held.
     std::string held;
     for (const ReportGroup& group : engine.Analyze()) {
         held += "\n" + group.title + "\n";
