@@ -47,8 +47,10 @@ void Order(int32_t& a, int32_t& b)
     a = low;
 }
 
-// The subsets of four values by their size: masks of 1, 2, 3 and 4 bits.
-const std::vector<unsigned> SubsetsOfSize[5] = {{}, {1, 2, 4, 8}, {3, 5, 6, 9, 10, 12}, {7, 11, 13, 14}, {15}};
+// The subsets of four values as masks, by their size: those of n values
+// from SubsetsFrom[n] to before SubsetsFrom[n + 1].
+const unsigned SubsetMasks[15] = {1, 2, 4, 8, 3, 5, 6, 9, 10, 12, 7, 11, 13, 14, 15};
+const size_t SubsetsFrom[6] = {0, 0, 4, 10, 14, 15};
 
 uint64_t Pair(int32_t first, int32_t second)
 {
@@ -82,9 +84,6 @@ ConflictReport::FrequencySet ConflictReport::SetOf(const std::array<int32_t, 4>&
         set.values[set.count] = sorted[i];
         set.count += sorted[i] != sorted[i - 1] ? 1 : 0;
     }
-    // Equal sets compare equal as a whole.
-    for (size_t i = set.count; i < 4; ++i)
-        set.values[i] = set.values[set.count - 1];
     return set;
 }
 
@@ -122,10 +121,10 @@ bool ConflictReport::SetTable::Contains(const Key& key) const
 void ConflictReport::SetTable::Insert(const Key& key)
 {
     if (NeedsGrowing(m_used, m_slots.size())) {
-        std::vector<Key> old(std::max<size_t>(64, m_slots.size() * 2), Key{EmptyLow, 0});
-        old.swap(m_slots);
+        const std::vector<Key> previous = std::move(m_slots);
+        m_slots.assign(std::max<size_t>(64, 2 * previous.size()), Key{EmptyLow, 0});
         m_used = 0;
-        for (const Key& kept : old) {
+        for (const Key& kept : previous) {
             if (kept.low != EmptyLow)
                 Insert(kept);
         }
@@ -162,10 +161,10 @@ int64_t ConflictReport::FrequencyIndex::Find(int32_t kHz) const
 void ConflictReport::FrequencyIndex::Insert(int32_t kHz, uint32_t position)
 {
     if (NeedsGrowing(m_used, m_slots.size())) {
-        std::vector<Slot> old(std::max<size_t>(64, m_slots.size() * 2));
-        old.swap(m_slots);
+        const std::vector<Slot> previous = std::move(m_slots);
+        m_slots.assign(std::max<size_t>(64, 2 * previous.size()), Slot{});
         m_used = 0;
-        for (const Slot& kept : old) {
+        for (const Slot& kept : previous) {
             if (kept.position != 0)
                 Insert(kept.kHz, kept.position - 1);
         }
@@ -268,7 +267,8 @@ bool ConflictReport::HoldsSubsetOf(int kind, int32_t tvChannel, const FrequencyS
     for (size_t size = 1; size <= set.count; ++size) {
         if ((sizes & (1u << size)) == 0)
             continue;
-        for (unsigned mask : SubsetsOfSize[size]) {
+        for (size_t i = SubsetsFrom[size]; i < SubsetsFrom[size + 1]; ++i) {
+            const unsigned mask = SubsetMasks[i];
             if (mask >= (1u << set.count))
                 continue;
             FrequencySet subset;

@@ -49,14 +49,11 @@ protected:
     void Keep(const ConflictRecord& record);
 
 private:
-    // A record's distinct frequency fields (zeros included), ascending; the
-    // last one repeated to fill four.
+    // A record's distinct frequency fields (zeros included), ascending.
     struct FrequencySet
     {
         size_t count = 0;
         std::array<int32_t, 4> values{};
-
-        bool operator==(const FrequencySet& other) const { return count == other.count && values == other.values; }
     };
     // A record's frequency fields ascending, repeats kept.
     static std::array<int32_t, 4> Sorted(const ConflictRecord& record);

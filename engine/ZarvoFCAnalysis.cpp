@@ -82,9 +82,9 @@ private:
 };
 
 // The first channel of every stretch of frequencies from `base` on (eight
-// stretches or more per channel) in an ascending channel list: a window of
-// frequencies is seen to hold no channel without a search, and a search
-// starts next to its answer.
+// stretches per channel, at most 4096) in an ascending channel list: a
+// window of frequencies is mostly seen to hold no channel without a search,
+// and a search starts next to its answer.
 class ChannelBuckets
 {
 public:
@@ -126,10 +126,7 @@ private:
     size_t m_last = 0;
     int m_shift = 0;
 };
-}
 
-namespace
-{
 // Holds a report's texts, for callers that look at them.
 class ReportCollector : public ReportSink
 {
@@ -410,9 +407,9 @@ bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, c
             if ((two | three) && testTriple(j, two, three))
                 return true;
         }
-        // From f0 up: P and Q are f0 and f(idx) in order, S = f(j), and S + P
-        // - Q is f(j) - |f0 - f(idx)|, where no later channel can be unless
-        // f0 and f(idx) are closer than the spacing.
+        // From f0 up: P and Q are f0 and f(idx) in order and S = f(j); then
+        // S + P - Q is f(j) - |f0 - f(idx)|, where no later channel can be
+        // unless f0 and f(idx) are closer than the spacing.
         const int64_t p = std::min(f0, fi);
         const int64_t q = std::max(f0, fi);
         const bool belowToo = distance < spacing3;
