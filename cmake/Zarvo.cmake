@@ -60,12 +60,13 @@ function(zarvo_add_fuzz_target name)
   set_property(GLOBAL APPEND PROPERTY ZARVO_FUZZ_CORPORA "${name}=${ARG_CORPUS}")
 endfunction()
 
-# zarvo_add_plugin(<key> CLASS <plug-in class> SOURCES ... [LIBS ...])
+# zarvo_add_plugin(<key> CLASS <plug-in class> SOURCES ... [LIBS ...] [TEST_DIRS ...])
 # A linked-in component plug-in: a static library built with QT_STATICPLUGIN
-# whose class is imported by the program in start-up order. Its tests/*.cpp
-# become the test program <key>_tests; a fuzz/CMakeLists.txt is added too.
+# whose class is imported by the program in start-up order. Its tests/*.cpp,
+# and those of each sub-folder named in TEST_DIRS (<dir>/tests/*.cpp), become
+# the one test program <key>_tests; a fuzz/CMakeLists.txt is added too.
 function(zarvo_add_plugin key)
-  cmake_parse_arguments(ARG "" "CLASS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CLASS" "SOURCES;LIBS;TEST_DIRS" ${ARGN})
   set(target plugin_${key})
   add_library(${target} STATIC ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
@@ -77,6 +78,10 @@ function(zarvo_add_plugin key)
 
   # The plug-in's tests/ folder becomes one test program.
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+  foreach(dir IN LISTS ARG_TEST_DIRS)
+    file(GLOB dir_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/tests/*.cpp")
+    list(APPEND tests ${dir_tests})
+  endforeach()
   if(tests)
     zarvo_add_gtest(${key}_tests QT SOURCES ${tests} LIBS ${target})
   endif()

@@ -284,9 +284,10 @@ BandInfo ReadBand(ScanStream& in, bool userDefined)
     band.lowestFrequency = band.ranges.front().low;
     band.highestFrequency = band.ranges.back().high;
     const int separator = in.Get();
-    if (band.tuningStep == 0) {
-        if (separator != ';')
-            in.Fail("band \"" + band.name + "\" has tuning step 0 and no frequency list");
+    // A band with tuning step 0 lists its frequencies after the ranges. One
+    // saved before its frequencies were entered ends at the ranges: it has
+    // none, so it offers no candidates.
+    if (band.tuningStep == 0 && separator == ';') {
         int32_t value = 0;
         while (in.Scan("%d,", {&value}) == 1)
             band.frequencies.push_back(value);

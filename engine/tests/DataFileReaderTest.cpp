@@ -158,7 +158,8 @@ TEST(DataFileReader, RefusesWhatItCannotReadWhole)
         {"truncated user list", std::string(Plan) + "country=C\nuser={U,5,", "user list \"U\" is not ended by '}'"},
         {"country at the end", std::string(Plan) + "country=C", "country name is not ended by a line feed"},
         {"name across lines", "series=S\nband={B\n;25;T;;;;;;;470000 480000}\nend.", "band name is not ended by ';'"},
-        {"step 0 without list", "series=S\nband={B;0;T;;;;;;;470000 480000}\nend.", "tuning step 0 and no frequency list"},
+        {"step 0 with neither list nor end", "series=S\nband={B;0;T;;;;;;;470000 480000,x}\nend.",
+         "range list of band \"B\" is not ended by '}'"},
         {"explicit list with a step", "series=S\nband={B;25;T;;;;;;;470000 480000;470100}\nend.",
          "range list of band \"B\" is not ended by '}'"},
         {"missing tuning step", "series=S\nband={B;x;T;;;;;;;470000 480000}\nend.", "has no tuning step and filter letter"},
@@ -179,6 +180,25 @@ TEST(DataFileReader, RefusesWhatItCannotReadWhole)
     }
     // A 259-character name is still taken.
     EXPECT_TRUE(Parse("series=" + std::string(259, 'x') + "\nend.").ok);
+}
+
+TEST(DataFileReader, TakesABandOfStepZeroWithoutFrequencyListAsHavingNone)
+{
+    // As the GUI writes a user band saved before its frequencies were entered.
+    const Parsed p = Parse("series=Mine\nband={E;0;T; ; ; ; ; ; ;470000 510000 }\n"
+                           "rules={median;-1000;1000;300;100;50;25;0;50; ; ; ; ; ; }\n"
+                           "band={F;0;T; ; ; ; ; ; ;470000 510000;480000 }\nend.\n",
+                           true);
+    ASSERT_TRUE(p.ok) << p.detail;
+    ASSERT_EQ(p.series[0].bands.size(), 2u);
+    const BandInfo& band = p.series[0].bands[0];
+    EXPECT_EQ(band.tuningStep, 0);
+    EXPECT_TRUE(band.frequencies.empty());
+    EXPECT_EQ(band.lowestFrequency, 470000);
+    EXPECT_EQ(band.highestFrequency, 510000);
+    ASSERT_EQ(band.rules.size(), 1u);
+    EXPECT_EQ(band.rules[0].channelSpacing, 300);
+    EXPECT_EQ(p.series[0].bands[1].frequencies, std::vector<int32_t>{480000});
 }
 
 TEST(DataFileReader, AppendsAfterWhatEarlierFilesRead)

@@ -18,6 +18,10 @@ const std::string Shipped = SourceDir + "/../data/Compatibility";
 const std::string Basic = SourceDir + "/tests/fixtures/basic";
 const std::string UserDefined = SourceDir + "/tests/fixtures/userdefined";
 const std::string Wide = SourceDir + "/tests/fixtures/wide";
+// "FCUserDefined.txt" as the GUI's series catalogue writes it.
+const std::string GuiWritten = SourceDir + "/tests/fixtures/gui-written";
+// A user band of tuning step 0 saved before its frequencies were entered.
+const std::string NoFrequencyList = SourceDir + "/tests/fixtures/no-frequency-list";
 const std::string Missing = SourceDir + "/tests/fixtures/no-such-folder";
 
 const char* const Usage =
@@ -169,6 +173,18 @@ const RunCase Cases[] = {
      "ZarvoFC::Initialize  Unrecognized rule name."},
     {"user_defined_series", UserDefined, Task("Testland", "-", {"Mine", "Z", "median", "2", "N/A", "501000", "501200"}),
      0, "\nChannel to Channel Spacing Conflicts\n\nMine Z - 501.200,N/A with Mine Z - 501.000,N/A\n"},
+
+    {"gui_written_analysis", GuiWritten,
+     Task("Testland", "-", {"GuiWritten", "R", "median", "2", "N/A", "480000", "480100", "GuiWritten", "L", "robust", "2",
+                            "N/A", "485000", "490000"}),
+     0, nullptr},
+    {"gui_written_synthesis", GuiWritten,
+     {"4", "2", "3", "Testland", "-", "GuiWritten", "L", "median", "2", "N/A", "GuiWritten", "R", "quantity", "3", "N/A"},
+     0, nullptr},
+    {"no_frequency_list_analysis", NoFrequencyList, Task("Testland", "-", {"Mine", "E", "median", "2", "N/A", "480000", "480100"}),
+     0, "\nChannel to Channel Spacing Conflicts\n\nMine E - 480.100,N/A with Mine E - 480.000,N/A\n"},
+    {"no_frequency_list_synthesis", NoFrequencyList, {"3", "2", "5", "Testland", "-", "Mine", "E", "median", "2", "N/A"}, 0,
+     nullptr},
 };
 
 class GoldenOutput : public ::testing::TestWithParam<RunCase>
