@@ -264,6 +264,9 @@ bool ConflictReport::HoldsSubsetOf(int kind, int32_t tvChannel, const FrequencyS
     const SetTable* table = sizes == 0 ? nullptr : FindTable(kind, tvChannel);
     if (!table)
         return false;
+    // Most kinds keep sets of one size only, the size of the set itself.
+    if (sizes == (1u << set.count))
+        return table->Contains(SetTable::KeyOf(set));
     for (size_t size = 1; size <= set.count; ++size) {
         if ((sizes & (1u << size)) == 0)
             continue;
