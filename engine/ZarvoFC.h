@@ -17,8 +17,9 @@ namespace Kelmor
 // synthesis experiments. Failures are thrown as KelmoratException.
 //
 // The channel test, the report's search for repeated records and the
-// candidate handling of the synthesis are virtual so that the reference engine of the tests can
-// run the same task with the plain forms of these steps and compare outputs.
+// candidate handling of the synthesis are virtual so that the reference
+// engine of the tests can run the same task with the plain forms of these
+// steps and compare outputs.
 class ZarvoFC
 {
 public:

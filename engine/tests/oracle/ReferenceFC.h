@@ -9,8 +9,8 @@ namespace Kelmor
 // step by step as the rules read them: every triple of channels, every
 // earlier record looked for field by field (ReferenceReport), plain sorted
 // candidate lists rebuilt for every experiment and pruned range by range for
-// every request. It is slow; tests and
-// benchmarks check that the engine prints exactly what it prints.
+// every request. It is slow; tests and benchmarks check that the engine
+// prints exactly what it prints.
 class ReferenceFC : public ZarvoFC
 {
 public:

@@ -9,7 +9,10 @@
 namespace Kelmor
 {
 // The reference report: a record repeats an earlier one as the rule reads,
-// looked for field by field among every earlier record, repeated or not.
+// looked for field by field among every earlier record, repeated or not
+// (an earlier record whose every field is one of this record's fields). The
+// earlier records are found by their leading fields rather than compared
+// one by one, which took minutes on the benchmarks' large reports.
 class ReferenceReport : public ConflictReport
 {
 public:
