@@ -80,11 +80,8 @@ KelmoratRun::KelmoratRun(KelmoratCore* core, const QString& directory, QObject* 
 
 KelmoratRun::~KelmoratRun()
 {
-    if (m_pProcess) {
-        // Not a child any more: the killed engine is reaped after the run is gone.
-        m_pProcess->setParent(nullptr);
+    if (m_pProcess)
         dropProcess();
-    }
 }
 
 void KelmoratRun::setDevices(const QList<KelmoratDevice>& devices)
@@ -218,7 +215,14 @@ void KelmoratRun::dropProcess()
         process->deleteLater();
         return;
     }
+    // The killed engine is reaped after the run has let go of it, even after
+    // the run is gone.
+    process->setParent(nullptr);
     connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    connect(process, &QProcess::errorOccurred, process, [process] {
+        if (process->state() == QProcess::NotRunning)
+            process->deleteLater();
+    });
     process->kill();
 }
 
