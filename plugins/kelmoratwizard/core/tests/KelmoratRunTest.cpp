@@ -273,26 +273,34 @@ TEST_F(EngineRuns, ACrashFailsTheRun)
 
 // An engine that cannot start ends the run once, so the pages leave their
 // busy state.
-TEST_F(EngineRuns, AMissingEngineFailsTheRunOnce)
+TEST_F(EngineRuns, AnEngineThatCannotStartFailsTheRunOnce)
 {
-    QTemporaryDir empty;
-    KelmoratRun run(nullptr, empty.path());
-    run.clear();
-    RunRecorder recorder(run);
-    ASSERT_TRUE(run.start());
-    ASSERT_TRUE(WaitForEnd(recorder));
-    QTest::qWait(100);
-    EXPECT_EQ(recorder.events, QStringList({"state Failed", "error"}));
-    EXPECT_EQ(recorder.exitCode, -1);
-    EXPECT_EQ(recorder.errorArguments, run.arguments());
-    EXPECT_TRUE(recorder.errorOutput.isEmpty());
-    EXPECT_FALSE(recorder.errorText.isEmpty());
+    QTemporaryDir missing;
+    QTemporaryDir notExecutable;
+    QFile program(KelmorProgramPath(notExecutable.path()));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("not a program\n");
+    program.close();
+    ASSERT_TRUE(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    for (const QTemporaryDir* directory : {&missing, &notExecutable}) {
+        KelmoratRun run(nullptr, directory->path());
+        run.clear();
+        RunRecorder recorder(run);
+        ASSERT_TRUE(run.start());
+        ASSERT_TRUE(WaitForEnd(recorder));
+        QTest::qWait(100);
+        EXPECT_EQ(recorder.events, QStringList({"state Failed", "error"}));
+        EXPECT_EQ(recorder.exitCode, -1);
+        EXPECT_EQ(recorder.errorArguments, run.arguments());
+        EXPECT_TRUE(recorder.errorOutput.isEmpty());
+        EXPECT_FALSE(recorder.errorText.isEmpty());
 
-    // Started again, it fails again.
-    recorder.events.clear();
-    ASSERT_TRUE(run.start());
-    ASSERT_TRUE(WaitForEnd(recorder));
-    EXPECT_EQ(recorder.events, QStringList({"state Failed", "error"}));
+        // Started again, it fails again.
+        recorder.events.clear();
+        ASSERT_TRUE(run.start());
+        ASSERT_TRUE(WaitForEnd(recorder));
+        EXPECT_EQ(recorder.events, QStringList({"state Failed", "error"}));
+    }
 }
 
 TEST_F(EngineRuns, StartIsRefusedWhileRunning)
