@@ -10,7 +10,8 @@ QString KelmorProgramPath(const QString& directory)
 #else
     const QString name = QStringLiteral("Kelmor");
 #endif
-    return QDir(directory).filePath(name);
+    // Absolute, so that the program is never looked for along the search path.
+    return QDir(directory).absoluteFilePath(name);
 }
 
 void SetUpKelmorProcess(QProcess& process, const QString& directory)
