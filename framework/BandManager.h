@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,25 @@ QString WithoutBlanks(QString line);
 // Collects the "#A," alias lines starting at line, which is left at the first
 // other line, without its blanks. False when the stream reports an error.
 bool ReadAliasLines(QTextStream& stream, QString& line, QStringList& aliases);
+
+// The item at index of a list of bands, groups or channels; null outside it.
+template <typename List>
+const typename List::value_type* ItemAt(const List& list, int index)
+{
+    return index >= 0 && index < list.size() ? &list[index] : nullptr;
+}
+
+// Appends a band read from a file, then a copy of it under each of its alias names.
+template <typename Band>
+void AppendWithAliases(QList<Band>& bands, const Band& band, const QStringList& aliases)
+{
+    bands.append(band);
+    for (const QString& alias : aliases) {
+        Band copy = band;
+        copy.m_strName = alias;
+        bands.append(copy);
+    }
+}
 
 // The band files' rounding of MHz to kHz.
 inline int MHzToKHz(double mhz)

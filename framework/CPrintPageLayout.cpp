@@ -69,7 +69,7 @@ void CPrintPageLayout::DrawPage(QPainter* painter, QRect* area, const QString& t
     if (painter)
         painter->setFont(m_footerFont);
     const QString product = QCoreApplication::translate("CPrintPageLayout", "Zarvo Vantrel\u2122 Software");
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(ZarvoClock::Current()->UtcMsSinceEpoch());
+    const QDateTime now = ZarvoClock::Now();
     const QString printed = QCoreApplication::translate("CPrintPageLayout", "Printed %1")
                                 .arg(now.toString(QStringLiteral("MM/dd/yy hh:mm:ss")));
 

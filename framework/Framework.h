@@ -41,6 +41,10 @@ class ZarvoSplashScreen;
 // QMdiArea, is the control surface. The main window deletes the framework
 // before its own child widgets go, so that the framework removes the tools.
 //
+// Its concerns stand in files of their own: Framework.cpp holds plug-in
+// loading, the component list, modes and scenes; FrameworkWindows.cpp the
+// component windows and the focus.
+//
 // A tool's widget is the tool itself (CToolControl). Removed components are
 // told apart at once but deleted later, from the event loop, so a component
 // may remove itself from inside any of its own handlers.
@@ -115,8 +119,8 @@ public:
     bool CheckLeaveLiveMode(bool ask);
     void FinishDesignSwitch();
 
-    // Location 1 dock window, 2 control surface; a component that has a
-    // window already moves out of it.
+    // Component windows (FrameworkWindows.cpp). Location 1 dock window, 2
+    // control surface; a component that has a window already moves out of it.
     void CreateComponentWindow(IZarvoComponent* component, int location);
     QPoint ComputeSurfacePosition(ZarvoMdiWindow* window);
     // 1 dock window, 2 control surface, 0 neither.
@@ -158,19 +162,25 @@ private slots:
 private:
     friend class CComponentReaper;
 
-    QMainWindow* MainWindow() const;
-    QMdiArea* Workspace() const;
     // Calls call for each of components (a copy) still listed when its turn comes.
     void ForEachListed(QList<IZarvoComponent*> components,
                        const std::function<void(IZarvoComponent*)>& call);
-    void MapWindow(QWidget* widget, QWidget* window);
-    // Unmaps the widget's window, takes the widget out of it and closes it.
-    void DetachWindow(QWidget* widget);
-    void MoveComponentWindow(QWidget* window, int location);
+    // Takes a component out of the component list.
+    void Unlist(IZarvoComponent* component);
     void DestroyLater(IZarvoComponent* component);
     void DestroyRemoved(IZarvoComponent* component, const QPointer<QWidget>& widget, bool hadWidget);
     void OnToolWidgetDestroyed(QObject* widget);
     int OptionEditingValue() const { return m_bMonitorOnly ? 0 : 1; }
+
+    // Component windows and focus (FrameworkWindows.cpp).
+    QMainWindow* MainWindow() const;
+    QMdiArea* Workspace() const;
+    void MapWindow(QWidget* widget, QWidget* window);
+    // Unmaps the widget's window, takes the widget out of it and closes it.
+    void DetachWindow(QWidget* widget);
+    void MoveComponentWindow(QWidget* window, int location);
+    // A component that leaves while it holds the focus: nothing holds it any more.
+    void ForgetFocusedComponent(IZarvoComponent* component);
 
     // The state file: window placement and the prototypes' saved settings.
     // Reading uses as much of the file as could be read.

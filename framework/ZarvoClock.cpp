@@ -31,3 +31,8 @@ void ZarvoClock::SetCurrent(IZarvoClock* clock)
 {
     g_clock.store(clock ? clock : &g_systemClock, std::memory_order_release);
 }
+
+QDateTime ZarvoClock::Now()
+{
+    return QDateTime::fromMSecsSinceEpoch(Current()->UtcMsSinceEpoch());
+}

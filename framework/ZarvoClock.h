@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QtGlobal>
 
 // The one source of time for the program: wall-clock time for time stamps and a
@@ -21,4 +22,6 @@ IZarvoClock* Current();
 // Installs a clock (null restores the system clock). The caller keeps ownership
 // and must restore the previous clock before destroying its own.
 void SetCurrent(IZarvoClock* clock);
+// The clock's present moment as local date and time.
+QDateTime Now();
 }

@@ -15,14 +15,6 @@ const QDateTime& UnspecifiedDateTime()
     return value;
 }
 
-namespace
-{
-QDateTime CurrentDateTime()
-{
-    return QDateTime::fromMSecsSinceEpoch(ZarvoClock::Current()->UtcMsSinceEpoch());
-}
-}
-
 ZarvoDateTimeEdit::ZarvoDateTimeEdit(QWidget* parent)
     : QDateTimeEdit(parent)
 {
@@ -87,7 +79,7 @@ void ZarvoDateTimeEdit::checkChanged(bool checked)
     // A box that follows a new value keeps that value; only the user's own
     // click on the box sets now or clears.
     if (!m_bFollowingValue)
-        setDateTime(checked ? CurrentDateTime() : UnspecifiedDateTime());
+        setDateTime(checked ? ZarvoClock::Now() : UnspecifiedDateTime());
 }
 
 void ZarvoDateTimeEdit::slotDateTimeChanged()
@@ -144,7 +136,7 @@ void ZarvoDateTimeEdit::mousePressEvent(QMouseEvent* event)
     if (IsUnspecified()) {
         // Opens the calendar on today without leaving the unspecified state.
         CSignalBlocker blocker(this);
-        setDate(CurrentDateTime().date());
+        setDate(ZarvoClock::Now().date());
         QDateTimeEdit::mousePressEvent(event);
         setDateTime(UnspecifiedDateTime());
         return;

@@ -75,7 +75,7 @@ void PaintTextPage(QPainter* painter, const QTextDocument* document, const TextP
     painter->setFont(document->defaultFont());
     const QString product =
         QCoreApplication::translate("ZarvoPrintable", "Zarvo Vantrel %1 Software").arg(QChar(0x2122));
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(ZarvoClock::Current()->UtcMsSinceEpoch()).toLocalTime();
+    const QDateTime now = ZarvoClock::Now();
     const QLocale locale;
     const QString printed = QCoreApplication::translate("ZarvoPrintable", "Printed %1")
                                 .arg(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')

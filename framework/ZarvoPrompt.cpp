@@ -1,12 +1,31 @@
 #include "ZarvoPrompt.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace
 {
+// A file dialog as Qt's static functions run it, told the default suffix too.
+QString RunFileDialog(QFileDialog::AcceptMode mode, QWidget* parent, const QString& caption, const QString& dir,
+                      const QString& filter, QString* selectedFilter, const QString& defaultSuffix)
+{
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().value(0);
+}
+
 class DialogPrompt : public IZarvoPrompt
 {
 public:
@@ -18,15 +37,15 @@ public:
         box.setDefaultButton(defaultButton);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     }
-    QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir,
-                         const QString& filter) override
+    QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                         QString* selectedFilter, const QString& defaultSuffix) override
     {
-        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+        return RunFileDialog(QFileDialog::AcceptOpen, parent, caption, dir, filter, selectedFilter, defaultSuffix);
     }
-    QString SaveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                         const QString& filter) override
+    QString SaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                         QString* selectedFilter, const QString& defaultSuffix) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+        return RunFileDialog(QFileDialog::AcceptSave, parent, caption, dir, filter, selectedFilter, defaultSuffix);
     }
     QString ExistingDirectory(QWidget* parent, const QString& caption, const QString& dir) override
     {
@@ -80,4 +99,25 @@ QMessageBox::StandardButton ZarvoPrompt::Critical(QWidget* parent, const QString
                                                   QMessageBox::StandardButton defaultButton)
 {
     return g_prompt->Message(QMessageBox::Critical, parent, title, text, buttons, defaultButton);
+}
+
+QString ZarvoPrompt::ReplaceQuestion(const QString& fileName)
+{
+    return QCoreApplication::translate("ZarvoPrompt", "%1 already exists.\nDo you want to replace it?").arg(fileName);
+}
+
+QString ZarvoPrompt::CompleteSaveName(QWidget* parent, const QString& title, const QString& path,
+                                      const QString& suffix)
+{
+    const QString ending = QLatin1Char('.') + suffix;
+    if (path.endsWith(ending, Qt::CaseInsensitive))
+        return path;
+    const QString completed = path + ending;
+    const QFileInfo file(completed);
+    if (file.exists()
+        && Question(parent, title, ReplaceQuestion(file.fileName()), QMessageBox::Yes | QMessageBox::No,
+                    QMessageBox::No)
+               != QMessageBox::Yes)
+        return QString();
+    return completed;
 }

@@ -55,14 +55,14 @@ const QString ShowStatusBarKey = QStringLiteral("show status bar");
 const QString ReleaseNotesKey = QStringLiteral("ReleaseNotesShownForVersion");
 const QString RecentFilesKey = QStringLiteral("mrulist");
 const QString SceneDirectoryKey = QStringLiteral("Scene Directory");
+const QString SceneSuffix = QStringLiteral("scn");
 constexpr int MaxRecentFiles = 4;
 constexpr int GeneralHelpTopic = 501;
 constexpr int UiTimerMs = 1000;
 
 QString ClockText()
 {
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(ZarvoClock::Current()->UtcMsSinceEpoch());
-    return QLatin1Char(' ') + now.time().toString(Qt::TextDate) + QLatin1Char(' ');
+    return QLatin1Char(' ') + ZarvoClock::Now().time().toString(Qt::TextDate) + QLatin1Char(' ');
 }
 }
 
@@ -620,11 +620,12 @@ QString MainWindow::SceneDirectory()
 void MainWindow::slotOpenSceneFile()
 {
     const QString path = ZarvoPrompt::Instance().OpenFileName(this, tr("Select Scene File to Open..."),
-                                                              SceneDirectory(), tr("Scene Files (*.scn)"));
+                                                              SceneDirectory(), tr("Scene Files (*.scn)"), nullptr,
+                                                              SceneSuffix);
     // A cancelled dialog leaves the folder as it was.
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().compare(QLatin1String("scn"), Qt::CaseInsensitive) != 0) {
+    if (QFileInfo(path).suffix().compare(SceneSuffix, Qt::CaseInsensitive) != 0) {
         ZarvoPrompt::Critical(this, ProductTitle(), tr("Incorrect File Extension."), QMessageBox::Ok);
         return;
     }
@@ -675,17 +676,22 @@ bool MainWindow::slotSaveScene()
 
 bool MainWindow::slotSaveSceneAs()
 {
-    QString path = ZarvoPrompt::Instance().SaveFileName(
-        this, tr("Save as..."), SceneDirectory() + QStringLiteral("/Untitled Scene.scn"), tr("Scene Files (*.scn)"));
+    // The dialog adds the suffix to a name typed without one, and asks before
+    // it replaces that file.
+    QString path = ZarvoPrompt::Instance().SaveFileName(this, tr("Save as..."),
+                                                        SceneDirectory() + QStringLiteral("/Untitled Scene.scn"),
+                                                        tr("Scene Files (*.scn)"), nullptr, SceneSuffix);
     if (path.isEmpty())
         return false;
     const QString suffix = QFileInfo(path).suffix();
-    if (!suffix.isEmpty() && suffix != QLatin1String("scn")) {
+    if (!suffix.isEmpty() && suffix != SceneSuffix) {
         ZarvoPrompt::Critical(this, ProductTitle(), tr("Incorrect File Extension."), QMessageBox::Ok);
         return false;
     }
-    if (!path.endsWith(QLatin1String(".scn"), Qt::CaseInsensitive))
-        path += QStringLiteral(".scn");
+    // A dialog that left the suffix off never asked about the completed name.
+    path = ZarvoPrompt::CompleteSaveName(this, ProductTitle(), path, SceneSuffix);
+    if (path.isEmpty())
+        return false;
     if (!m_pFramework->SaveScene(path, 2)) {
         ZarvoPrompt::Warning(this, ProductTitle(), tr("The scene file could not be written."), QMessageBox::Ok);
         return false;

@@ -37,14 +37,20 @@ int VantrelMain(int argc, char** argv)
     QCoreApplication::setOrganizationDomain(QStringLiteral("zarvo.com"));
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
 
+    // Only the main window ends the program. Boxes that close while it is
+    // still hidden (a band manager's warning during plug-in loading) are the
+    // last visible windows then, and must not end it with them.
+    app.setQuitOnLastWindowClosed(false);
+
     // Shown by the framework once the plug-ins are loaded; it deletes itself
-    // after an accepted close.
+    // after an accepted close, and the program ends with it.
     auto* window = new MainWindow(nullptr);
     instance.setActivationWindow(window);
+    QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
 
     const int code = app.exec();
-    // The window closed last and deleted itself later: let that happen (the
-    // framework writes its state on the way) while the application still lives.
+    // A window deleted later that is still waiting goes now (the framework
+    // writes its state on the way), while the application still lives.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return code;
 }

@@ -7,14 +7,18 @@ import zlib
 
 HEIGHT = 32
 WIDTHS = {"left": 4, "middle": 4, "right": 4}
-# state: (top colour, bottom colour, border colour), RGB
+# state: (top colour, bottom colour, border colour), RGBA. Enabled buttons are
+# raised: a light body under a dark outline with a white line along its top.
+# A disabled button has no body at all, only a faint outline, so that it reads
+# as disabled at a glance although its icon is drawn as it stands.
 STATES = {
-    "released": ((244, 244, 244), (214, 214, 218), (150, 150, 160)),
-    "hover": ((236, 244, 255), (196, 216, 240), (90, 130, 190)),
-    "pressed": ((200, 214, 232), (170, 190, 216), (70, 100, 160)),
-    "clicked": ((160, 180, 208), (190, 206, 228), (50, 80, 140)),
-    "disabled": ((232, 232, 232), (232, 232, 232), (190, 190, 190)),
+    "released": ((255, 255, 255, 255), (222, 227, 236, 255), (92, 102, 124, 255)),
+    "hover": ((242, 248, 255, 255), (196, 218, 246, 255), (48, 100, 176, 255)),
+    "pressed": ((198, 214, 236, 255), (166, 188, 220, 255), (44, 78, 140, 255)),
+    "clicked": ((154, 176, 208, 255), (188, 206, 230, 255), (34, 62, 118, 255)),
+    "disabled": ((0, 0, 0, 0), (0, 0, 0, 0), (120, 124, 136, 60)),
 }
+WHITE = (255, 255, 255, 255)
 
 
 def png(width, height, rows):
@@ -30,10 +34,13 @@ def png(width, height, rows):
 
 def piece(part, top, bottom, border):
     width = WIDTHS[part]
+    raised = top[3] > 0
     rows = []
     for y in range(HEIGHT):
         t = y / (HEIGHT - 1)
-        fill = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom)) + (255,)
+        fill = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
+        if raised and y == 1:
+            fill = WHITE
         row = []
         for x in range(width):
             edge = y in (0, HEIGHT - 1)
@@ -41,7 +48,7 @@ def piece(part, top, bottom, border):
             edge |= part == "right" and x == width - 1
             # Rounded corners: the outermost corner pixel stays clear.
             corner = y in (0, HEIGHT - 1) and ((part == "left" and x == 0) or (part == "right" and x == width - 1))
-            row.append((0, 0, 0, 0) if corner else (border + (255,) if edge else fill))
+            row.append((0, 0, 0, 0) if corner else (border if edge else fill))
         rows.append(row)
     return png(width, HEIGHT, rows)
 

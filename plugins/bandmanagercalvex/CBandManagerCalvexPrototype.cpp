@@ -6,23 +6,15 @@
 #include <QCoreApplication>
 #include <QDebug>
 
-namespace
-{
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CBandManagerCalvexPrototype", text);
-}
-}
-
 CBandManagerCalvexPrototype::CBandManagerCalvexPrototype()
-    : CBandManagerPrototype(Tr("KT7 Band Manager"), CLSID_BandManagerCalvexPrototype, 505)
+    : CBandManagerPrototype(tr("KT7 Band Manager"), CLSID_BandManagerCalvexPrototype, 505)
 {
     SetBandManager(&m_xBandManager);
 }
 
 QString CBandManagerCalvexPrototype::MissingFilesText() const
 {
-    return Tr("The Zarvo Vantrel\u2122 Software cannot locate its KT7 Band Files.\n"
+    return tr("The Zarvo Vantrel\u2122 Software cannot locate its KT7 Band Files.\n"
               "Many features of the Zarvo Vantrel\u2122 Software will not be available.\n\n"
               "Group File Directory: \"%1\"");
 }
@@ -44,19 +36,14 @@ bool CBandManagerCalvexPrototype::LoadBands(const QString& directory, IZarvoFram
     }
     CCalvexTuningRanges ranges;
     for (const QString& fileName : files) {
-        framework->SetStatusText(Tr("Loading KT7 Band %1").arg(fileName));
+        framework->SetStatusText(tr("Loading KT7 Band %1").arg(fileName));
         CCalvexBand band;
         QStringList aliases;
         if (!band.Read(directory + QLatin1Char('/') + fileName, aliases, ranges)) {
             qDebug("Bad band file: %s", qPrintable(fileName));
             continue;
         }
-        m_bands.append(band);
-        for (const QString& alias : aliases) {
-            CCalvexBand copy = band;
-            copy.m_strName = alias;
-            m_bands.append(copy);
-        }
+        BandManager::AppendWithAliases(m_bands, band, aliases);
     }
     // Each range goes to the front, so the ranges stand first in descending order.
     for (auto it = ranges.cbegin(); it != ranges.cend(); ++it) {
@@ -74,36 +61,18 @@ bool CBandManagerCalvexPrototype::LoadBands(const QString& directory, IZarvoFram
     return true;
 }
 
-const CCalvexBand* CBandManagerCalvexPrototype::XBandManager::Band(int band) const
-{
-    const QVector<CCalvexBand>& bands = m_pPrototype->m_bands;
-    return band >= 0 && band < bands.size() ? &bands[band] : nullptr;
-}
-
-const CCalvexBandGroup* CBandManagerCalvexPrototype::XBandManager::Group(int band, int group) const
-{
-    const CCalvexBand* b = Band(band);
-    return b && group >= 0 && group < b->m_groups.size() ? &b->m_groups[group] : nullptr;
-}
-
-const CCalvexBandChannel* CBandManagerCalvexPrototype::XBandManager::Channel(int band, int group, int channel) const
-{
-    const CCalvexBandGroup* g = Group(band, group);
-    return g && channel >= 0 && channel < g->channels.size() ? &g->channels[channel] : nullptr;
-}
-
 QStringList CBandManagerCalvexPrototype::XBandManager::GetSeriesNames()
 {
-    return {Tr("QMVN")};
+    return {tr("QMVN")};
 }
 
 void CBandManagerCalvexPrototype::XBandManager::FindGroupChannel(const QString&, const QString&, int,
                                                                  QString* group, QString* channel)
 {
     if (group)
-        *group = Tr("-");
+        *group = tr("-");
     if (channel)
-        *channel = Tr("-");
+        *channel = tr("-");
 }
 
 QStringList CBandManagerCalvexPrototype::XBandManager::GetBandNames()
@@ -169,7 +138,7 @@ QString CBandManagerCalvexPrototype::XBandManager::GetBandName(int band)
 QString CBandManagerCalvexPrototype::XBandManager::GetBandDescription(int band)
 {
     const CCalvexBand* b = Band(band);
-    return b ? b->m_strDescription : Tr("");
+    return b ? b->m_strDescription : tr("");
 }
 
 QString CBandManagerCalvexPrototype::XBandManager::GetGroupName(int band, int group)
@@ -177,7 +146,7 @@ QString CBandManagerCalvexPrototype::XBandManager::GetGroupName(int band, int gr
     if (!Band(band))
         return QStringLiteral("==");
     if (group == -1)
-        return Tr("All");
+        return tr("All");
     const CCalvexBandGroup* g = Group(band, group);
     return g ? g->name : QStringLiteral("--");
 }
@@ -217,7 +186,7 @@ QString CBandManagerCalvexPrototype::XBandManager::GetChannelName(int band, int 
 
 QString CBandManagerCalvexPrototype::XBandManager::GetFamilyName()
 {
-    return Tr("KT7");
+    return tr("KT7");
 }
 
 QVector<float> CBandManagerCalvexPrototype::XBandManager::GetStepSizes(int band)

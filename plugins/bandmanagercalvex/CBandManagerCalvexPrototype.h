@@ -4,6 +4,7 @@
 #include "BandManagerPrototype.h"
 #include "CCalvexBand.h"
 
+#include <QCoreApplication>
 #include <QMap>
 #include <QVector>
 
@@ -16,17 +17,19 @@ inline constexpr GUID CLSID_BandManagerCalvexPrototype = {
 // keys are positions: the combined ranges first, then the file bands.
 class CBandManagerCalvexPrototype : public CBandManagerPrototype
 {
+    Q_DECLARE_TR_FUNCTIONS(CBandManagerCalvexPrototype)
+
 public:
     CBandManagerCalvexPrototype();
 
     QString FilePattern() const override { return QStringLiteral("*.kt7"); }
     bool LoadBands(const QString& directory, IZarvoFramework* framework) override;
 
-    class XBandManager : public CBandManagerBase
+    class XBandManager : public CBandListManager<CCalvexBand>
     {
     public:
         explicit XBandManager(CBandManagerCalvexPrototype* owner)
-            : CBandManagerBase(owner)
+            : CBandListManager(owner, owner->m_bands)
             , m_pPrototype(owner)
         {
         }
@@ -62,10 +65,6 @@ public:
         bool NeedsFirmwareUpgrade(int band) override;
 
     private:
-        const CCalvexBand* Band(int band) const;
-        const CCalvexBandGroup* Group(int band, int group) const;
-        const CCalvexBandChannel* Channel(int band, int group, int channel) const;
-
         CBandManagerCalvexPrototype* m_pPrototype;
     };
 

@@ -7,23 +7,15 @@
 #include <QDebug>
 #include <QDir>
 
-namespace
-{
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CBandManagerGenericPrototype", text);
-}
-}
-
 CBandManagerGenericPrototype::CBandManagerGenericPrototype()
-    : CBandManagerPrototype(Tr("Generic Band Manager"), CLSID_BandManagerGenericPrototype, 501)
+    : CBandManagerPrototype(tr("Generic Band Manager"), CLSID_BandManagerGenericPrototype, 501)
 {
     SetBandManager(&m_xBandManager);
 }
 
 QString CBandManagerGenericPrototype::MissingFilesText() const
 {
-    return Tr("The Zarvo Vantrel Software cannot locate its Generic Band Files.\n"
+    return tr("The Zarvo Vantrel Software cannot locate its Generic Band Files.\n"
               "Some features of the Zarvo Vantrel Software will not be available.\n\n"
               "Group File Directory: %1");
 }
@@ -40,19 +32,14 @@ bool CBandManagerGenericPrototype::LoadBands(const QString& directory, IZarvoFra
         return false;
     }
     for (const QString& fileName : files) {
-        framework->SetStatusText(Tr("Loading Generic Band %1").arg(fileName));
+        framework->SetStatusText(tr("Loading Generic Band %1").arg(fileName));
         CGenericBand band;
         QStringList aliases;
         if (!band.Read(directory + QDir::separator() + fileName, aliases)) {
             qDebug("Bad band file: %s\n", qPrintable(fileName));
             continue;
         }
-        m_bands.append(band);
-        for (const QString& alias : aliases) {
-            CGenericBand copy = band;
-            copy.m_strName = alias;
-            m_bands.append(copy);
-        }
+        BandManager::AppendWithAliases(m_bands, band, aliases);
     }
     for (int i = 0; i < m_bands.size(); ++i) {
         QMap<QString, int>& bands = m_seriesIndex[m_bands[i].m_strSeries];
@@ -64,18 +51,6 @@ bool CBandManagerGenericPrototype::LoadBands(const QString& directory, IZarvoFra
     return true;
 }
 
-const CGenericBand* CBandManagerGenericPrototype::XBandManager::Band(int band) const
-{
-    const QList<CGenericBand>& bands = m_pPrototype->m_bands;
-    return band >= 0 && band < bands.size() ? &bands[band] : nullptr;
-}
-
-const CGenericBandGroup* CBandManagerGenericPrototype::XBandManager::Group(int band, int group) const
-{
-    const CGenericBand* b = Band(band);
-    return b && group >= 0 && group < b->m_groups.size() ? &b->m_groups[group] : nullptr;
-}
-
 QStringList CBandManagerGenericPrototype::XBandManager::GetSeriesNames()
 {
     return m_pPrototype->m_seriesNames;
@@ -85,9 +60,9 @@ void CBandManagerGenericPrototype::XBandManager::FindGroupChannel(const QString&
                                                                   int kHz, QString* group, QString* channel)
 {
     if (group)
-        *group = Tr("-");
+        *group = tr("-");
     if (channel)
-        *channel = Tr("-");
+        *channel = tr("-");
     const auto seriesIt = m_pPrototype->m_seriesIndex.constFind(series);
     if (seriesIt == m_pPrototype->m_seriesIndex.cend())
         return;
@@ -125,7 +100,7 @@ QStringList CBandManagerGenericPrototype::XBandManager::GetChannelNames(int band
     QStringList names;
     const int count = GetChannelCount(band, group);
     for (int i = 0; i < count; ++i)
-        names.append(Tr("--"));
+        names.append(tr("--"));
     return names;
 }
 
@@ -149,8 +124,8 @@ QString CBandManagerGenericPrototype::XBandManager::GetBandName(int band)
 {
     const CGenericBand* b = Band(band);
     if (!b)
-        return Tr("--");
-    return Tr("%1: %2").arg(b->m_strSeries, b->m_strName);
+        return tr("--");
+    return tr("%1: %2").arg(b->m_strSeries, b->m_strName);
 }
 
 QString CBandManagerGenericPrototype::XBandManager::GetBandDescription(int band)
@@ -162,9 +137,9 @@ QString CBandManagerGenericPrototype::XBandManager::GetBandDescription(int band)
 QString CBandManagerGenericPrototype::XBandManager::GetGroupName(int band, int group)
 {
     if (group == -1 && Band(band))
-        return Tr("All");
+        return tr("All");
     const CGenericBandGroup* g = Group(band, group);
-    return g ? g->name : Tr("--");
+    return g ? g->name : tr("--");
 }
 
 double CBandManagerGenericPrototype::XBandManager::GetFrequency(int band, int group, int channel)
@@ -175,26 +150,22 @@ double CBandManagerGenericPrototype::XBandManager::GetFrequency(int band, int gr
             return 0;
         return b->m_allFrequencies[channel];
     }
-    const CGenericBandGroup* g = Group(band, group);
-    if (!g || channel < 0 || channel >= g->channels.size())
-        return 0;
+    const CGenericBandChannel* c = Channel(band, group, channel);
     // As the group's float list carries it.
-    return static_cast<float>(BandManager::KHzToMHz(g->channels[channel].kHz));
+    return c ? static_cast<float>(BandManager::KHzToMHz(c->kHz)) : 0;
 }
 
 QString CBandManagerGenericPrototype::XBandManager::GetChannelNumber(int band, int group, int channel)
 {
     if (group == -1)
-        return channel >= 0 && channel < GetChannelCount(band, -1) ? QString() : Tr("--");
-    const CGenericBandGroup* g = Group(band, group);
-    if (!g || channel < 0 || channel >= g->channels.size())
-        return Tr("--");
-    return g->channels[channel].number;
+        return channel >= 0 && channel < GetChannelCount(band, -1) ? QString() : tr("--");
+    const CGenericBandChannel* c = Channel(band, group, channel);
+    return c ? c->number : tr("--");
 }
 
 QString CBandManagerGenericPrototype::XBandManager::GetFamilyName()
 {
-    return Tr("Generic");
+    return tr("Generic");
 }
 
 bool CBandManagerGenericPrototype::XBandManager::MapIndex(int, int, int, int* outGroup, int* outChannel)

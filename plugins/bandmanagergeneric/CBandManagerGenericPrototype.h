@@ -4,6 +4,7 @@
 #include "BandManagerPrototype.h"
 #include "CGenericBand.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QMap>
 #include <QStringList>
@@ -17,17 +18,19 @@ inline constexpr GUID CLSID_BandManagerGenericPrototype = {
 // or kinds of group.
 class CBandManagerGenericPrototype : public CBandManagerPrototype
 {
+    Q_DECLARE_TR_FUNCTIONS(CBandManagerGenericPrototype)
+
 public:
     CBandManagerGenericPrototype();
 
     QString FilePattern() const override { return QStringLiteral("*.gen"); }
     bool LoadBands(const QString& directory, IZarvoFramework* framework) override;
 
-    class XBandManager : public CBandManagerBase
+    class XBandManager : public CBandListManager<CGenericBand>
     {
     public:
         explicit XBandManager(CBandManagerGenericPrototype* owner)
-            : CBandManagerBase(owner)
+            : CBandListManager(owner, owner->m_bands)
             , m_pPrototype(owner)
         {
         }
@@ -64,11 +67,6 @@ public:
         bool NeedsFirmwareUpgrade(int) override { return false; }
 
     private:
-        // The band, or null for a key outside the list.
-        const CGenericBand* Band(int band) const;
-        // The group of the band, or null.
-        const CGenericBandGroup* Group(int band, int group) const;
-
         CBandManagerGenericPrototype* m_pPrototype;
     };
 

@@ -12,23 +12,18 @@
 
 namespace
 {
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CBandManagerHB440Prototype", text);
-}
-
 const QString kNameFile = QStringLiteral("index.bnd");
 }
 
 CBandManagerHB440Prototype::CBandManagerHB440Prototype()
-    : CBandManagerPrototype(Tr("HB440 Band Manager"), CLSID_BandManagerHB440Prototype, 505)
+    : CBandManagerPrototype(tr("HB440 Band Manager"), CLSID_BandManagerHB440Prototype, 505)
 {
     SetBandManager(&m_xBandManager);
 }
 
 QString CBandManagerHB440Prototype::MissingFilesText() const
 {
-    return Tr("The Zarvo Vantrel Software cannot locate its Band Files.\n"
+    return tr("The Zarvo Vantrel Software cannot locate its Band Files.\n"
               "Many features of the Zarvo Vantrel Software will not be available.\n\n"
               "Group File Directory: %1");
 }
@@ -63,7 +58,7 @@ bool CBandManagerHB440Prototype::LoadBands(const QString& directory, IZarvoFrame
     framework->BeginLongOperation();
     m_bands.clear();
     QMap<int, QString> names;
-    framework->SetStatusText(Tr("Loading W6 Band Name File"));
+    framework->SetStatusText(tr("Loading W6 Band Name File"));
     QFile nameFile(directory + QLatin1Char('/') + kNameFile);
     if (nameFile.open(QIODevice::ReadOnly | QIODevice::Text))
         names = ReadBandNames(nameFile);
@@ -76,7 +71,7 @@ bool CBandManagerHB440Prototype::LoadBands(const QString& directory, IZarvoFrame
     for (const QString& fileName : files) {
         if (fileName.toLower() == kNameFile)
             continue;
-        framework->SetStatusText(Tr("Loading W6 Band %1").arg(fileName));
+        framework->SetStatusText(tr("Loading W6 Band %1").arg(fileName));
         CHB440Band band;
         if (!band.Read(directory + QLatin1Char('/') + fileName)) {
             qDebug("Bad band file: %s\n", qPrintable(fileName));
@@ -100,26 +95,26 @@ const CHB440Band* CBandManagerHB440Prototype::XBandManager::Band(int band) const
     return it == m_pPrototype->m_bands.cend() ? nullptr : &*it;
 }
 
+const CHB440BandGroup* CBandManagerHB440Prototype::XBandManager::Group(int band, int group) const
+{
+    const CHB440Band* b = Band(band);
+    return b ? BandManager::ItemAt(b->m_groups, group) : nullptr;
+}
+
 const CHB440BandChannel* CBandManagerHB440Prototype::XBandManager::Channel(int band, int group, int channel) const
 {
     const CHB440Band* b = Band(band);
-    if (!b)
-        return nullptr;
-    if (group == -1) {
-        if (channel < 0 || channel >= b->m_allFrequencies.size())
-            return nullptr;
-        const QPair<int, int>& entry = b->m_allFrequencies[channel];
-        return &b->m_groups[entry.first].channels[entry.second];
+    if (b && group == -1) {
+        const QPair<int, int>* entry = BandManager::ItemAt(b->m_allFrequencies, channel);
+        return entry ? &b->m_groups[entry->first].channels[entry->second] : nullptr;
     }
-    if (group < 0 || group >= b->m_groups.size())
-        return nullptr;
-    const QList<CHB440BandChannel>& channels = b->m_groups[group].channels;
-    return channel >= 0 && channel < channels.size() ? &channels[channel] : nullptr;
+    const CHB440BandGroup* g = Group(band, group);
+    return g ? BandManager::ItemAt(g->channels, channel) : nullptr;
 }
 
 QStringList CBandManagerHB440Prototype::XBandManager::GetSeriesNames()
 {
-    return {Tr("QMV")};
+    return {tr("QMV")};
 }
 
 void CBandManagerHB440Prototype::XBandManager::FindGroupChannel(const QString&, const QString& band, int kHz,
@@ -135,9 +130,9 @@ void CBandManagerHB440Prototype::XBandManager::FindGroupChannel(const QString&, 
     const auto it = b->m_frequencyMap.constFind(kHz);
     const bool found = it != b->m_frequencyMap.cend();
     if (group)
-        *group = found ? b->m_groups[it->first].name : Tr("-");
+        *group = found ? b->m_groups[it->first].name : tr("-");
     if (channel)
-        *channel = found ? b->m_groups[it->first].channels[it->second].number : Tr("-");
+        *channel = found ? b->m_groups[it->first].channels[it->second].number : tr("-");
 }
 
 QStringList CBandManagerHB440Prototype::XBandManager::GetBandNames()
@@ -179,23 +174,22 @@ int CBandManagerHB440Prototype::XBandManager::GetChannelCount(int band, int grou
         return 0;
     if (group == -1)
         return b->m_allFrequencies.size();
-    return group >= 0 && group < b->m_groups.size() ? b->m_groups[group].channels.size() : -1;
+    const CHB440BandGroup* g = Group(band, group);
+    return g ? g->channels.size() : -1;
 }
 
 QString CBandManagerHB440Prototype::XBandManager::GetBandName(int band)
 {
     const CHB440Band* b = Band(band);
-    return b ? b->m_strName : Tr("--");
+    return b ? b->m_strName : tr("--");
 }
 
 QString CBandManagerHB440Prototype::XBandManager::GetGroupName(int band, int group)
 {
-    const CHB440Band* b = Band(band);
-    if (b && group == -1)
-        return Tr("All");
-    if (b && group >= 0 && group < b->m_groups.size())
-        return b->m_groups[group].name;
-    return Tr("--");
+    if (Band(band) && group == -1)
+        return tr("All");
+    const CHB440BandGroup* g = Group(band, group);
+    return g ? g->name : tr("--");
 }
 
 double CBandManagerHB440Prototype::XBandManager::GetFrequency(int band, int group, int channel)
@@ -207,18 +201,18 @@ double CBandManagerHB440Prototype::XBandManager::GetFrequency(int band, int grou
 QString CBandManagerHB440Prototype::XBandManager::GetChannelNumber(int band, int group, int channel)
 {
     const CHB440BandChannel* c = Channel(band, group, channel);
-    return c ? c->number : Tr("--");
+    return c ? c->number : tr("--");
 }
 
 QString CBandManagerHB440Prototype::XBandManager::GetChannelName(int band, int group, int channel)
 {
     const CHB440BandChannel* c = Channel(band, group, channel);
-    return c ? c->label : Tr("--");
+    return c ? c->label : tr("--");
 }
 
 QString CBandManagerHB440Prototype::XBandManager::GetFamilyName()
 {
-    return Tr("W6");
+    return tr("W6");
 }
 
 bool CBandManagerHB440Prototype::XBandManager::MapIndex(int band, int group, int n, int* outGroup, int* outChannel)
@@ -260,8 +254,8 @@ QVector<float> CBandManagerHB440Prototype::XBandManager::GetStepSizes(int band)
 
 int CBandManagerHB440Prototype::XBandManager::GetGroupCode(int band, int group)
 {
-    const CHB440Band* b = Band(band);
-    return b && group >= 0 && group < b->m_groups.size() ? b->m_groups[group].code : -1;
+    const CHB440BandGroup* g = Group(band, group);
+    return g ? g->code : -1;
 }
 
 int CBandManagerHB440Prototype::XBandManager::FindGroupByCode(int band, int code)
@@ -280,7 +274,7 @@ int CBandManagerHB440Prototype::XBandManager::GetGroupKind(int band, int group)
         return KindNone;
     if (group == -1)
         return KindAll;
-    if (group < 0 || group >= b->m_groups.size())
+    if (!Group(band, group))
         return KindNone;
     return b->m_nDivider >= 0 && group < b->m_nDivider ? KindFixed : KindAfterDivider;
 }
@@ -317,8 +311,6 @@ int CBandManagerHB440Prototype::XBandManager::FindGroup(int band, const QString&
 
 int CBandManagerHB440Prototype::XBandManager::FindChannel(int band, int group, const QString& number)
 {
-    const CHB440Band* b = Band(band);
-    if (!b || group < 0 || group >= b->m_groups.size())
-        return -1;
-    return b->m_groups[group].numberMap.value(number, -1);
+    const CHB440BandGroup* g = Group(band, group);
+    return g ? g->numberMap.value(number, -1) : -1;
 }

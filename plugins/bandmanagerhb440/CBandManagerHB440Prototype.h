@@ -4,6 +4,7 @@
 #include "BandManagerPrototype.h"
 #include "CHB440Band.h"
 
+#include <QCoreApplication>
 #include <QMap>
 
 class QIODevice;
@@ -16,6 +17,8 @@ inline constexpr GUID CLSID_BandManagerHB440Prototype = {
 // files with their names from "index.bnd". A band's key is its id.
 class CBandManagerHB440Prototype : public CBandManagerPrototype
 {
+    Q_DECLARE_TR_FUNCTIONS(CBandManagerHB440Prototype)
+
 public:
     CBandManagerHB440Prototype();
 
@@ -66,6 +69,8 @@ public:
 
     private:
         const CHB440Band* Band(int band) const;
+        // The group of the band, or null.
+        const CHB440BandGroup* Group(int band, int group) const;
         // The channel at (group, channel), group -1 meaning entry channel of
         // the all-frequency list; null when there is none.
         const CHB440BandChannel* Channel(int band, int group, int channel) const;

@@ -91,6 +91,73 @@ TEST_F(MainWindowScenesTest, SaveAsAddsTheSuffixAndRefusesAnyOther)
     EXPECT_FALSE(SaveAs(QString()));
 }
 
+TEST_F(MainWindowScenesTest, SaveAsNeverReplacesASceneWithoutAsking)
+{
+    const QByteArray old = "the scene saved before";
+    const QString question = ZarvoPrompt::ReplaceQuestion(QStringLiteral("show.scn"));
+    const struct
+    {
+        const char* name;
+        // Typed into a dialog that completes it as Qt's does; otherwise the
+        // dialog returns it as it stands (one that leaves the suffix off).
+        bool typed;
+        QMessageBox::StandardButton answer;   // NoButton: no question
+        const char* written;                  // null: nothing saved
+    } cases[] = {
+        {"show", true, QMessageBox::No, nullptr},
+        {"show.scn", true, QMessageBox::No, nullptr},
+        {"show", false, QMessageBox::No, nullptr},
+        {"show", true, QMessageBox::Yes, "show.scn"},
+        {"show", false, QMessageBox::Yes, "show.scn"},
+        {"fresh", true, QMessageBox::NoButton, "fresh.scn"},
+        {"other", false, QMessageBox::NoButton, "other.scn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.name), c.typed ? "typed" : "returned").toStdString());
+        QFile existing(Path(QStringLiteral("show.scn")));
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        existing.write(old);
+        existing.close();
+        const QString name = QString::fromLatin1(c.name);
+        if (c.typed)
+            m_prompt.PushTypedName(name);
+        else
+            m_prompt.PushFileName(Path(name));
+        if (c.answer != QMessageBox::NoButton)
+            m_prompt.PushButton(c.answer);
+        // No to the dialog's own question leaves it open: the user cancels it.
+        if (c.typed && c.answer == QMessageBox::No)
+            m_prompt.PushFileName(QString());
+        const int asked = int(m_prompt.AskedSoFar().size());
+
+        EXPECT_EQ(m_window->slotSaveSceneAs(), c.written != nullptr);
+        EXPECT_TRUE(m_prompt.AllAnswered());
+        EXPECT_EQ(m_prompt.AskedTexts().mid(asked).count(question), c.answer != QMessageBox::NoButton ? 1 : 0);
+        if (c.written) {
+            EXPECT_EQ(m_window->GetSceneFile(), Path(QString::fromLatin1(c.written)));
+            EXPECT_TRUE(QFileInfo(Path(QString::fromLatin1(c.written))).size() > old.size());
+        } else {
+            ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+            EXPECT_EQ(existing.readAll(), old);
+            existing.close();
+        }
+    }
+    // The dialog knows the suffix, so that it adds it and names the real file.
+    EXPECT_EQ(m_prompt.AskedSoFar().first().kind, QStringLiteral("save"));
+    EXPECT_EQ(m_prompt.AskedSoFar().first().defaultSuffix, QStringLiteral("scn"));
+    EXPECT_EQ(m_prompt.AskedSoFar().first().filter, QStringLiteral("Scene Files (*.scn)"));
+}
+
+TEST_F(MainWindowScenesTest, OpenTellsTheDialogTheSuffix)
+{
+    ASSERT_TRUE(SaveAs(QStringLiteral("one")));
+    m_prompt.PushTypedName(QStringLiteral("one"));
+    m_window->slotOpenSceneFile();
+    EXPECT_EQ(m_prompt.AskedSoFar().last().kind, QStringLiteral("open"));
+    EXPECT_EQ(m_prompt.AskedSoFar().last().defaultSuffix, QStringLiteral("scn"));
+    EXPECT_EQ(m_window->GetSceneFile(), Path(QStringLiteral("one.scn")));
+}
+
 TEST_F(MainWindowScenesTest, RecentFilesHoldTheFourNewestNumberedWithoutDuplicates)
 {
     for (const char* name : {"a", "b", "c", "d", "e"})

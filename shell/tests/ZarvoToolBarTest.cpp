@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 class ZarvoToolBarTest : public ::testing::Test
@@ -42,6 +45,33 @@ protected:
             button->setToolButtonStyle(saved);
         }
         return width;
+    }
+
+    // How much a button's picture varies in lightness beside its icon (which
+    // stays the same when disabled): the standard deviation of the luminance,
+    // 0 to 1, over the button's pixels outside the icon, as drawn on the bar.
+    double SkinContrast(ZarvoToolButton* button)
+    {
+        const QImage image = bar.grab(button->geometry()).toImage();
+        const QSize icon = button->icon().pixmap(QSize(44, 44)).deviceIndependentSize().toSize();
+        const QRect iconRect(QPoint((button->width() - icon.width()) / 2 - 1, (button->height() - icon.height()) / 2),
+                             icon);
+        double sum = 0;
+        double squares = 0;
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (iconRect.contains(x, y))
+                    continue;
+                const QColor c = image.pixelColor(x, y);
+                const double luminance = 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF();
+                sum += luminance;
+                squares += luminance * luminance;
+                ++count;
+            }
+        }
+        const double mean = sum / count;
+        return std::sqrt(std::max(0.0, squares / count - mean * mean));
     }
 
     QList<Qt::ToolButtonStyle> Styles() const
@@ -130,5 +160,24 @@ TEST_F(ZarvoToolBarTest, ModeSelectsTheImagesAndTheSizeHint)
         EXPECT_EQ(painted.pixel(200, 50), head.pixel(200, 50)) << c.head;
         // Past the buttons, the continuation image stretched over the rest.
         EXPECT_EQ(painted.pixel(1100, 50), cont.pixel(cont.width() / 2, 50)) << c.cont;
+    }
+}
+
+TEST_F(ZarvoToolBarTest, ADisabledButtonReadsAsDisabledAtAGlance)
+{
+    // Like New, Open, Save and Print: an icon and the skin around it.
+    auto* action = new QAction(QIcon(QStringLiteral(":/Images/Resources/bitmap_new.png")), QString(), &bar);
+    ZarvoToolButton* button = ZarvoToolButton::CreateForAction(action, &bar);
+    button->show();
+    QApplication::processEvents();
+    for (ZarvoToolBar::Mode mode : {ZarvoToolBar::Design, ZarvoToolBar::Live}) {
+        SCOPED_TRACE(mode == ZarvoToolBar::Design ? "design" : "live");
+        bar.setMode(mode);
+        action->setEnabled(true);
+        const double enabled = SkinContrast(button);
+        action->setEnabled(false);
+        const double disabled = SkinContrast(button);
+        // No raised body around the icon: a small share of an enabled button's contrast.
+        EXPECT_LT(disabled, enabled / 3);
     }
 }

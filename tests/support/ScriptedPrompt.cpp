@@ -1,6 +1,8 @@
 #include "ScriptedPrompt.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -24,11 +26,18 @@ void ScriptedPrompt::PushButton(QMessageBox::StandardButton button)
     m_answers.push_back(answer);
 }
 
-void ScriptedPrompt::PushFileName(const QString& fileName)
+void ScriptedPrompt::PushFileName(const QString& fileName, const QString& selectedFilter)
 {
     Answer answer{Answer::Text};
     answer.text = fileName;
+    answer.filter = selectedFilter;
     m_answers.push_back(answer);
+}
+
+void ScriptedPrompt::PushTypedName(const QString& name, const QString& selectedFilter)
+{
+    PushFileName(name, selectedFilter);
+    m_answers.back().typed = true;
 }
 
 void ScriptedPrompt::PushColor(const QColor& color)
@@ -78,18 +87,50 @@ QMessageBox::StandardButton ScriptedPrompt::Message(QMessageBox::Icon, QWidget*,
                                                                                : QMessageBox::Cancel;
 }
 
-QString ScriptedPrompt::OpenFileName(QWidget*, const QString& caption, const QString& dir, const QString&)
+QString ScriptedPrompt::OpenFileName(QWidget*, const QString& caption, const QString& dir, const QString& filter,
+                                     QString* selectedFilter, const QString& defaultSuffix)
 {
-    m_asked.append({QStringLiteral("open"), caption, dir});
-    Answer answer{Answer::Text};
-    return Take(Answer::Text, caption, &answer) ? answer.text : QString();
+    return FileDialog(QStringLiteral("open"), caption, dir, filter, selectedFilter, defaultSuffix);
 }
 
-QString ScriptedPrompt::SaveFileName(QWidget*, const QString& caption, const QString& dir, const QString&)
+QString ScriptedPrompt::SaveFileName(QWidget*, const QString& caption, const QString& dir, const QString& filter,
+                                     QString* selectedFilter, const QString& defaultSuffix)
 {
-    m_asked.append({QStringLiteral("save"), caption, dir});
-    Answer answer{Answer::Text};
-    return Take(Answer::Text, caption, &answer) ? answer.text : QString();
+    return FileDialog(QStringLiteral("save"), caption, dir, filter, selectedFilter, defaultSuffix);
+}
+
+QString ScriptedPrompt::FileDialog(const QString& kind, const QString& caption, const QString& dir,
+                                   const QString& filter, QString* selectedFilter, const QString& defaultSuffix)
+{
+    m_asked.append({kind, caption, dir, filter, defaultSuffix});
+    for (;;) {
+        Answer answer{Answer::Text};
+        if (!Take(Answer::Text, caption, &answer) || answer.text.isEmpty())
+            return QString();
+        QString path = answer.text;
+        if (answer.typed) {
+            const QFileInfo proposed(dir);
+            const QDir folder(proposed.isDir() ? dir : proposed.path());
+            path = folder.absoluteFilePath(path);
+            // As Qt's dialog does: only a last part without any dot gets the suffix.
+            if (!defaultSuffix.isEmpty() && !QFileInfo(path).fileName().contains(QLatin1Char('.')))
+                path += QLatin1Char('.') + defaultSuffix;
+            const QString question = ZarvoPrompt::ReplaceQuestion(QFileInfo(path).fileName());
+            if (kind == QLatin1String("save") && QFileInfo::exists(path)
+                && Message(QMessageBox::Warning, nullptr, caption, question, QMessageBox::Yes | QMessageBox::No,
+                           QMessageBox::No)
+                       != QMessageBox::Yes)
+                continue;
+        }
+        if (selectedFilter) {
+            // The filter shown first when the user chose none.
+            if (!answer.filter.isEmpty())
+                *selectedFilter = answer.filter;
+            else if (selectedFilter->isEmpty())
+                *selectedFilter = filter.section(QStringLiteral(";;"), 0, 0);
+        }
+        return path;
+    }
 }
 
 QString ScriptedPrompt::ExistingDirectory(QWidget*, const QString& caption, const QString& dir)

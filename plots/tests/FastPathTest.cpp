@@ -1,0 +1,201 @@
+// The fast drawing paths must give exactly the pixels of the plain drawing.
+#include "CWaterfallLayout.h"
+#include "GenericGraph.h"
+#include "PlotTestSupport.h"
+#include "WaterfallPlotEx.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace
+{
+constexpr int Start = 1577836800;
+
+// Draws twice, plainly and through the fast paths.
+std::pair<QImage, QImage> BothWays(int width, int height, const std::function<void(QPainter&)>& paint)
+{
+    QImage literal;
+    {
+        LiteralDrawing plain;
+        literal = Paint(width, height, paint);
+    }
+    return {literal, Paint(width, height, paint)};
+}
+
+// Channel-plan colours in bands of varying width, as the band-limit dialog paints them.
+QColor Bands(void*, float x)
+{
+    const int band = int(std::floor(x / 3.7f));
+    return band % 3 == 0 ? QColor(230, 240, 255) : band % 3 == 1 ? QColor(255, 240, 230) : QColor(240, 255, 230);
+}
+
+std::vector<TracePoint> Spectrum(int points, float low, float high, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> noise(-100, -75);
+    std::vector<TracePoint> trace;
+    for (int i = 0; i < points; ++i) {
+        const float x = low + (high - low) * i / (points - 1);
+        float y = noise(random);
+        if (i % 997 < 12)
+            y = -45 + noise(random) / 10;   // carriers
+        trace.push_back({x, y});
+    }
+    return trace;
+}
+
+GenericGraphMarker Marker(double position, double width, QColor tag)
+{
+    GenericGraphMarker marker;
+    marker.position = position;
+    marker.width = width;
+    marker.text = QStringLiteral("Rx %1").arg(position);
+    marker.fillColor = QColor(192, 192, 192);
+    marker.tagColor = tag;
+    marker.lineColor = Qt::black;
+    return marker;
+}
+}
+
+TEST(FastPaths, AFrequencyAxisOf34001Points)
+{
+    std::vector<TracePoint> trace = Spectrum(34001, 470, 608, 1);
+    std::vector<GenericGraphChannelLabel> channels;
+    for (int i = 0; i < 40; ++i)
+        channels.push_back({470.5f + i * 3.4f, QString::number(i + 1)});
+    GenericGraph graph;
+    graph.SetAxisMode(GenericGraph::FrequencyAxis);
+    graph.SetXRange(470, 608);
+    graph.SetYRange(-100, -40);
+    graph.SetFrequencyLabelMode(3);
+    graph.SetTraceData(0, &trace);
+    graph.SetChannelLabels(&channels);
+    graph.SetColumnColorCallback(&Bands, nullptr);
+    graph.SetMarkers({Marker(500, 6, Qt::blue), Marker(560.2, 0.2, Qt::red)});
+    graph.SetProgress(0.7);
+    for (const QRect& view : {QRect(0, 0, 1600, 600), QRect(20, 10, 900, 480)}) {
+        const auto [literal, fast] = BothWays(1600, 600, [&](QPainter& p) { graph.Draw(&p, view, true); });
+        EXPECT_EQ(literal, fast);
+    }
+    // Zoomed in, where the bars widen again.
+    graph.SetViewRange(530.1f, 531.3f, false);
+    const auto [literal, fast] = BothWays(1600, 600, [&](QPainter& p) { graph.Draw(&p, QRect(0, 0, 1600, 600), true); });
+    EXPECT_EQ(literal, fast);
+}
+
+TEST(FastPaths, ATimeAxisOf10000Points)
+{
+    std::vector<TracePoint> first;
+    std::vector<TracePoint> second;
+    for (int i = 0; i < 10000; ++i) {
+        first.push_back({i * 0.5f, float(-70 + 25 * std::sin(i * 0.013) + (i % 7) - 3)});
+        second.push_back({i * 0.5f, float(-85 + 10 * std::cos(i * 0.002))});
+    }
+    GenericGraph graph;
+    graph.SetXRange(0, 5000);
+    graph.SetYRange(-100, -40);
+    graph.SetStartTime(QDateTime(QDate(2020, 1, 1), QTime(10, 0)));
+    graph.SetFrequencyLabelMode(1);
+    graph.SetTraceData(0, &first);
+    graph.SetTraceData(1, &second);
+    GenericGraphColorScheme scheme = graph.GetColorScheme();
+    scheme.traceLineColor[1] = Qt::blue;
+    scheme.traceLineWidth[1] = 2;
+    scheme.tracePenStyle[1] = Qt::DashLine;
+    graph.SetColorScheme(scheme);
+    const auto [literal, fast] = BothWays(1600, 600, [&](QPainter& p) { graph.Draw(&p, QRect(0, 0, 1600, 600), true); });
+    EXPECT_EQ(literal, fast);
+}
+
+TEST(FastPaths, ABandLimitAxis)
+{
+    std::vector<TracePoint> trace = Spectrum(400, 470, 608, 2);
+    GenericGraph graph;
+    graph.SetAxisMode(GenericGraph::BandLimitAxis);
+    graph.SetXRange(470, 608);
+    graph.SetYRange(-100, -40);
+    graph.SetLeftMargin(0.4);
+    graph.SetFrequencyLabelMode(1);
+    graph.SetTraceData(0, &trace);
+    graph.SetColumnColorCallback(&Bands, nullptr);
+    QPixmap handle(9, 9);
+    handle.fill(Qt::darkGreen);
+    graph.SetMarkerPixmap(Qt::darkGreen, handle);
+    GenericGraphMarker limit = Marker(520, 0, Qt::black);
+    limit.fillColor = Qt::black;
+    limit.label = QStringLiteral("1");
+    graph.SetMarkers({limit});
+    const auto [literal, fast] = BothWays(1600, 600, [&](QPainter& p) { graph.Draw(&p, QRect(0, 0, 1600, 600), true); });
+    EXPECT_EQ(literal, fast);
+}
+
+namespace
+{
+// Draws a waterfall window of one plot both ways.
+void ExpectSameWaterfall(WaterfallPlotEx& plot, int from, int to)
+{
+    FakePlotOwner owner;
+    owner.from = from;
+    owner.to = to;
+    const auto [literal, fast] = BothWays(1600, 900, [&](QPainter& painter) {
+        CWaterfallLayout layout;
+        QRect area(0, 0, 1600, 900);
+        layout.Prepare(&painter, &area, {&plot}, &owner);
+        plot.Draw(&painter, QRect(10, 0, 1400, 899), &layout, 5);
+    });
+    EXPECT_EQ(literal, fast);
+}
+
+std::vector<float> Levels(int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> level(0, 1);
+    std::vector<float> levels;
+    for (int i = 0; i < count; ++i)
+        levels.push_back(i % 13 == 0 ? 0 : level(random) * level(random));
+    return levels;
+}
+}
+
+TEST(FastPaths, AWaterfallOf41ChannelsAnd1220Rows)
+{
+    WaterfallPlotEx plot;
+    plot.SetFrequencyRange(470, 608);
+    plot.SetChannelized(1);
+    plot.SetFrequencyLabelMode(3);
+    for (int i = 0; i < 41; ++i) {
+        plot.m_frequencyList << 472 + i * 3.3f;
+        plot.m_channelNames << QString::number(i + 1);
+    }
+    for (int r = 0; r < 1220; ++r)
+        plot.m_rows.push_back({Start + r / 4, Levels(41, unsigned(r))});
+    plot.m_progress = 0.6;
+    plot.SetMarkers({Marker(500, 6, Qt::blue), Marker(560.2, 0.2, Qt::red)});
+    ExpectSameWaterfall(plot, Start, Start + 300);
+}
+
+TEST(FastPaths, AWaterfallOf1000PointSweeps)
+{
+    WaterfallPlotEx plot;
+    plot.SetFrequencyRange(470, 608);
+    for (int r = 0; r < 50; ++r)
+        plot.m_rows.push_back({Start + r * 6, Levels(1000, unsigned(r))});
+    plot.m_progress = 0.3;
+    ExpectSameWaterfall(plot, Start, Start + 300);
+
+    // Rows out of time order fall back to drawing in row order.
+    std::shuffle(plot.m_rows.begin(), plot.m_rows.end(), std::mt19937(7));
+    ExpectSameWaterfall(plot, Start, Start + 300);
+}
+
+TEST(FastPaths, AWaterfallOf34001PointSweeps)
+{
+    WaterfallPlotEx plot;
+    plot.SetFrequencyRange(470, 608);
+    plot.m_rows = {{Start + 20, Levels(34001, 1)}, {Start + 280, Levels(34001, 2)}};
+    ExpectSameWaterfall(plot, Start, Start + 300);
+    ExpectSameWaterfall(plot, Start + 20, Start + 20);   // a window of one instant
+}

@@ -1,0 +1,7 @@
+#include "CSerialLinkRegistry.h"
+
+CSerialLinkRegistry& CSerialLinkRegistry::Instance()
+{
+    static CSerialLinkRegistry registry;
+    return registry;
+}

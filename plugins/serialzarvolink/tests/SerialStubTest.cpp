@@ -1,0 +1,243 @@
+// The binding and the tool on our stand-in driver library, in real time: the
+// library's port threads call back while the test ticks the tool on the fake
+// clock. Every wait is bounded by TestWaitMs().
+#include "CSerialLinkDriver.h"
+#include "CSerialZarvoLinkTool.h"
+#include "FakeLinkDevice.h"
+
+#include "FakeClock.h"
+#include "FakeComponents.h"
+#include "FakeFramework.h"
+#include "LogCapture.h"
+#include "SimSerialControl.h"
+#include "TestWaits.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <future>
+#include <thread>
+
+namespace
+{
+const QString StubPath = QStringLiteral(ZARVO_BIN_DIR "/libZvQtserialLink.so");
+const QByteArray DemoWorld = R"({"ports": [{"name": "SIM1", "device": "loopback"}, {"name": "SIM2"}]})";
+const QString IdentityHex = QStringLiteral("f0 7e 7f 06 01 f7");
+
+class SerialStub : public ::testing::Test
+{
+protected:
+    SerialStub()
+        : m_control(StubPath, m_dir.filePath(QStringLiteral("world.json")))
+    {
+        // The system's loader, and the library loaded afresh.
+        CSerialLinkDriver::SetLoader(nullptr);
+        QSettings settings;
+        settings.clear();
+        settings.setValue(QStringLiteral("Log Serial Traffic"), true);
+        settings.setValue(QStringLiteral("Log Directory"), m_dir.path());
+        m_control.WriteWorld(DemoWorld);
+    }
+
+    ~SerialStub() override
+    {
+        for (IZarvoComponent* component : QList<IZarvoComponent*>(m_framework.m_components))
+            m_framework.RemoveComponent(component);
+        CSerialLinkDriver::SetLoader(nullptr);
+        QSettings().clear();
+    }
+
+    CSerialZarvoLinkTool* MakeLiveTool(const QString& port)
+    {
+        auto* tool = new CSerialZarvoLinkTool;
+        m_framework.AddComponent(tool->GetComponentInterface());
+        tool->GetComponentInterface()->Initialize(port);
+        tool->GetComponentInterface()->SetMode(true);
+        return tool;
+    }
+
+    FakeLinkDevice* AddDevice(CSerialZarvoLinkTool* tool)
+    {
+        auto* owner = new FakeTool;
+        FakeLinkDevice* device = &m_devices.emplace_back(owner->GetComponentInterface());
+        owner->SetName(QStringLiteral("0"));
+        owner->Provide(IID_IZarvoLinkDevice, device);
+        m_framework.AddComponent(owner->GetComponentInterface());
+        tool->GetComponentInterface()->ConnectTo(owner->GetComponentInterface(), IID_IZarvoLinkDevice, QString());
+        return device;
+    }
+
+    // Ticks every 10 ms of the fake clock, letting real time pass between
+    // ticks, until the condition holds.
+    bool TickUntil(const std::function<bool()>& condition)
+    {
+        const QDeadlineTimer deadline(TestWaitMs());
+        while (!deadline.hasExpired()) {
+            m_clock.AdvanceMs(10);
+            m_framework.TickTimerClients();
+            if (condition())
+                return true;
+            QTest::qWait(1);
+        }
+        return false;
+    }
+
+    QString TrafficLog(const QString& port) const
+    {
+        QFile file(CSerialZarvoLinkTool::LogFileName(m_dir.path(), port));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    }
+
+    static QStringList AlertTexts(CSerialZarvoLinkTool* tool)
+    {
+        QStringList texts;
+        for (const CAlertInfo& alert : tool->GetAlerts())
+            texts << alert.m_strText;
+        return texts;
+    }
+
+    QTemporaryDir m_dir;
+    SimSerialControl m_control;
+    FakeClock m_clock;
+    std::deque<FakeLinkDevice> m_devices;
+    FakeFramework m_framework;
+    LogCapture m_log;
+};
+}
+
+TEST_F(SerialStub, PortsComeFromTheWorld)
+{
+    ASSERT_TRUE(m_control.IsLoaded()) << m_control.ErrorString().toStdString();
+    CSerialLinkDriver driver;
+    driver.Load();
+    EXPECT_EQ(driver.GetPortNames(), (QStringList{"SIM1", "SIM2"}));
+
+    m_control.WriteWorld(R"({"enumerate": "fail"})");
+    CSerialLinkDriver failing;
+    failing.Load();
+    EXPECT_TRUE(m_log.HasLine(QStringLiteral("Failed enumerating devices in Serial ZarvoLink Driver\n")));
+    EXPECT_TRUE(failing.GetPortNames().isEmpty());
+
+    // Without a world the library lists no port: an empty text.
+    qunsetenv("ZARVO_SIM_SERIAL");
+    CSerialLinkDriver none;
+    none.Load();
+    EXPECT_EQ(none.GetPortNames(), QStringList{QString()});
+    EXPECT_FALSE(none.Connect(QStringLiteral("SIM1")));
+}
+
+TEST_F(SerialStub, CopyWithoutReadIsRefused)
+{
+    qputenv("ZARVO_SERIAL_LINK_LIBRARY",
+            QDir(QCoreApplication::applicationDirPath()).filePath("libZvQtserialLinkNoRead.so").toLocal8Bit());
+    CSerialLinkDriver driver;
+    driver.Load();
+    EXPECT_TRUE(m_log.HasLine(QStringLiteral("Missing entry point(s) in Serial ZarvoLink Driver.\n")));
+    EXPECT_FALSE(CSerialLinkDriver::IsLibraryUsable());
+    EXPECT_FALSE(driver.Connect(QStringLiteral("SIM1")));
+}
+
+TEST_F(SerialStub, IdentityRequestReachesThePortAndTheLoopbackEchoStaysUndigested)
+{
+    CSerialZarvoLinkTool* quiet = MakeLiveTool(QStringLiteral("SIM2"));
+    CSerialZarvoLinkTool* echo = MakeLiveTool(QStringLiteral("SIM1"));
+    ASSERT_TRUE(quiet->IsConnected());
+    ASSERT_TRUE(echo->IsConnected());
+    EXPECT_TRUE(TickUntil([&] {
+        return m_control.PortState(QStringLiteral("SIM2")).value(QStringLiteral("lastWrite")).toString() == IdentityHex;
+    }));
+    EXPECT_TRUE(TickUntil([&] {
+        return TrafficLog(QStringLiteral("SIM1")).contains(QStringLiteral("COULD NOT DIGEST m_atWaitForInput %d  ")
+                                                           + IdentityHex);
+    }));
+    EXPECT_FALSE(TrafficLog(QStringLiteral("SIM2")).contains(QStringLiteral("COULD NOT DIGEST")));
+}
+
+TEST_F(SerialStub, CutCableStopsTheRepliesUntilItIsRepaired)
+{
+    CSerialZarvoLinkTool* tool = MakeLiveTool(QStringLiteral("SIM1"));
+    FakeLinkDevice* device = AddDevice(tool);
+    const QByteArray frame = QByteArray::fromHex("f05501f7");
+    device->m_outgoing.assign(100000, frame);
+    device->m_eats = [frame](const QByteArray& bytes) { return bytes == frame; };
+    const auto echoed = [device, frame] { return device->m_offered.contains(frame); };
+    ASSERT_TRUE(TickUntil(echoed));
+
+    ASSERT_TRUE(m_control.SetCut(QStringLiteral("SIM1"), true));
+    EXPECT_TRUE(TickUntil([&] { return AlertTexts(tool) == QStringList{"SIM1: Not receiving data"}; }));
+    EXPECT_TRUE(m_control.PortState(QStringLiteral("SIM1")).value(QStringLiteral("cut")).toBool());
+
+    ASSERT_TRUE(m_control.SetCut(QStringLiteral("SIM1"), false));
+    EXPECT_TRUE(TickUntil([&] { return AlertTexts(tool).isEmpty(); }));
+}
+
+TEST_F(SerialStub, BurstOverTheRingIsAnOverrun)
+{
+    CSerialZarvoLinkTool* tool = MakeLiveTool(QStringLiteral("SIM2"));
+    ASSERT_TRUE(tool->IsConnected());
+    ASSERT_TRUE(m_control.Inject(QStringLiteral("SIM2"), QByteArray(1100, '\0')));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return m_control.PortState(QStringLiteral("SIM2")).value(QStringLiteral("bytesToProgram")).toInt() >= 1100; },
+        TestWaitMs()));
+    m_clock.AdvanceMs(10);
+    m_framework.TickTimerClients();
+    EXPECT_TRUE(m_log.HasLine(QStringLiteral("Serial receive overrun: 77 bytes lost")));
+}
+
+TEST_F(SerialStub, WorldFileChangesReachOpenPorts)
+{
+    const QString stateFile = m_dir.filePath(QStringLiteral("state.json"));
+    m_control.WriteWorld(QStringLiteral(R"({"stateFile": "%1", "ports": [{"name": "SIM1", "device": "loopback"}]})")
+                             .arg(stateFile)
+                             .toUtf8());
+    CSerialLinkDriver driver;
+    driver.Load();
+    ASSERT_TRUE(driver.Connect(QStringLiteral("SIM1")));
+    ASSERT_TRUE(driver.Write(QByteArray::fromHex("f001f7"), 3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.GetAvailable() == 3; }, TestWaitMs()));
+
+    // The state file follows every change, for runs of the real program.
+    QFile state(stateFile);
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    const QJsonObject port = QJsonDocument::fromJson(state.readAll())["ports"].toArray().first().toObject();
+    EXPECT_EQ(port.value(QStringLiteral("name")).toString(), QStringLiteral("SIM1"));
+    EXPECT_TRUE(port.value(QStringLiteral("open")).toBool());
+    EXPECT_EQ(port.value(QStringLiteral("lastWrite")).toString(), QStringLiteral("f0 01 f7"));
+
+    m_control.WriteWorld(R"({"ports": [{"name": "SIM1", "device": "loopback", "cut": true}]})");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return m_control.PortState(QStringLiteral("SIM1")).value(QStringLiteral("cut")).toBool(); },
+        TestWaitMs()));
+    ASSERT_TRUE(driver.Write(QByteArray::fromHex("f002f7"), 3));
+    QTest::qWait(50);
+    EXPECT_EQ(driver.GetAvailable(), 3u);
+    EXPECT_EQ(m_control.PortState(QStringLiteral("SIM1")).value(QStringLiteral("writes")).toInt(), 2);
+    EXPECT_TRUE(driver.Disconnect());
+    EXPECT_FALSE(m_control.PortState(QStringLiteral("SIM1")).value(QStringLiteral("open")).toBool());
+}
+
+TEST_F(SerialStub, HangingWriteEndsWhenReleased)
+{
+    m_control.WriteWorld(R"({"ports": [{"name": "SIM1", "device": "loopback", "hang": "write", "hangMs": 600000}]})");
+    CSerialLinkDriver driver;
+    driver.Load();
+    ASSERT_TRUE(driver.Connect(QStringLiteral("SIM1")));
+    std::future<bool> written = std::async(std::launch::async, [&driver] {
+        return driver.Write(QByteArray::fromHex("f001f7"), 3);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_control.State().value(QStringLiteral("hangingCalls")).toInt() == 1; },
+                                TestWaitMs()));
+    m_control.Release();
+    ASSERT_EQ(written.wait_for(std::chrono::milliseconds(TestWaitMs())), std::future_status::ready);
+    EXPECT_TRUE(written.get());
+}

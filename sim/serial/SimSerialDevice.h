@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace zvsim
+{
+using SimClock = std::chrono::steady_clock;
+
+// What sits at the far end of a simulated serial port: bytes in, bytes out,
+// and the time. The port calls it on its own thread only, never two calls at
+// once, always with the time of the call, so a device needs no lock and no
+// clock of its own and tests drive it with any times they like.
+class SimSerialDevice
+{
+public:
+    virtual ~SimSerialDevice() = default;
+
+    // Bytes the program wrote to the port.
+    virtual void Receive(const std::uint8_t* bytes, std::size_t count, SimClock::time_point now) = 0;
+    // Appends to *out what the device sends by now, each reply as one entry
+    // (the port may garble, delay or split each one on its way back).
+    virtual void Transmit(SimClock::time_point now, std::vector<std::vector<std::uint8_t>>* out) = 0;
+    // When Transmit next has something to send without further input;
+    // time_point::max() when only input makes it send.
+    virtual SimClock::time_point NextTransmit() const { return SimClock::time_point::max(); }
+};
+
+// Echoes every write back unchanged, at once.
+class SimLoopback : public SimSerialDevice
+{
+public:
+    void Receive(const std::uint8_t* bytes, std::size_t count, SimClock::time_point now) override;
+    void Transmit(SimClock::time_point now, std::vector<std::vector<std::uint8_t>>* out) override;
+
+private:
+    std::vector<std::vector<std::uint8_t>> m_pending;
+};
+
+// The device a port's world entry names by its "device" key: "none" (or no
+// key) gives null, a port with nothing attached. An unknown kind gives null
+// and the reason in *error. The whole port entry is passed, so a device
+// reads its own keys.
+std::unique_ptr<SimSerialDevice> CreateSimDevice(const QJsonObject& port, QString* error);
+}
