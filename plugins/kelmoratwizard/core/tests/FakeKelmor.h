@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KelmorProgram.h"
+#include "TestWaits.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -48,14 +49,6 @@ public:
 private:
     QTemporaryDir m_dir;
 };
-
-// The limit of a test's wait for a child process: ZARVO_TEST_WAIT_MS when
-// set, else 20 s.
-inline int WaitLimitMs()
-{
-    const int limit = qEnvironmentVariableIntValue("ZARVO_TEST_WAIT_MS");
-    return limit > 0 ? limit : 20000;
-}
 
 // The folder of the real engine and its data files, as a build leaves them.
 inline QString ShippedCompatibilityDirectory()

@@ -115,7 +115,7 @@ protected:
 
     bool WaitForEnd(const RunRecorder& recorder)
     {
-        return QTest::qWaitFor([&recorder] { return recorder.ended(); }, WaitLimitMs());
+        return QTest::qWaitFor([&recorder] { return recorder.ended(); }, TestWaitMs());
     }
 
     FakeKelmor m_engine;
@@ -309,7 +309,7 @@ TEST_F(EngineRuns, StartIsRefusedWhileRunning)
     KelmoratRun run(nullptr, m_engine.directory());
     RunRecorder recorder(run);
     ASSERT_TRUE(run.start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run.state() == KelmoratRun::Running && m_engine.ran(); }, WaitLimitMs()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.state() == KelmoratRun::Running && m_engine.ran(); }, TestWaitMs()));
     QFile::remove(m_engine.filePath(QStringLiteral("fake_kelmor.args")));
     EXPECT_FALSE(run.start());
     EXPECT_EQ(run.state(), KelmoratRun::Running);
@@ -340,7 +340,7 @@ TEST_F(EngineRuns, KillEndsTheRunInEveryState)
         KelmoratRun run(nullptr, m_engine.directory());
         RunRecorder recorder(run);
         ASSERT_TRUE(run.start());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return run.state() == KelmoratRun::Running; }, WaitLimitMs()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return run.state() == KelmoratRun::Running; }, TestWaitMs()));
         recorder.events.clear();
         run.kill();
         EXPECT_EQ(recorder.events, killedEvents);
@@ -382,13 +382,13 @@ TEST_F(EngineRuns, ARunDestroyedWhileRunningEndsItsEngine)
     m_engine.script({"hang"});
     auto run = std::make_unique<KelmoratRun>(nullptr, m_engine.directory());
     ASSERT_TRUE(run->start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run->state() == KelmoratRun::Running; }, WaitLimitMs()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->state() == KelmoratRun::Running; }, TestWaitMs()));
     QProcess* process = run->findChild<QProcess*>();
     ASSERT_NE(process, nullptr);
     QPointer<QProcess> watched(process);
     run.reset();
     ASSERT_FALSE(watched.isNull());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, WaitLimitMs()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, TestWaitMs()));
 }
 
 // Progress is read in whole lines: each progress line counts once, however

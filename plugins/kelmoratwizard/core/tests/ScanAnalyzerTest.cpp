@@ -240,7 +240,7 @@ TEST_F(ScanAnalysis, AnEngineThatHangsIsEndedAfterItsTime)
     QElapsedTimer elapsed;
     elapsed.start();
     ScanAnalyzer(core.get()).run({{470000, -97}}, tv, onAir);
-    EXPECT_LT(elapsed.elapsed(), WaitLimitMs());
+    EXPECT_LT(elapsed.elapsed(), TestWaitMs());
     EXPECT_TRUE(onAir.isEmpty());
     EXPECT_TRUE(log.Contains(QStringLiteral("Scan analysis: execution failed.")));
     EXPECT_TRUE(SamplesFilesLeft().isEmpty());
