@@ -69,6 +69,32 @@ QString Parenthesised(const QString& text)
 {
     return QLatin1Char('(') + text + QLatin1Char(')');
 }
+
+// The TV channels: digital and public-safety channels, the first repeated (the
+// engine reads a group of one number only as the last group), then analog.
+void TVChannelNumbers(const QList<KelmoratTVChannel>& channels, QStringList* digital, QStringList* analog)
+{
+    for (const KelmoratTVChannel& channel : channels) {
+        if (!channel.active)
+            continue;
+        (channel.type == KelmoratTVChannel::Analog ? analog : digital)->append(QString::number(channel.number));
+    }
+    if (!digital->isEmpty())
+        digital->append(digital->first());
+}
+
+QStringList KHzTexts(const QList<KelmoratFrequency>& frequencies)
+{
+    QStringList texts;
+    for (const KelmoratFrequency& f : frequencies)
+        texts << f.toKHzString();
+    return texts;
+}
+
+QString UserGroupText(const QString& group)
+{
+    return group.isEmpty() ? QStringLiteral("-") : group;
+}
 }
 
 KelmoratRun::KelmoratRun(KelmoratCore* core, const QString& directory, QObject* parent)
@@ -97,35 +123,6 @@ void KelmoratRun::clear()
     m_nExperimentCount = 0;
     m_nResultCount = 0;
     m_nSeed = 0;
-}
-
-namespace
-{
-// The TV part: digital and public-safety channels, the first repeated (the
-// engine reads a group of one number only as the last group), then analog.
-void TVChannelNumbers(const QList<KelmoratTVChannel>& channels, QStringList* digital, QStringList* analog)
-{
-    for (const KelmoratTVChannel& channel : channels) {
-        if (!channel.active)
-            continue;
-        (channel.type == KelmoratTVChannel::Analog ? analog : digital)->append(QString::number(channel.number));
-    }
-    if (!digital->isEmpty())
-        digital->append(digital->first());
-}
-
-QStringList KHzTexts(const QList<KelmoratFrequency>& frequencies)
-{
-    QStringList texts;
-    for (const KelmoratFrequency& f : frequencies)
-        texts << f.toKHzString();
-    return texts;
-}
-
-QString UserGroupText(const QString& group)
-{
-    return group.isEmpty() ? QStringLiteral("-") : group;
-}
 }
 
 QString KelmoratRun::arguments() const
@@ -273,7 +270,9 @@ void KelmoratRun::processFinished(int exitCode, QProcess::ExitStatus exitStatus)
     m_pProcess->disconnect(this);
     m_pProcess->deleteLater();
     m_pProcess = nullptr;
-    if (m_progress.feed(rest) | m_progress.finish())
+    // The last line of the output may lack its line feed.
+    const bool progressed = m_progress.feed(rest);
+    if (m_progress.finish() || progressed)
         emit experimentsCompleted(m_progress.passes(), m_progress.completeCount());
 
     if (exitCode != 0 || exitStatus == QProcess::CrashExit) {

@@ -206,8 +206,8 @@ TEST_F(EngineRuns, TheEngineGetsOneArgumentPerItem)
     }
 }
 
-// The text form keeps the quotes and the Part of the TV channels as the
-// engine's help shows them; it is what a failed run reports.
+// The text form quotes the names, as one command text would; it is what a
+// failed run reports.
 TEST_F(EngineRuns, ArgumentsReadAsOneText)
 {
     KelmoratRun run(nullptr, m_engine.directory());
