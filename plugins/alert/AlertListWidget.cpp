@@ -28,12 +28,6 @@ AlertListWidget::AlertListWidget(QWidget* parent)
     m_boldFont.setWeight(QFont::Bold);
 }
 
-AlertListWidget::~AlertListWidget()
-{
-    // The items are children and go with the list.
-    m_pSelected = nullptr;
-}
-
 UniqueAlert AlertListWidget::ActiveHeader()
 {
     return Header(ActiveHeaderCode, tr("Active Alerts"));
@@ -97,8 +91,9 @@ void AlertListWidget::SetItemAlert(int index, const UniqueAlert& alert)
 {
     if (index < 0 || index >= ItemCount())
         return;
+    // The item repaints itself; only the list's size hint may change.
     m_items.at(std::size_t(index))->SetAlert(alert);
-    ItemsChanged();
+    updateGeometry();
 }
 
 void AlertListWidget::SetSelectedItem(AlertListWidgetItem* item)

@@ -19,7 +19,6 @@ class AlertListWidget : public QWidget
 
 public:
     explicit AlertListWidget(QWidget* parent = nullptr);
-    ~AlertListWidget() override;
 
     // Appends when index is below 0; returns the index passed in.
     int InsertItem(const UniqueAlert& alert, int index);

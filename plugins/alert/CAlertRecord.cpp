@@ -1,5 +1,7 @@
 #include "CAlertRecord.h"
 
+#include <iterator>
+
 CAlertRecord& CAlertRecord::Instance()
 {
     static CAlertRecord record;
