@@ -357,24 +357,19 @@ void CSummaryList::LayoutScrollBars()
     if (needV && ew > w - t - 4)
         needH = true;
 
-    if (needH) {
-        m_pHorizontalBar->setGeometry(2, h - t - 2, needV ? w - t - 4 : w - 4, t);
-        m_pHorizontalBar->setRange(0, std::max(ew - w + 3 + (needV ? t : 0), 0));
-        m_pHorizontalBar->setPageStep(w);
-        m_pHorizontalBar->show();
-    } else {
-        m_pHorizontalBar->hide();
-        m_pHorizontalBar->setValue(0);
-    }
-    if (needV) {
-        m_pVerticalBar->setGeometry(w - t - 2, 2, t, needH ? h - t - 4 : h - 4);
-        m_pVerticalBar->setRange(0, std::max(eh - h + 3 + (needH ? t : 0), 0));
-        m_pVerticalBar->setPageStep(h);
-        m_pVerticalBar->show();
-    } else {
-        m_pVerticalBar->hide();
-        m_pVerticalBar->setValue(0);
-    }
+    const auto place = [](QScrollBar* bar, bool shown, const QRect& geometry, int maximum, int pageStep) {
+        if (!shown) {
+            bar->hide();
+            bar->setValue(0);
+            return;
+        }
+        bar->setGeometry(geometry);
+        bar->setRange(0, std::max(maximum, 0));
+        bar->setPageStep(pageStep);
+        bar->show();
+    };
+    place(m_pHorizontalBar, needH, QRect(2, h - t - 2, needV ? w - t - 4 : w - 4, t), ew - w + 3 + (needV ? t : 0), w);
+    place(m_pVerticalBar, needV, QRect(w - t - 2, 2, t, needH ? h - t - 4 : h - 4), eh - h + 3 + (needH ? t : 0), h);
 }
 
 QRect CSummaryList::RowRect(const CSummaryRow* row) const
@@ -459,14 +454,6 @@ CSummaryRow* CSummaryList::SelectedRow() const
         if (row->m_bSelected)
             return row;
     return nullptr;
-}
-
-int CSummaryList::HeaderIndexOf(int index) const
-{
-    for (int i = index; i >= 0; --i)
-        if (m_rows.at(i)->IsHeader())
-            return i;
-    return -1;
 }
 
 void CSummaryList::SetExpanded(int headerIndex, bool expanded)

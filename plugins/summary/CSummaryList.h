@@ -104,7 +104,6 @@ private:
     CSummaryRow* SelectedRow() const;
     // Opens or closes the header's category with all rows standing under it.
     void SetExpanded(int headerIndex, bool expanded);
-    int HeaderIndexOf(int index) const;
     bool OnFlyoutHandle(const CSummaryRow* row, const QPoint& point) const;
     void ScrollIntoView(const CSummaryRow* row);
     // Selects the next row that takes room (step 1) or the previous (-1), wrapping.

@@ -4,18 +4,15 @@
 // texts and images). Medians of 15 runs after a warm-up; exits with 1 when a
 // target is missed. Run with QT_QPA_PLATFORM=offscreen where there is no
 // display.
+#include "BenchTiming.h"
 #include "CSummaryList.h"
 #include "FakeComponents.h"
 #include "ISummarySource.h"
 #include "InterfaceIds.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 
-#include <algorithm>
-#include <cstdio>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -129,27 +126,6 @@ public:
 
     ReceiverSource m_source;
 };
-
-double MedianMs(const std::function<void()>& run, int runs = 15)
-{
-    run();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-bool Report(const char* what, double ms, double targetMs)
-{
-    const bool met = ms < targetMs;
-    std::printf("%-58s %8.2f ms   target < %5.0f ms   %s\n", what, ms, targetMs, met ? "ok" : "MISSED");
-    return met;
-}
 }
 
 int main(int argc, char** argv)
@@ -171,9 +147,9 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     bool ok = true;
-    ok &= Report("CSummaryList::Refresh, 768 KT7 rows", MedianMs([&] { list.Refresh(); }), 20);
+    ok &= BenchTiming::Report("CSummaryList::Refresh, 768 KT7 rows", BenchTiming::MedianMs([&] { list.Refresh(); }), 20);
     QImage image(list.size(), QImage::Format_ARGB32_Premultiplied);
-    ok &= Report("full paint of a 1600 x 1000 list", MedianMs([&] { list.render(&image); }), 16);
+    ok &= BenchTiming::Report("full paint of a 1600 x 1000 list", BenchTiming::MedianMs([&] { list.render(&image); }), 16);
     // The tools say goodbye on the debug log.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     return ok ? 0 : 1;

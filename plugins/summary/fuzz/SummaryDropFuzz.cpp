@@ -8,10 +8,22 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSet>
 #include <QStandardPaths>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SUMMARY_FUZZ_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SUMMARY_FUZZ_LSAN 1
+#endif
+#endif
+#ifdef SUMMARY_FUZZ_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cstdint>
 #include <cstdlib>
@@ -41,20 +53,39 @@ public:
     using CSummaryList::dropEvent;
 };
 
+void Run(FuzzList& list, const uint8_t* data, size_t size, bool paint);
+
 struct World
 {
     World()
     {
+        // The application, fonts and styles keep what they find for the run
+        // (the font configuration loses a little for good): set up once here,
+        // with the leak checker looking away, they are not blamed on an input.
+#ifdef SUMMARY_FUZZ_LSAN
+        __lsan_disable();
+#endif
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QStandardPaths::setTestModeEnabled(true);
         app = new QApplication(argc, argv);
         qInstallMessageHandler(Quiet);
+        static const uint8_t warmUp[] = {6, 0, 0, 0, 7, 0, 0, 10, 10, 1, 1, 43, 96, 1, 2, 43, 96, 1, 4, 0, 0, 0,
+                                         7, 0, 0, 0, 120, 0, 10, 10, 1, 1, 43, 100, 1, 3, 0, 0, 0};
+        list = new FuzzList;
+        list->resize(300, 200);
+        list->show();
+        Run(*list, warmUp, sizeof warmUp, true);
+#ifdef SUMMARY_FUZZ_LSAN
+        __lsan_enable();
+#endif
     }
 
     int argc = 1;
     char name[8] = "fuzz";
     char* argv[2] = {name, nullptr};
     QApplication* app;
+    // One list for the run: a new one would look its fonts up again.
+    FuzzList* list;
 };
 
 const QString Formats[] = {CSummaryList::SummarySourceType, CSummaryList::UserSortableType,
@@ -120,15 +151,9 @@ void CheckRows(const CSummaryList& list, int rowCount, bool sorted)
     Check(seen.size() == rowCount);
     Check(list.Rows().size() == rowCount + categories.size());
 }
-}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void Run(FuzzList& list, const uint8_t* data, size_t size, bool paint)
 {
-    static World* world = new World;
-    Q_UNUSED(world);
-    if (size > 4096)
-        return 0;
-
     std::vector<std::unique_ptr<FakeSummaryTool>> tools;
     for (int i = 0; i < 3; ++i)
         tools.push_back(std::make_unique<FakeSummaryTool>());
@@ -144,9 +169,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& tool : tools)
         rowCount += tool->m_source.m_rows.size();
 
-    FuzzList list;
-    list.resize(300, 200);
-    list.show();
+    // Whatever the last input left: no drop target, no scroll.
+    QDragLeaveEvent leave;
+    list.dragLeaveEvent(&leave);
+    list.VerticalBar()->setValue(0);
     for (const auto& tool : tools)
         list.AddSource(tool->Component());
     list.Refresh();
@@ -209,6 +235,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         CheckRows(list, rowCount, sorted);
+        if (paint) {
+            QImage image(list.size(), QImage::Format_ARGB32);
+            list.render(&image);
+        }
     }
+    for (const auto& tool : tools)
+        list.RemoveSource(tool->Component());
+    Check(list.Rows().isEmpty() && list.Sources().isEmpty());
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static World* world = new World;
+    Q_UNUSED(world);
+    if (size <= 4096)
+        Run(*world->list, data, size, false);
     return 0;
 }
