@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SimSerialDevice.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -8,17 +10,6 @@
 
 namespace zvsim
 {
-// How a reply is spoilt on its way back to the program.
-enum class Garble
-{
-    None,
-    HighByte, // a byte of 0x80 or more inside the frame
-    NoEnd,    // the closing F7 is missing
-    StartInside, // an F0 in the middle of the frame
-    Long,     // padded to 40 bytes
-    Burst     // followed by 1100 filler bytes in one go
-};
-
 // One port of the world and the faults on it.
 struct SimPortConfig
 {
