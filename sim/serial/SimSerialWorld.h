@@ -35,7 +35,7 @@ struct SimPortConfig
 
 // The simulated serial devices of the computer, read from a JSON file:
 // {"stateFile": path, "enumerate": "fail", "enumText": text,
-//  "ports": [{"name": "SIM1", "device": "loopback" | "none", "connect": "fail",
+//  "ports": [{"name": "SIM1", "device": "loopback" | "hub" | "none", "connect": "fail",
 //             "write": "fail", "cut": true, "replyDelayMs": n, "split": n,
 //             "splitGapMs": n, "garble": "highbyte" | "nof7" | "f0inside" |
 //             "long" | "burst", "hang": "connect" | "write", "hangMs": n}]}
