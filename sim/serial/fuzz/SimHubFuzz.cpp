@@ -44,11 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    static const QJsonObject entries[] = {Entry(0), Entry(1), Entry(2), Entry(3),
-                                          Entry(4), Entry(5), Entry(6), Entry(7)};
-    const int variant = data[0] & 7;
-    std::unique_ptr<SimHub> hub = SimHub::Create(entries[variant], nullptr);
-    Check(hub != nullptr);
+    // Read once; each input starts from a copy.
+    static const std::vector<std::shared_ptr<SimHub>> worlds = [] {
+        std::vector<std::shared_ptr<SimHub>> made;
+        for (int variant = 0; variant < 8; ++variant)
+            made.push_back(SimHub::Create(Entry(variant), nullptr));
+        return made;
+    }();
+    const std::shared_ptr<SimHub>& world = worlds[data[0] & 7];
+    Check(world != nullptr);
+    auto hub = std::make_unique<SimHub>(*world);
     const bool whole = hub->Faults().garble == Garble::None && hub->Faults().splitBytes == 0;
 
     SimClock::time_point now{};
