@@ -3,12 +3,11 @@
 #include "SimSerialWorld.h"
 
 #include "BandManagerStart.h"
-#include "TestWaits.h"
+#include "TestWait.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -300,12 +299,10 @@ TEST(SimHubPort, AnswersThroughThePortAndShowsItsState)
     SimSerialPort port(world.ports.front(), callback, &received, {});
     const Bytes inquiry = {0xF0, 0, 1, 0, 0, 4, 6, 0x40, 0, 0, 0xF7};
     ASSERT_TRUE(port.Write(inquiry.data(), inquiry.size()));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            std::lock_guard<std::mutex> lock(received.mutex);
-            return received.bytes.size() >= 31;
-        },
-        TestWaitMs()));
+    EXPECT_TRUE(TestWait::Until([&] {
+        std::lock_guard<std::mutex> lock(received.mutex);
+        return received.bytes.size() >= 31;
+    }));
     const QJsonObject device = port.Stats().device;
     EXPECT_EQ(device.value("counters").toObject().value("inquiries").toInt(), 1);
     const QJsonObject receiver =
