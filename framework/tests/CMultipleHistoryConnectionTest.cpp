@@ -74,8 +74,9 @@ TEST_F(CombinedSource, StateTable)
         {{4}, HistoryStopped, 1},
     };
     for (const auto& c : cases) {
-        CMultipleHistoryConnection combined;
+        // Members outlive the combined source that holds them.
         std::vector<std::unique_ptr<FakeHistorySource>> members;
+        CMultipleHistoryConnection combined;
         for (int state : c.states) {
             members.push_back(std::make_unique<FakeHistorySource>());
             members.back()->m_nState = state;
