@@ -105,27 +105,35 @@ void CSimKt7Scanner::SendLevels(int from, int count)
 
 void CSimKt7Scanner::OnTick(qint64 nowMs)
 {
-    if (!m_bSweeping)
-        return;
-    const int total = static_cast<int>(m_sweep.size());
-    const qint64 elapsed = qMax<qint64>(0, nowMs - m_nStartMs);
-    const int due = m_nMsPerPoint <= 0 ? total : static_cast<int>(qMin<qint64>(total, elapsed / m_nMsPerPoint));
-    // Full lines as the points come in; the last line of a pass may be short.
-    while (m_nSent < due && (due - m_nSent >= PairsPerLine || due == total)) {
-        const int count = qMin(PairsPerLine, due - m_nSent);
-        SendLevels(m_nSent, count);
-        m_nSent += count;
-    }
-    if (m_nSent < total)
-        return;
-    if (m_bRepeat) {
+    // A held scanner may finish several short passes between two ticks; one
+    // that takes no time per point makes one pass a tick.
+    for (int pass = 0; m_bSweeping && pass < MaxPassesPerTick; ++pass) {
+        const int total = static_cast<int>(m_sweep.size());
+        const qint64 elapsed = qMax<qint64>(0, nowMs - m_nStartMs);
+        const int due = m_nMsPerPoint <= 0 ? total : static_cast<int>(qMin<qint64>(total, elapsed / m_nMsPerPoint));
+        // Full lines as the points come in; the last line of a pass may be short.
+        while (m_nSent < due && (due - m_nSent >= PairsPerLine || due == total)) {
+            const int count = qMin(PairsPerLine, due - m_nSent);
+            SendLevels(m_nSent, count);
+            m_nSent += count;
+        }
+        if (m_nSent < total)
+            return;
+        if (!m_bRepeat) {
+            m_bSweeping = false;
+            if (m_nHolder)
+                Reply(QStringLiteral("DONE"), m_nHolder);
+            return;
+        }
         m_nSent = 0;
-        m_nStartMs = nowMs;
-        return;
+        if (m_nMsPerPoint <= 0) {
+            m_nStartMs = nowMs;
+            return;
+        }
+        m_nStartMs += qint64(total) * m_nMsPerPoint;
     }
-    m_bSweeping = false;
-    if (m_nHolder)
-        Reply(QStringLiteral("DONE"), m_nHolder);
+    // Far behind: start afresh rather than catch up.
+    m_nStartMs = qMax(m_nStartMs, nowMs);
 }
 
 QString CSimKt7Scanner::Hold(const QString& tag, qint64 nowMs)
