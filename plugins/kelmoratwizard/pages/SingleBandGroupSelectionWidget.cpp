@@ -1,0 +1,8 @@
+#include "SingleBandGroupSelectionWidget.h"
+
+SingleBandGroupSelectionWidget::SingleBandGroupSelectionWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    setupUi(this);
+    deviceIdLabel->clear();
+}
