@@ -3,6 +3,7 @@
 #include "CoordinationScene.h"
 #include "FakeComponents.h"
 #include "InterfaceIds.h"
+#include "KelmoratPages.h"
 #include "KelmoratWizard.h"
 #include "ScriptedPrompt.h"
 
@@ -65,9 +66,9 @@ protected:
     void ClickBack() { QTest::mouseClick(Wizard()->button(QWizard::BackButton), Qt::LeftButton); }
     // A receiver channel that can scan right now (live mode lists it).
     FakeScanner* AddLiveScanner(const QString& series, const QString& band, const QString& receiver,
-                                bool selected)
+                                bool selected, FakeChannelTool* tool = nullptr)
     {
-        FakeScanner* scanner = AddScanner(series, band, receiver);
+        FakeScanner* scanner = AddScanner(series, band, receiver, {0.025f}, tool);
         scanner->m_nUsableOffline = 0;
         scanner->m_bSelected = selected;
         return scanner;
