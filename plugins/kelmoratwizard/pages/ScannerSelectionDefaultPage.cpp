@@ -54,7 +54,11 @@ ScannerSelectionDefaultPage::ScannerSelectionDefaultPage(KelmoratCore* core, QWi
     fillDeviceList();
 }
 
-ScannerSelectionDefaultPage::~ScannerSelectionDefaultPage() = default;
+ScannerSelectionDefaultPage::~ScannerSelectionDefaultPage()
+{
+    // The boxes that go with the page change the focus while this part of it is gone.
+    disconnect(qApp, &QApplication::focusChanged, this, &ScannerSelectionDefaultPage::focusChanged);
+}
 
 void ScannerSelectionDefaultPage::fillDeviceList()
 {
