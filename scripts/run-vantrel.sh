@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and starts Vantrel from the build folder.
-# --demo: start it with the simulated devices of sim/demo instead of none.
+# Usage: scripts/run-vantrel.sh [--demo] [Vantrel arguments...]
+#   --demo   every simulated device stands in with its demo world (sim/demo/),
+#            so live mode shows receivers without hardware.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 args=()
@@ -12,7 +14,9 @@ for arg in "$@"; do
   esac
 done
 if [ "$demo" = 1 ]; then
+  # The simulated device-network daemon Vantrel starts when it goes live.
+  export ZARVO_SIM_RAVIK_CONFIG="${ZARVO_SIM_RAVIK_CONFIG:-$root/sim/demo/ravik.json}"
   export ZARVO_SIM_SERIAL="${ZARVO_SIM_SERIAL:-$root/sim/demo/serial.json}"
 fi
 "$root/scripts/setup.sh" "$root/build"
-exec "$root/build/bin/Vantrel" "${args[@]}"
+exec "$root/build/bin/Vantrel" ${args[@]+"${args[@]}"}

@@ -1,6 +1,6 @@
 // The binding and the tool on our stand-in driver library, in real time: the
 // library's port threads call back while the test ticks the tool on the fake
-// clock. Every wait is bounded by TestWaitMs().
+// clock. Every wait is bounded by TestWait::LimitMs().
 #include "CSerialLinkDriver.h"
 #include "CSerialZarvoLinkTool.h"
 #include "FakeLinkDevice.h"
@@ -10,7 +10,7 @@
 #include "FakeFramework.h"
 #include "LogCapture.h"
 #include "SimSerialControl.h"
-#include "TestWaits.h"
+#include "TestWait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -81,7 +81,7 @@ protected:
     // ticks, until the condition holds.
     bool TickUntil(const std::function<bool()>& condition)
     {
-        const QDeadlineTimer deadline(TestWaitMs());
+        const QDeadlineTimer deadline(TestWait::LimitMs());
         while (!deadline.hasExpired()) {
             m_clock.AdvanceMs(10);
             m_framework.TickTimerClients();
@@ -188,7 +188,7 @@ TEST_F(SerialStub, BurstOverTheRingIsAnOverrun)
     ASSERT_TRUE(m_control.Inject(QStringLiteral("SIM2"), QByteArray(1100, '\0')));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return m_control.PortState(QStringLiteral("SIM2")).value(QStringLiteral("bytesToProgram")).toInt() >= 1100; },
-        TestWaitMs()));
+        TestWait::LimitMs()));
     m_clock.AdvanceMs(10);
     m_framework.TickTimerClients();
     EXPECT_TRUE(m_log.HasLine(QStringLiteral("Serial receive overrun: 77 bytes lost")));
@@ -204,7 +204,7 @@ TEST_F(SerialStub, WorldFileChangesReachOpenPorts)
     driver.Load();
     ASSERT_TRUE(driver.Connect(QStringLiteral("SIM1")));
     ASSERT_TRUE(driver.Write(QByteArray::fromHex("f001f7"), 3));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.GetAvailable() == 3; }, TestWaitMs()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.GetAvailable() == 3; }, TestWait::LimitMs()));
 
     // The state file follows every change, for runs of the real program.
     QFile state(stateFile);
@@ -217,7 +217,7 @@ TEST_F(SerialStub, WorldFileChangesReachOpenPorts)
     m_control.WriteWorld(R"({"ports": [{"name": "SIM1", "device": "loopback", "cut": true}]})");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return m_control.PortState(QStringLiteral("SIM1")).value(QStringLiteral("cut")).toBool(); },
-        TestWaitMs()));
+        TestWait::LimitMs()));
     ASSERT_TRUE(driver.Write(QByteArray::fromHex("f002f7"), 3));
     QTest::qWait(50);
     EXPECT_EQ(driver.GetAvailable(), 3u);
@@ -236,8 +236,8 @@ TEST_F(SerialStub, HangingWriteEndsWhenReleased)
         return driver.Write(QByteArray::fromHex("f001f7"), 3);
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_control.State().value(QStringLiteral("hangingCalls")).toInt() == 1; },
-                                TestWaitMs()));
+                                TestWait::LimitMs()));
     m_control.Release();
-    ASSERT_EQ(written.wait_for(std::chrono::milliseconds(TestWaitMs())), std::future_status::ready);
+    ASSERT_EQ(written.wait_for(std::chrono::milliseconds(TestWait::LimitMs())), std::future_status::ready);
     EXPECT_TRUE(written.get());
 }

@@ -2,7 +2,7 @@
 #include "SimSerialPort.h"
 #include "SimSerialWorld.h"
 
-#include "TestWaits.h"
+#include "TestWait.h"
 
 #include <QTest>
 
@@ -47,7 +47,7 @@ struct Receiver
 
     bool WaitForBytes(size_t count)
     {
-        return QTest::qWaitFor([&] { return All().size() >= count; }, TestWaitMs());
+        return QTest::qWaitFor([&] { return All().size() >= count; }, TestWait::LimitMs());
     }
 
     std::mutex mutex;

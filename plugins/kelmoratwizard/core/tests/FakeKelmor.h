@@ -1,7 +1,7 @@
 #pragma once
 
 #include "KelmorProgram.h"
-#include "TestWaits.h"
+#include "TestWait.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -12,7 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QMetaEnum>
-#include <QTest>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -115,7 +115,7 @@ protected:
 
     bool WaitForEnd(const RunRecorder& recorder)
     {
-        return QTest::qWaitFor([&recorder] { return recorder.ended(); }, TestWaitMs());
+        return TestWait::Until([&recorder] { return recorder.ended(); });
     }
 
     FakeKelmor m_engine;
@@ -288,7 +288,7 @@ TEST_F(EngineRuns, AnEngineThatCannotStartFailsTheRunOnce)
         RunRecorder recorder(run);
         ASSERT_TRUE(run.start());
         ASSERT_TRUE(WaitForEnd(recorder));
-        QTest::qWait(100);
+        TestWait::For(100);
         EXPECT_EQ(recorder.events, QStringList({"state Failed", "error"}));
         EXPECT_EQ(recorder.exitCode, -1);
         EXPECT_EQ(recorder.errorArguments, run.arguments());
@@ -309,12 +309,12 @@ TEST_F(EngineRuns, StartIsRefusedWhileRunning)
     KelmoratRun run(nullptr, m_engine.directory());
     RunRecorder recorder(run);
     ASSERT_TRUE(run.start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run.state() == KelmoratRun::Running && m_engine.ran(); }, TestWaitMs()));
+    ASSERT_TRUE(TestWait::Until([&] { return run.state() == KelmoratRun::Running && m_engine.ran(); }));
     QFile::remove(m_engine.filePath(QStringLiteral("fake_kelmor.args")));
     EXPECT_FALSE(run.start());
     EXPECT_EQ(run.state(), KelmoratRun::Running);
     EXPECT_EQ(recorder.events, QStringList({"state Running", "started"}));
-    QTest::qWait(50);
+    TestWait::For(50);
     EXPECT_FALSE(m_engine.ran());
     run.kill();
 }
@@ -340,11 +340,11 @@ TEST_F(EngineRuns, KillEndsTheRunInEveryState)
         KelmoratRun run(nullptr, m_engine.directory());
         RunRecorder recorder(run);
         ASSERT_TRUE(run.start());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return run.state() == KelmoratRun::Running; }, TestWaitMs()));
+        ASSERT_TRUE(TestWait::Until([&] { return run.state() == KelmoratRun::Running; }));
         recorder.events.clear();
         run.kill();
         EXPECT_EQ(recorder.events, killedEvents);
-        QTest::qWait(500);
+        TestWait::For(500);
         EXPECT_EQ(recorder.events, killedEvents);
         // Started again after a kill.
         m_engine.script({"exit 0"});
@@ -371,7 +371,7 @@ TEST_F(EngineRuns, KillEndsTheRunInEveryState)
         RunRecorder recorder(run);
         ASSERT_TRUE(run.start());
         run.kill();
-        QTest::qWait(200);
+        TestWait::For(200);
         EXPECT_EQ(recorder.events, killedEvents);
     }
 }
@@ -382,13 +382,13 @@ TEST_F(EngineRuns, ARunDestroyedWhileRunningEndsItsEngine)
     m_engine.script({"hang"});
     auto run = std::make_unique<KelmoratRun>(nullptr, m_engine.directory());
     ASSERT_TRUE(run->start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run->state() == KelmoratRun::Running; }, TestWaitMs()));
+    ASSERT_TRUE(TestWait::Until([&] { return run->state() == KelmoratRun::Running; }));
     QProcess* process = run->findChild<QProcess*>();
     ASSERT_NE(process, nullptr);
     QPointer<QProcess> watched(process);
     run.reset();
     ASSERT_FALSE(watched.isNull());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, TestWaitMs()));
+    EXPECT_TRUE(TestWait::Until([&] { return watched.isNull(); }));
 }
 
 // Progress is read in whole lines: each progress line counts once, however

@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryFile>
-#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -240,7 +239,7 @@ TEST_F(ScanAnalysis, AnEngineThatHangsIsEndedAfterItsTime)
     QElapsedTimer elapsed;
     elapsed.start();
     ScanAnalyzer(core.get()).run({{470000, -97}}, tv, onAir);
-    EXPECT_LT(elapsed.elapsed(), TestWaitMs());
+    EXPECT_LT(elapsed.elapsed(), TestWait::LimitMs());
     EXPECT_TRUE(onAir.isEmpty());
     EXPECT_TRUE(log.Contains(QStringLiteral("Scan analysis: execution failed.")));
     EXPECT_TRUE(SamplesFilesLeft().isEmpty());
