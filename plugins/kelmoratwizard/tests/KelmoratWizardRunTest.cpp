@@ -1,5 +1,5 @@
 #include "KelmoratRun.h"
-#include "TestWaits.h"
+#include "TestWait.h"
 #include "WizardScene.h"
 
 #include <QComboBox>
@@ -79,7 +79,7 @@ protected:
                          });
         QObject::connect(run, &KelmoratRun::error, run, [&] { ended = true; });
         EXPECT_TRUE(run->start());
-        EXPECT_TRUE(QTest::qWaitFor([&ended] { return ended; }, TestWaitMs()));
+        EXPECT_TRUE(TestWait::Until([&ended] { return ended; }));
         return found;
     }
 

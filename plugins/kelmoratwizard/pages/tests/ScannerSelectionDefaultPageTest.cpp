@@ -1,5 +1,5 @@
 #include "ScannerSelectionDefaultPage.h"
-#include "TestWaits.h"
+#include "TestWait.h"
 #include "WizardScene.h"
 
 #include <QCheckBox>
@@ -119,7 +119,7 @@ TEST_F(DefaultScannerPage, RefusesABusyScannerOnce)
               QStringLiteral("The selected scanner is already scanning. To select this scanner please stop the "
                              "current scan."));
     // Back to "None" once the event loop runs.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return ReceiverBox(0)->currentIndex() == 0; }, TestWaitMs()));
+    EXPECT_TRUE(TestWait::Until([this] { return ReceiverBox(0)->currentIndex() == 0; }));
     EXPECT_EQ(Table()->item(0, 3)->text(), QString());
     EXPECT_EQ(Model()->bandScanners()[0].chosenScanner, -1);
     EXPECT_EQ(m_prompt.AskedSoFar().size(), 1);

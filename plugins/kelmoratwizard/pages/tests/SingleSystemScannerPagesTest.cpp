@@ -1,6 +1,7 @@
 #include "FakeBandManager.h"
 #include "ScannerSelectionSingleBandGroupPage.h"
 #include "ScannerSelectionSingleChannelPage.h"
+#include "TestWait.h"
 #include "WizardScene.h"
 
 #include <QComboBox>
@@ -12,6 +13,9 @@
 
 namespace
 {
+// The page looks whether Find can be used every 500 ms.
+constexpr int FindButtonLimitMs = 2000;
+
 class SingleSystemPages : public WizardScene
 {
 protected:
@@ -47,7 +51,7 @@ protected:
     // the scan page handing back.
     void ScanAndFind(int kHz)
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return FindButton()->isEnabled(); }, 2000));
+        ASSERT_TRUE(TestWait::Until([this] { return FindButton()->isEnabled(); }, FindButtonLimitMs));
         QTest::mouseClick(FindButton(), Qt::LeftButton);
         ASSERT_EQ(Wizard()->currentId(), KelmoratPageId::ScanProgress);
         KelmoratChannelScan scan;
@@ -76,7 +80,7 @@ TEST_F(SingleSystemPages, FindIsUsableOnceTheScannerCanStart)
     EXPECT_FALSE(FindButton()->isEnabled());
 
     scanner->m_bCanStart = true;
-    EXPECT_TRUE(QTest::qWaitFor([this] { return FindButton()->isEnabled(); }, 2000));
+    EXPECT_TRUE(TestWait::Until([this] { return FindButton()->isEnabled(); }, FindButtonLimitMs));
     Find("receiverCO")->setCurrentIndex(0);
     EXPECT_FALSE(FindButton()->isEnabled());
     EXPECT_FALSE(page->isComplete());
