@@ -22,7 +22,7 @@ int SynthesizedFrequencyTablesPage::nextId() const
 {
     const QList<KelmoratReceiver>& receivers = m_pCore->receivers();
     const bool programmable = std::any_of(receivers.cbegin(), receivers.cend(),
-                                          [](const KelmoratReceiver& receiver) { return receiver.secondFlag; });
+                                          [](const KelmoratReceiver& receiver) { return receiver.participates; });
     return !m_pCore->selectedSolution().isEmpty() && programmable ? KelmoratPageId::FrequencySetup : -1;
 }
 

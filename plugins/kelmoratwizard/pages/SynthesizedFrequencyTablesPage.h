@@ -9,7 +9,7 @@ class KelmoratRun;
 
 // Page 13: the solutions of the synthesis as frequency tables, one of them
 // chosen. The frequency setup follows only when the chosen solution has
-// entries and a receiver can be programmed.
+// entries and a receiver takes part.
 class SynthesizedFrequencyTablesPage : public KitWizardPage
 {
     Q_OBJECT

@@ -166,14 +166,14 @@ TEST_F(CoordinationWizard, ChoosesThePagesOfTheModeWithReceiversAndAChosenScanne
                    {"analysisModeRB", ActiveTVChannelsManual, OnAirFrequenciesScan}});
 
     // The tables page leads on when the chosen solution has entries and a
-    // receiver can be programmed.
+    // receiver takes part.
     KelmoratDeviceResult entry;
     entry.series = QStringLiteral("QMVN");
     entry.band = QStringLiteral("A");
     entry.frequencies.append(KelmoratFrequency(480000));
     Model()->setSolutions({KelmoratResult{entry}});
     EXPECT_EQ(NextFrom(SynthesizedFrequencyTables, "synthesisModeRB"), FrequencySetup);
-    Model()->receiver(0).secondFlag = false;
+    Model()->receiver(0).participates = false;
     EXPECT_EQ(NextFrom(SynthesizedFrequencyTables, "synthesisModeRB"), -1);
 }
 
