@@ -436,10 +436,16 @@ void KelmoratWizard::resizeEvent(QResizeEvent* event)
             cached = PageTitleWidthCache.insert(title, metrics.horizontalAdvance(title) / 2);
         widest = std::max(widest, cached.value());
     }
-    const int minimumWidth = widest + 100;
-    setMinimumSize(minimumWidth, sizeHint().height());
-    if (width() < minimumWidth)
-        resize(minimumWidth, height());
+    // Setting a minimum ends QWizard's own, which keeps the header, the page
+    // and the buttons whole: that one counts too. QWizard lays them out in
+    // a child widget of its own.
+    int wanted = widest + 100;
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            wanted = std::max(wanted, child->minimumSizeHint().width());
+    setMinimumSize(wanted, sizeHint().height());
+    if (width() < wanted)
+        resize(wanted, height());
     QResizeEvent passed(size(), event->oldSize());
     KitWizard::resizeEvent(&passed);
     m_bInResize = false;

@@ -5,4 +5,6 @@ SingleBandGroupSelectionWidget::SingleBandGroupSelectionWidget(QWidget* parent)
 {
     setupUi(this);
     deviceIdLabel->clear();
+    // The form places its controls without a layout: never narrower than it.
+    setMinimumSize(size());
 }

@@ -90,17 +90,18 @@ QImage Logo()
     return image;
 }
 
-// 164 x 314, beside the pages that show one: a tall gradient with the motif.
+// 164 x 480, beside every page, as tall as the wizard's page area: a tall
+// gradient with the motif.
 QImage Watermark()
 {
-    QImage image(164, 314, QImage::Format_ARGB32);
+    QImage image(164, 480, QImage::Format_ARGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient back(0, 0, 0, 314);
+    QLinearGradient back(0, 0, 0, 480);
     back.setColorAt(0, QColor(40, 70, 130));
-    back.setColorAt(1, QColor(140, 175, 225));
+    back.setColorAt(1, QColor(150, 182, 228));
     p.fillRect(image.rect(), back);
-    DrawCarriers(p, QRectF(14, 200, 136, 70), 5, QColor(255, 255, 255, 120));
+    DrawCarriers(p, QRectF(14, 330, 136, 80), 5, QColor(255, 255, 255, 120));
     p.end();
     return image;
 }
@@ -121,18 +122,23 @@ QImage Background()
     return image;
 }
 
-// 500 x 64, the header band behind the page title.
+// 900 x 84, the header band behind the page title and up to three lines of
+// subtitle. QWizard makes a wizard with a banner exactly as wide and its
+// header as high as the banner (when the pages fit), so this width is the
+// coordination wizard's: room for pages about 700 pixels wide beside the
+// watermark.
 QImage Banner()
 {
-    QImage image(500, 64, QImage::Format_ARGB32);
+    QImage image(900, 84, QImage::Format_ARGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient back(0, 0, 500, 0);
+    QLinearGradient back(0, 0, 900, 0);
     back.setColorAt(0, QColor(255, 255, 255));
+    back.setColorAt(0.3, QColor(225, 234, 248));
     back.setColorAt(1, QColor(205, 220, 242));
     p.fillRect(image.rect(), back);
-    p.setOpacity(0.4);
-    DrawCarriers(p, QRectF(300, 18, 190, 40), 9, QColor(120, 150, 200));
+    p.setOpacity(0.2);
+    DrawCarriers(p, QRectF(600, 28, 200, 50), 10, QColor(120, 150, 200));
     p.end();
     return image;
 }

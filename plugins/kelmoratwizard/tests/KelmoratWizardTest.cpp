@@ -247,6 +247,8 @@ TEST_F(CoordinationWizard, WalksTheAnalysisRoadThroughItsWidgets)
         if (step.id != KelmoratPageId::Summary)
             ClickNext();
     }
+    // Never narrower than what it shows: the header's banner stays whole.
+    EXPECT_EQ(wizard->width(), wizard->pixmap(QWizard::BannerPixmap).width());
     // The summary ends an analysis: Finish, named Done, is offered.
     EXPECT_TRUE(wizard->button(QWizard::FinishButton)->isVisible());
     EXPECT_EQ(wizard->button(QWizard::FinishButton)->text(), QStringLiteral("Done"));
@@ -346,7 +348,8 @@ TEST_F(CoordinationWizard, ALongPageTitleWidensTheWizardForTheRestOfTheRun)
 {
     KelmoratWizard* wizard = Wizard();
     const QString title = QStringLiteral("A page title much longer than any other page has, written out so that "
-                                         "half of its width still exceeds every title of the wizard by far");
+                                         "half of its width still exceeds every title of the wizard by far")
+                              .repeated(3);
     wizard->page(KelmoratPageId::Finish)->setTitle(title);
     wizard->resize(200, 300);
     const auto resized = [wizard] {
