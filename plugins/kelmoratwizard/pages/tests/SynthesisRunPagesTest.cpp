@@ -147,6 +147,7 @@ TEST_F(RunPages, TheProgressPageFollowsTheRunToItsSolutions)
     m_engine.script(script);
     Model()->setSynthesisRequests({Row("QMVN", "A", 2, "Standard")});
     StartSynthesis(10, 5);
+    EXPECT_EQ(State(), QStringLiteral("Synthesis Progress: Not started"));
     EXPECT_EQ(KelmoratWizard::pageHelpId(KelmoratPageId::SynthesisProgress), 557);
     EXPECT_EQ(Child<QLabel>(KelmoratPageId::SynthesisProgress, "completeLabel")->text(),
               QStringLiteral("Complete Solutions: 0 of 5"));

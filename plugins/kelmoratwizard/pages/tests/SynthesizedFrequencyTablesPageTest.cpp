@@ -308,6 +308,23 @@ TEST_F(TablesPage, FinishAsksAboutWhatWasNeitherSavedNorExported)
     EXPECT_TRUE(m_prompt.AllAnswered());
 }
 
+TEST_F(TablesPage, WithAReceiverToProgramNextGoesOnWithoutAQuestion)
+{
+    EXPECT_EQ(m_page.nextId(), -1);
+    LoadCatalogue("series=Ser\nband={Bd;25;T;;;;;;;470000 534000}\n");
+    AddTunable(QStringLiteral("Ser"), QStringLiteral("Bd"), 470.0, QStringLiteral("1"));
+    KelmoratCore model;
+    KelmoratRun run(&model, QString());
+    SynthesizedFrequencyTablesPage page(&model, nullptr);
+    page.setRun(&run);
+    EXPECT_EQ(page.nextId(), -1);
+    model.setSolutions(FixtureSolution());
+    emit run.results({}, FixtureSolution());
+    EXPECT_EQ(page.nextId(), 14);
+    EXPECT_TRUE(page.validatePage());
+    EXPECT_TRUE(m_prompt.AskedSoFar().isEmpty());
+}
+
 TEST(SolutionExportText, ListsTwentyNamesThenCountsTheOthers)
 {
     for (const auto& [count, ending] : {std::pair{25, "and 5 others..."}, std::pair{21, "and 1 other..."},
