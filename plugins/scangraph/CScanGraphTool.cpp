@@ -487,8 +487,10 @@ bool CScanGraphTool::UpdateList()
 {
     if (!m_bInitialized || !m_pFramework)
         return false;
-    // Group rows first, so that members moved below find their group's row.
-    m_pList->RefreshGroups();
+    // Group rows first, so that members placed below find their group's row.
+    for (CScannerEntry* group : CScannerEntryList::Entries())
+        if (group->IsGroup() && !group->m_strName.isEmpty() && !m_pList->ItemOfEntry(group))
+            m_pList->AddEntryItem(group, nullptr);
     const QList<CConnectionCandidate> offered = m_pFramework->GetConnectionCandidates(IID_IScanner, 1);
     QVector<Candidate> previous;
     previous.swap(m_candidates);
@@ -850,7 +852,7 @@ void CScanGraphTool::UpdateBandLabels(IScanner* scanner, IBandManager* bandManag
         return;
     for (CScanGraphToolEntry& slot : m_entries)
         if (slot.GetScanner() == scanner)
-            slot.GetGraph()->SetRangeLabels(labels);
+            slot.SetRangeLabels(labels);
 }
 
 void CScanGraphTool::SetFrequencyLabelMode(int mode)

@@ -83,7 +83,7 @@ void CScanGraphToolEntry::SetSource(IScanner* scanner, IBandManager* bandManager
     m_pLastScanner = nullptr;
     m_tracePoints.clear();
     if (m_bFrequencyPlot)
-        m_graph.SetRangeLabels({});
+        SetRangeLabels({});
     // Half a source shows nothing: the slot holds both or neither.
     if (scanner && bandManager) {
         m_pScanner = scanner;
@@ -93,6 +93,12 @@ void CScanGraphToolEntry::SetSource(IScanner* scanner, IBandManager* bandManager
     } else {
         m_graph.SetHeaderText(QString());
     }
+}
+
+void CScanGraphToolEntry::SetRangeLabels(const std::vector<GenericGraphRangeLabel>& labels)
+{
+    m_rangeLabels = labels;
+    m_graph.SetRangeLabels(labels);
 }
 
 void CScanGraphToolEntry::ShowTitle()

@@ -43,6 +43,9 @@ public:
     CGraph* GetPlot();
     const std::vector<TracePoint>& GetTracePoints() const { return m_tracePoints; }
     const std::vector<GenericGraphChannelLabel>& GetChannelLabels() const { return m_channelLabels; }
+    // The band brackets under a frequency plot.
+    void SetRangeLabels(const std::vector<GenericGraphRangeLabel>& labels);
+    const std::vector<GenericGraphRangeLabel>& GetRangeLabels() const { return m_rangeLabels; }
     // How often the slot redrew; a redraw reads every shown scan again.
     int GetRedrawCount() const { return m_nRedraws; }
 
@@ -82,6 +85,7 @@ private:
     std::vector<TracePoint> m_tracePoints;
     WaterfallPlotEx m_waterfall;
     std::vector<GenericGraphChannelLabel> m_channelLabels;
+    std::vector<GenericGraphRangeLabel> m_rangeLabels;
     double m_dLastMin = 0.0;
     double m_dLastMax = 0.0;
     IScanner* m_pLastScanner = nullptr;
