@@ -155,7 +155,7 @@ void CScanGraphPrototype::ResetScene()
 {
     for (IZarvoComponent* plot : Plots())
         if (auto* tool = qobject_cast<CScanGraphTool*>(plot->GetWidget()))
-            for (CScannerEntry* entry : CScannerEntryList::Entries())
+            for (CScannerEntry* entry : QVector<CScannerEntry*>(CScannerEntryList::Entries()))
                 tool->ForgetEntry(entry);
     CScannerEntryList::Clear();
 }

@@ -320,10 +320,10 @@ void CScanGraphTool::ComponentRemoved(IZarvoComponent* component)
                                           return candidate.provider == component;
                                       }),
                        m_candidates.end());
-    if (lostCurrent)
+    // The slots fill again from the selection that is left, from slot 0 up:
+    // a group's remaining members close up instead of following an empty plot.
+    if (lostCurrent || emptied)
         slotSourceChanged();
-    else if (emptied)
-        UpdatePlots(true);
 }
 
 IZarvoInterface* CScanGraphTool::ConnectTo(IZarvoComponent* provider, GUID iid, const QString& hint)

@@ -491,3 +491,31 @@ TEST_F(CScanGraphToolTest, AMemberGetsItsScheduleBackAfterTheGroupsScanAndLeaves
     EXPECT_EQ(RowOf(tool, rxB)->parent(), nullptr);
     EXPECT_TRUE(static_cast<ScanGraphTunableTreeItem*>(RowOf(tool, rxB))->m_bBold);
 }
+
+TEST_F(CScanGraphToolTest, AGroupClosesUpWhenAMembersComponentIsRemoved)
+{
+    OfferingChannelTool* first = AddDevice();
+    FakeScanner* rxA = AddReceiver(first, QStringLiteral("Rx A"));
+    OfferingChannelTool* second = AddDevice();
+    FakeScanner* rxB = AddReceiver(second, QStringLiteral("Rx B"));
+    rxB->m_dMinMHz = 480.0;
+    rxB->m_dMaxMHz = 490.0;
+    CScanGraphTool* tool = Open();
+    CScanGraphTunableTree* list = tool->ScannerList();
+    list->slotGroupClicked();
+    CScannerEntry* group = list->EntryOfItem(list->currentItem());
+    EntryOf(rxA)->m_pGroup = group;
+    EntryOf(rxB)->m_pGroup = group;
+    tool->UpdateList();
+    list->setCurrentItem(nullptr);
+    list->setCurrentItem(list->ItemOfEntry(group));
+    ASSERT_EQ(tool->Entry(1)->GetScanner(), rxB);
+
+    m_framework.RemoveComponent(first->GetComponentInterface());
+    EXPECT_EQ(tool->Entry(0)->GetScanner(), rxB);
+    EXPECT_EQ(tool->Entry(1)->GetScanner(), nullptr);
+    std::vector<CGraph*> plots;
+    tool->GetPlots(&plots);
+    EXPECT_EQ(plots, (std::vector<CGraph*>{tool->Entry(0)->GetGraph()}));
+    EXPECT_EQ(list->currentItem(), list->ItemOfEntry(group));
+}
