@@ -7,6 +7,7 @@
 // raster image. Prints each figure beside its target and ends with a non-zero
 // code when one is missed.
 //   cmake --build build --target scangraph_bench && QT_QPA_PLATFORM=offscreen build/bench/scangraph_bench
+#include "BenchTiming.h"
 #include "CGraphWnd.h"
 #include "CScanGraphTool.h"
 #include "CScannerEntryList.h"
@@ -19,14 +20,11 @@
 #include "ZarvoClock.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <random>
-#include <vector>
 
 namespace
 {
@@ -35,20 +33,7 @@ constexpr int Points = 20001;
 constexpr double LowMHz = 100.0;
 constexpr double HighMHz = 200.0;
 constexpr int SweepSeconds = 4;
-
-double MedianMs(const std::function<void()>& run, int runs = 11)
-{
-    run();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+constexpr int Runs = 11;
 
 // Holds a plot window out of its tool's layout, which would size it, while
 // it is measured at a size of its own; it goes back when done.
@@ -68,13 +53,6 @@ private:
     QWidget* m_window;
     QWidget* m_parent;
 };
-
-bool Report(const char* what, double ms, double targetMs)
-{
-    const bool met = ms < targetMs;
-    std::printf("%-62s %8.2f ms   target < %5.0f ms   %s\n", what, ms, targetMs, met ? "ok" : "MISSED");
-    return met;
-}
 
 // A free-range scanner holding the sweeps, the newest one half measured.
 void FillScanner(FakeScanner* scanner, FakeBandManager* plan, unsigned seed)
@@ -160,11 +138,14 @@ int main(int argc, char** argv)
     }
     const Detached graphAlone(graphWindow, 1600, 600);
     QImage graphImage(1600, 600, QImage::Format_ARGB32_Premultiplied);
-    met = Report("frequency plot: slot redraw + paint at 1600 x 600", MedianMs([&] {
-                     frequency->Entry(0)->Update(true);
-                     graphWindow->render(&graphImage);
-                 }),
-                 50) && met;
+    met = BenchTiming::Report("frequency plot: redraw + paint, 1600 x 600",
+                              BenchTiming::MedianMs(
+                                  [&] {
+                                      frequency->Entry(0)->Update(true);
+                                      graphWindow->render(&graphImage);
+                                  },
+                                  Runs),
+                              50) && met;
 
     CScanGraphTool* waterfall = bench.Open(QStringLiteral("waterfall"), 1);
     CWaterfallWnd* waterfallWindow = waterfall ? waterfall->WaterfallWindow() : nullptr;
@@ -174,11 +155,14 @@ int main(int argc, char** argv)
     }
     const Detached waterfallAlone(waterfallWindow, 1600, 900);
     QImage waterfallImage(1600, 900, QImage::Format_ARGB32_Premultiplied);
-    met = Report("waterfall: slot redraw + paint at 1600 x 900, 50,000 samples", MedianMs([&] {
-                     waterfall->Entry(0)->Update(true);
-                     waterfallWindow->render(&waterfallImage);
-                 }),
-                 100) && met;
+    met = BenchTiming::Report("waterfall: redraw + paint, 1600 x 900, 50,000 samples",
+                              BenchTiming::MedianMs(
+                                  [&] {
+                                      waterfall->Entry(0)->Update(true);
+                                      waterfallWindow->render(&waterfallImage);
+                                  },
+                                  Runs),
+                              100) && met;
 
     // A group: three slots redrawn on one tick, within a third of the 1 s tick.
     CScanGraphTool* group = bench.Open(QStringLiteral("waterfall"), 3);
@@ -188,11 +172,14 @@ int main(int argc, char** argv)
         return 1;
     }
     const Detached groupAlone(groupWindow, 1600, 900);
-    met = Report("waterfall group of 3: all slots redrawn + paint at 1600 x 900", MedianMs([&] {
-                     group->UpdatePlots(true);
-                     groupWindow->render(&waterfallImage);
-                 }),
-                 333) && met;
+    met = BenchTiming::Report("waterfall group of 3: redraw + paint, 1600 x 900",
+                              BenchTiming::MedianMs(
+                                  [&] {
+                                      group->UpdatePlots(true);
+                                      groupWindow->render(&waterfallImage);
+                                  },
+                                  Runs),
+                              333) && met;
     if (qEnvironmentVariableIsSet("SCANGRAPH_BENCH_IMAGES")) {
         graphImage.save(QStringLiteral("scangraph_bench_frequency.png"));
         waterfallImage.save(QStringLiteral("scangraph_bench_waterfall.png"));
