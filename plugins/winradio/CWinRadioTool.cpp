@@ -469,7 +469,7 @@ QVector<float> CWinRadioTool::XScanner::GetScanLevels(int scan)
     const QVector<Scan>& scans = m_pTool->m_scans;
     if (scans.isEmpty())
         return {};
-    return scans[std::clamp(scan, 0, scans.size() - 1)].levels;
+    return scans[std::clamp<qsizetype>(scan, 0, scans.size() - 1)].levels;
 }
 
 int CWinRadioTool::XScanner::GetScanLevelCount(int scan)

@@ -14,11 +14,12 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLibrary>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 #include <memory>
 
@@ -132,27 +133,32 @@ protected:
             m_framework.RemoveComponent(tool);
     }
 
+    // A sim-only entry point of a stub, reached without loading or unloading
+    // anything (the dynamic loader counts the extra reference on its own).
+    template <class Function>
+    static bool CallSim(const char* library, const char* entry, Function call)
+    {
+        void* handle = dlopen(QFile::encodeName(StubPath(library)).constData(), RTLD_NOW | RTLD_NOLOAD);
+        if (!handle)
+            return false;
+        if (void* symbol = dlsym(handle, entry))
+            call(symbol);
+        dlclose(handle);
+        return true;
+    }
+
     // Lets every hanging stub call return (both libraries).
     static void ReleaseHangs()
     {
-        for (const char* name : {"libwrapi32.so", "libwrg305api.so"}) {
-            QLibrary library(StubPath(name));
-            if (!library.load())
-                continue;
-            if (auto release = reinterpret_cast<void (*)()>(library.resolve("WinRadioSimReleaseHang")))
-                release();
-            library.unload();
-        }
+        for (const char* name : {"libwrapi32.so", "libwrg305api.so"})
+            CallSim(name, "WinRadioSimReleaseHang", [](void* release) { reinterpret_cast<void (*)()>(release)(); });
     }
 
     static int HangingCalls(const char* name)
     {
-        QLibrary library(StubPath(name));
-        if (!library.load())
-            return 0;
-        auto hanging = reinterpret_cast<int (*)()>(library.resolve("WinRadioSimHangingCalls"));
-        const int calls = hanging ? hanging() : 0;
-        library.unload();
+        int calls = 0;
+        CallSim(name, "WinRadioSimHangingCalls",
+                [&](void* hanging) { calls = reinterpret_cast<int (*)()>(hanging)(); });
         return calls;
     }
 
@@ -163,9 +169,9 @@ protected:
     FakeTool m_kt7Tool;
     FakeTool m_w6Tool;
     FakeTool m_genericTool;
-    FakeBandManager m_kt7{&m_kt7Tool};
-    FakeBandManager m_w6{&m_w6Tool};
-    FakeBandManager m_generic{&m_genericTool};
+    FakeBandManager m_kt7{m_kt7Tool.GetComponentInterface()};
+    FakeBandManager m_w6{m_w6Tool.GetComponentInterface()};
+    FakeBandManager m_generic{m_genericTool.GetComponentInterface()};
     std::unique_ptr<CWinRadioPlugin> m_plugin;
     CWinRadioPrototype* m_pPrototype = nullptr;
 };

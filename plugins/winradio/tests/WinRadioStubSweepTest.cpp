@@ -12,9 +12,12 @@ namespace
 class WinRadioStubSweepTest : public WinRadioStubFixture
 {
 protected:
-    // Starts the plug-in on a world of one receiver; its scanner set to 470-471 MHz.
+    // Starts the plug-in on a world of one receiver, with only its family's
+    // library; its scanner set to 470-471 MHz.
     IScanner* StartOn(const QJsonObject& wr1000, const QJsonArray& g3)
     {
+        // The WR-1000 tool is made whenever its library loads.
+        UseLibraries(!wr1000.isEmpty(), !g3.isEmpty());
         WriteWorld(World(wr1000, g3));
         if (!StartPlugin() || ReceiverTools().size() != 1)
             return nullptr;
