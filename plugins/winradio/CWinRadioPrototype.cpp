@@ -69,7 +69,6 @@ CWinRadioPrototype::CWinRadioPrototype()
 
 CWinRadioPrototype::~CWinRadioPrototype()
 {
-    m_xBandManager.Clear();
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -119,6 +118,12 @@ void CWinRadioPrototype::Shutdown()
         disconnect(&m_usbAgent, &WRUSBAgentWin::deviceAdded, this, &CWinRadioPrototype::slotAddDevice);
         api.UnloadG3Api();
     }
+    m_xBandManager.Clear();
+}
+
+void CWinRadioPrototype::ComponentRemoved(IZarvoComponent* component)
+{
+    m_xBandManager.Forget(component);
 }
 
 bool CWinRadioPrototype::CreateDeviceTool(const QString& name)
@@ -241,6 +246,13 @@ void CWinRadioPrototype::XBandManager::Clear()
     for (const Entry& entry : std::as_const(m_entries))
         --entry.source->m_nRefCount;
     m_entries.clear();
+}
+
+void CWinRadioPrototype::XBandManager::Forget(IZarvoComponent* component)
+{
+    for (int i = m_entries.size() - 1; i >= 0; --i)
+        if (IsInterfaceOf(component, m_entries[i].source))
+            m_entries.remove(i);
 }
 
 const CWinRadioPrototype::XBandManager::Entry* CWinRadioPrototype::XBandManager::At(int band) const

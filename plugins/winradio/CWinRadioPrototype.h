@@ -31,6 +31,7 @@ public:
     void ResetScene() override;
     void SceneLoaded() override;
     void Shutdown() override;
+    void ComponentRemoved(IZarvoComponent* component) override;
     bool LoadSettings(const QList<QPair<QString, QString>>& settings, int mode) override;
     bool SaveSettings(QList<QPair<QString, QString>>* settings, int mode) override;
     IZarvoComponent* CreateTool(const QString& name, int location) override;
@@ -77,7 +78,10 @@ public:
         }
 
         void Build(IZarvoFramework* framework);
+        // Lowers the counts of the plans it holds.
         void Clear();
+        // Drops the bands of a plan whose component goes.
+        void Forget(IZarvoComponent* component);
         const QVector<Entry>& Entries() const { return m_entries; }
 
         IZarvoComponent* GetComponent() override;

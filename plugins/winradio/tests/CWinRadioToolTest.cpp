@@ -37,6 +37,15 @@ protected:
 
     void TearDown() override { m_framework.RemoveComponent(m_pTool->GetComponentInterface()); }
 
+    // Ticks the tool until its scan ended.
+    bool TickUntilIdle()
+    {
+        return TestWait::Until([&] {
+            m_pTool->TimerTick();
+            return !m_pTool->IsScanning();
+        });
+    }
+
     // Polls closely: the thinning test waits for 1177 sweeps.
     bool WaitForStoredIndex(qint64 index)
     {
@@ -96,10 +105,7 @@ TEST_F(WinRadioToolTest, SingleSweepStopsAfterTheFirstCompleteSweepAndKeepsIt)
     EXPECT_EQ(m_framework.FindTimerClient(m_pTool->GetComponentInterface()).intervalMs, 1000);
     EXPECT_TRUE(m_framework.m_statusTexts.contains(QStringLiteral("Connecting to WiNRADiO\u00AE...")));
 
-    ASSERT_TRUE(TestWait::Until([&] {
-        m_pTool->TimerTick();
-        return !m_pTool->IsScanning();
-    }));
+    ASSERT_TRUE(TickUntilIdle());
     ASSERT_EQ(m_pScanner->GetScanTimes().size(), 1);
     const QVector<float> levels = m_pScanner->GetScanLevels(7);
     ASSERT_EQ(levels.size(), 41);
@@ -116,10 +122,7 @@ TEST_F(WinRadioToolTest, ZeroDbmReadingsDoNotStallTheScan)
     ASSERT_EQ(m_pScanner->SetFreeScan(470.0, 471.0, 0), 0);
     m_pScanner->SetSchedule(CTimeStamp(), CTimeStamp(), true);
     ASSERT_TRUE(m_pScanner->StartScan());
-    ASSERT_TRUE(TestWait::Until([&] {
-        m_pTool->TimerTick();
-        return !m_pTool->IsScanning();
-    }));
+    ASSERT_TRUE(TickUntilIdle());
     EXPECT_EQ(m_pScanner->GetScanLevels(0), QVector<float>(41, 0.0f));
 }
 
@@ -151,10 +154,7 @@ TEST_F(WinRadioToolTest, AttenuatorDropsScansWhileIdleAndWaitsWhileScanning)
     ASSERT_EQ(m_pScanner->SetFreeScan(470.0, 471.0, 0), 0);
     m_pScanner->SetSchedule(CTimeStamp(), CTimeStamp(), true);
     ASSERT_TRUE(m_pScanner->StartScan());
-    ASSERT_TRUE(TestWait::Until([&] {
-        m_pTool->TimerTick();
-        return !m_pTool->IsScanning();
-    }));
+    ASSERT_TRUE(TickUntilIdle());
     ASSERT_TRUE(m_pScanner->HasScanData());
     int changes = m_pScanner->GetChangeCount();
     EXPECT_EQ(m_pScanner->SetAttenuator(true), 0);
@@ -184,10 +184,7 @@ TEST_F(WinRadioToolTest, ReadErrorsAndAbsentReceiversStopAsNotResponding)
     ASSERT_EQ(m_pScanner->SetFreeScan(470.0, 471.0, 0), 0);
     m_pRadio->m_nFailAfter = 5;
     ASSERT_TRUE(m_pScanner->StartScan());
-    ASSERT_TRUE(TestWait::Until([&] {
-        m_pTool->TimerTick();
-        return !m_pTool->IsScanning();
-    }));
+    ASSERT_TRUE(TickUntilIdle());
     EXPECT_EQ(AlertTexts(), QStringList{QStringLiteral("WiNRADiO: Not responding")});
 
     m_pRadio->m_nFailAfter = -1;
