@@ -8,8 +8,16 @@
 #include <cstdint>
 #include <cstring>
 
+namespace
+{
+// The walk's debug lines would slow the run down.
+void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static const bool quiet = (qInstallMessageHandler(Quiet), true);
+    (void)quiet;
     if (size < 1)
         return 0;
     const bool list = (data[0] & 1) == 0;
