@@ -225,7 +225,9 @@ void ActiveTVChannelsManualPage::resetUnits()
     const QString country = m_pCore->selectedCountry();
     const bool imperial = country == QStringLiteral("United States") || country == QStringLiteral("United Kingdom");
     measureChanged(imperial);
-    (imperial ? m_ui->milesRB : m_ui->kmRB)->click();
+    // Not click(): a disabled panel (no station files) ignores clicks, and
+    // the buttons would then disagree with the radius choices.
+    (imperial ? m_ui->milesRB : m_ui->kmRB)->setChecked(true);
     m_ui->radiusCO->setCurrentIndex(0);
 }
 

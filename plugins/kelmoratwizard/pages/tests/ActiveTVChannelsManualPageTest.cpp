@@ -141,6 +141,9 @@ TEST_F(TVChannelsManual, ACountryWithoutPlanOrFilesHasAnEmptyListAndNoSearch)
     for (const char* name : {"zipLA", "zipED", "radiusLA", "radiusCO", "milesRB", "kmRB", "searchResultsList",
                              "searchLabel", "goPB", "useEntriesPB"})
         EXPECT_FALSE(Child<QWidget>(name)->isEnabled()) << name;
+    // The disabled panel still follows the country's units.
+    EXPECT_TRUE(Child<QRadioButton>("kmRB")->isChecked());
+    EXPECT_EQ(Radius()->currentText(), QStringLiteral("50"));
     // Back in a country with files, the panel is there again.
     m_model->setSelectedCountry(QStringLiteral("Germany"));
     EXPECT_TRUE(Child<QLineEdit>("zipED")->isEnabled());
