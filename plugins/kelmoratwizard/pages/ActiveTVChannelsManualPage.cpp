@@ -25,16 +25,6 @@ void FixHeader(QHeaderView* header)
     header->setSectionsMovable(false);
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
-
-// The whole file, or false when it cannot be opened.
-bool ReadWholeFile(const QString& path, QByteArray* bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    *bytes = file.readAll();
-    return true;
-}
 }
 
 ActiveTVChannelsManualPage::ActiveTVChannelsManualPage(KelmoratCore* core, QWidget* parent)
@@ -182,16 +172,24 @@ bool ActiveTVChannelsManualPage::dataFilesAvailable() const
            && QFileInfo::exists(folder + QStringLiteral("/ZipCode.csv"));
 }
 
+bool ActiveTVChannelsManualPage::readCountryFile(const QString& name, const char* failure, QByteArray* bytes)
+{
+    const QString path = countryFolder() + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ZarvoPrompt::Critical(this, tr("Frequency Compatibility Calculator"), tr(failure).arg(path));
+        return false;
+    }
+    *bytes = file.readAll();
+    return true;
+}
+
 bool ActiveTVChannelsManualPage::loadPostalCodes()
 {
     m_postalCodes.clear();
-    const QString path = countryFolder() + QStringLiteral("/ZipCode.csv");
     QByteArray bytes;
-    if (!ReadWholeFile(path, &bytes)) {
-        ZarvoPrompt::Critical(this, tr("Frequency Compatibility Calculator"),
-                              tr("Could not open postal code list \"%1\".").arg(path));
+    if (!readCountryFile(QStringLiteral("ZipCode.csv"), QT_TR_NOOP("Could not open postal code list \"%1\"."), &bytes))
         return false;
-    }
     m_postalCodes = ReadPostalCodes(bytes);
     return true;
 }
@@ -199,13 +197,9 @@ bool ActiveTVChannelsManualPage::loadPostalCodes()
 bool ActiveTVChannelsManualPage::loadStations()
 {
     m_stations.clear();
-    const QString path = countryFolder() + QStringLiteral("/TVChannels.csv");
     QByteArray bytes;
-    if (!ReadWholeFile(path, &bytes)) {
-        ZarvoPrompt::Critical(this, tr("Frequency Compatibility Calculator"),
-                              tr("Could not open station list \"%1\".").arg(path));
+    if (!readCountryFile(QStringLiteral("TVChannels.csv"), QT_TR_NOOP("Could not open station list \"%1\"."), &bytes))
         return false;
-    }
     m_stations = ReadTVStations(bytes);
     return true;
 }

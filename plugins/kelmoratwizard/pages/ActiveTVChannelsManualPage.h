@@ -55,6 +55,9 @@ private slots:
 private:
     QString countryFolder() const;
     bool dataFilesAvailable() const;
+    // The file of the country's folder; a critical box with the failure text
+    // (its %1 the path) when it cannot be opened.
+    bool readCountryFile(const QString& name, const char* failure, QByteArray* bytes);
     bool loadPostalCodes();
     bool loadStations();
     void fillSearchResults();
