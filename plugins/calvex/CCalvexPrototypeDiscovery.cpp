@@ -11,6 +11,8 @@
 
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace
 {
 constexpr int HardwareIds = 256;
@@ -40,6 +42,11 @@ int CCalvexPrototype::Activate(quint32 clientId, const QString& model, const QSt
     record.firstSeen = CTimeStamp::Now();
     record.lastRequest = record.firstSeen;
     QMutexLocker locker(&m_discoveryMutex);
+    // A new appearance makes earlier answers stale, pending ones too: one
+    // device never waits twice to be bound.
+    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                   [clientId](const CCalvexDiscoveryRecord& old) { return old.clientId == clientId; }),
+                    m_pending.end());
     m_discovery.insert(clientId, record);
     m_nDiscoveryCount = int(m_discovery.size());
     return IRavikActivator::ACTIVATE_TAKEN;

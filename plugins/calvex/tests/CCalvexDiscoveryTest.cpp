@@ -111,6 +111,21 @@ TEST_F(Discovery, AnswersMoveADeviceToPending)
     EXPECT_TRUE(m_log.HasLine(QStringLiteral("CalvexPrototype: Moving 00000001 to pending list")));
 }
 
+TEST_F(Discovery, ADeviceWaitsOnceToBeBound)
+{
+    DesignTool(2);
+    m_framework.SetMode(true);
+    Discover(0x51, 2, QStringLiteral("A"));
+    // Lost and back under the same id before the sync pass.
+    m_pPrototype->ClientLost(0x51);
+    Discover(0x51, 2, QStringLiteral("A"));
+    ASSERT_EQ(m_pPrototype->GetPendingRecords().size(), 1);
+    m_clock.AdvanceMs(2501);
+    m_pPrototype->TimerTick();
+    EXPECT_EQ(ToolCount(), 1);
+    EXPECT_TRUE(ToolOf(0)->IsAttached());
+}
+
 TEST_F(Discovery, SyncPassMatchesByHardwareIdAfterGoingLive)
 {
     CCalvexTool* one = DesignTool(1);
