@@ -6,10 +6,14 @@
 #include <QStringList>
 
 // The simulated receivers' frequency plans, read from the KT7 band files of a
-// folder: the band name of the first line and the group and channel lines.
+// folder: the band name of the first line, the tuning chunks and steps, and
+// the group and channel lines.
 class CSimBandPlans
 {
 public:
+    // Frequencies one band may tune to; more are not read.
+    static constexpr int MaxTunable = 200000;
+
     struct Channel
     {
         int code = 0;
@@ -20,12 +24,26 @@ public:
     {
         int code = 0;
         QString name;
+        // Ascending in frequency, as the program lists them.
         QList<Channel> channels;
+
+        const Channel* FindByCode(int code) const;
+        // The position of a channel number; -1 when the group has none.
+        int IndexOfNumber(const QString& number) const;
     };
     struct Band
     {
         QString name;
         QList<Group> groups;
+        // Every frequency of the tuning chunks, ascending, each once.
+        QList<int> tunableKHz;
+        QList<int> stepsKHz;
+
+        const Group* FindByCode(int code) const;
+        const Group* FindByName(const QString& name) const;
+        // The lowest and highest frequency the band tunes to (its channels'
+        // when it has no chunks); false when it has neither.
+        bool Range(int* lowKHz, int* highKHz) const;
     };
 
     // Reads every "*.kt7" file of the folder; a missing folder reads as none.

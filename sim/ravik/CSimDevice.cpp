@@ -43,6 +43,29 @@ void CSimDevice::OnTick(qint64 nowMs)
     }
 }
 
+void CSimDevice::OnHostGone(quint32)
+{
+}
+
+void CSimDevice::OnReset()
+{
+}
+
+QString CSimDevice::Control(const QStringList& words)
+{
+    return QStringLiteral("ERR a %1 does not know %2").arg(m_config.model, words.value(0));
+}
+
+QList<CSimCarrier> CSimDevice::Carriers() const
+{
+    return {};
+}
+
+QString CSimDevice::ConfigError() const
+{
+    return {};
+}
+
 void CSimDevice::Register(const QString& model, Factory factory)
 {
     Factories().insert(model, std::move(factory));

@@ -2,6 +2,8 @@
 
 #include "CSimWorld.h"
 
+class CSimBandPlans;
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,12 @@ public:
         // Sends one line (the stars are added) from the device to one host,
         // or to every host that asked who it is when hostId is 0.
         virtual void SendLine(CSimDevice* device, const QString& line, quint32 hostId) = 0;
+        // Milliseconds since the simulator's start, as of the last event.
+        virtual qint64 NowMs() const = 0;
+        // The band plans; null when the simulator has none.
+        virtual const CSimBandPlans* Bands() const = 0;
+        // Every carrier on the air but the given device's own.
+        virtual QList<CSimCarrier> OnAir(const CSimDevice* except) const = 0;
     };
 
     using Factory = std::function<std::unique_ptr<CSimDevice>(const CSimReceiverConfig&, Network*)>;
@@ -38,6 +46,17 @@ public:
     virtual void OnIdentified(quint32 hostId);
     // Every few milliseconds; nowMs runs from the simulator's start.
     virtual void OnTick(qint64 nowMs);
+    // A host left the network.
+    virtual void OnHostGone(quint32 hostId);
+    // The device left the network or restarted: what hosts asked of it is gone.
+    virtual void OnReset();
+    // A control command addressed to this device (its words, the command
+    // first); the answer starts with "OK" or "ERR".
+    virtual QString Control(const QStringList& words);
+    // The device's own transmitters as others hear them.
+    virtual QList<CSimCarrier> Carriers() const;
+    // Why the device cannot run its configuration; empty when it can.
+    virtual QString ConfigError() const;
 
     const CSimReceiverConfig& Config() const { return m_config; }
     // The last lines received, oldest first.

@@ -2,6 +2,7 @@
 
 #include "CSimBandPlans.h"
 #include "CSimFrame.h"
+#include "CSimKt7Receiver.h"
 
 #include <QRegularExpression>
 
@@ -85,6 +86,8 @@ CSimNetwork::CSimNetwork(const CSimBandPlans* bands, quint64 seed)
     : m_pBands(bands)
     , m_nRandom(seed ^ 0x9E3779B97F4A7C15ULL)
 {
+    static const bool registered = (CSimKt7Receiver::Register(), true);
+    Q_UNUSED(registered);
 }
 
 CSimNetwork::~CSimNetwork() = default;
@@ -114,8 +117,13 @@ bool CSimNetwork::AddReceiver(const CSimReceiverConfig& config, QString* error)
         return false;
     }
     auto slot = std::make_unique<Slot>();
-    slot->clientId = NewClientId();
     slot->device = CSimDevice::Create(config, this);
+    const QString refused = slot->device->ConfigError();
+    if (!refused.isEmpty()) {
+        *error = QStringLiteral("receiver %1: %2").arg(config.hardwareId).arg(refused);
+        return false;
+    }
+    slot->clientId = NewClientId();
     m_slotOfDevice.insert(slot->device.get(), slot.get());
     m_slots.push_back(std::move(slot));
     PushList(nullptr);
@@ -148,10 +156,14 @@ CSimNetwork::Host* CSimNetwork::LearnHost(const Endpoint& from, quint32 clientId
 
 void CSimNetwork::ForgetHost(quint64 key)
 {
+    const quint32 clientId = m_hosts.value(key).clientId;
     m_hosts.remove(key);
     for (auto& slot : m_slots) {
         slot->askedHosts.remove(key);
         slot->heardBy.remove(key);
+        // Another host may go by the same id; its requests stay.
+        if (!FindHostById(clientId))
+            slot->device->OnHostGone(clientId);
     }
     for (auto partial = m_partials.begin(); partial != m_partials.end();) {
         if (partial->host == key)
@@ -242,6 +254,15 @@ void CSimNetwork::AskHosts(Slot& slot)
         AppendBigEndian(payload, 1, 2);
         SendFromDevice(slot, host, 0, CSimFrame::KindIdentify, payload);
     }
+}
+
+QList<CSimCarrier> CSimNetwork::OnAir(const CSimDevice* except) const
+{
+    QList<CSimCarrier> carriers = m_carriers;
+    for (const auto& slot : m_slots)
+        if (slot->device.get() != except)
+            carriers += slot->device->Carriers();
+    return carriers;
 }
 
 void CSimNetwork::SendLine(CSimDevice* device, const QString& line, quint32 hostId)
@@ -494,6 +515,7 @@ void CSimNetwork::Tick(qint64 nowMs)
             slot->askedHosts.clear();
             slot->heardBy.clear();
             slot->firmware = Firmware();
+            slot->device->OnReset();
             PushList(nullptr);
             AskHosts(*slot);
         }
@@ -532,11 +554,39 @@ QString CSimNetwork::Control(const QString& line, qint64 nowMs)
             return QStringLiteral("ERR ") + error;
         return QStringLiteral("OK added %1 client %2").arg(hardwareId).arg(Hex8(m_slots.back()->clientId));
     }
+    if (command == QLatin1String("set") || command == QLatin1String("knob") || command == QLatin1String("hold")
+        || command == QLatin1String("free")) {
+        int hardwareId = 0;
+        if (!number(1, &hardwareId))
+            return QStringLiteral("ERR usage: %1 <hardware id> ...").arg(command);
+        Slot* slot = FindSlotByHardwareId(hardwareId);
+        if (!slot)
+            return QStringLiteral("ERR no hardware id %1").arg(hardwareId);
+        return slot->device->Control(words);
+    }
+    if (command == QLatin1String("rejoin") && words.size() == 3 && words.at(2) == QLatin1String("new")) {
+        int hardwareId = 0;
+        Slot* slot = number(1, &hardwareId) ? FindSlotByHardwareId(hardwareId) : nullptr;
+        if (!slot)
+            return QStringLiteral("ERR no hardware id %1").arg(words.at(1));
+        if (slot->rebootUntilMs >= 0)
+            return QStringLiteral("ERR hardware id %1 is rebooting").arg(hardwareId);
+        // Back as a new client, as after a restart.
+        slot->listed = true;
+        slot->clientId = NewClientId();
+        slot->askedHosts.clear();
+        slot->heardBy.clear();
+        slot->device->OnReset();
+        PushList(nullptr);
+        AskHosts(*slot);
+        return QStringLiteral("OK rejoin %1 client %2").arg(hardwareId).arg(Hex8(slot->clientId));
+    }
     if (command == QLatin1String("remove") || command == QLatin1String("rejoin") || command == QLatin1String("silence")
         || command == QLatin1String("wake") || command == QLatin1String("lines")) {
         int hardwareId = 0;
         if (words.size() != 2 || !number(1, &hardwareId))
-            return QStringLiteral("ERR usage: %1 <hardware id>").arg(command);
+            return QStringLiteral("ERR usage: %1 <hardware id>%2")
+                .arg(command, command == QLatin1String("rejoin") ? QStringLiteral(" [new]") : QString());
         Slot* slot = FindSlotByHardwareId(hardwareId);
         if (!slot)
             return QStringLiteral("ERR no hardware id %1").arg(hardwareId);
@@ -552,6 +602,8 @@ QString CSimNetwork::Control(const QString& line, qint64 nowMs)
             const bool listed = command == QLatin1String("rejoin");
             if (slot->listed != listed && slot->rebootUntilMs < 0) {
                 slot->listed = listed;
+                if (!listed)
+                    slot->device->OnReset();
                 PushList(nullptr);
                 if (listed)
                     AskHosts(*slot);

@@ -56,7 +56,13 @@ public:
     // One control command; the answer starts with "OK" or "ERR".
     QString Control(const QString& line, qint64 nowMs);
 
+    // Carriers on the air besides the receivers' own.
+    void SetCarriers(const QList<CSimCarrier>& carriers) { m_carriers = carriers; }
+
     void SendLine(CSimDevice* device, const QString& line, quint32 hostId) override;
+    qint64 NowMs() const override { return m_nNowMs; }
+    const CSimBandPlans* Bands() const override { return m_pBands; }
+    QList<CSimCarrier> OnAir(const CSimDevice* except) const override;
 
     int HostCount() const { return static_cast<int>(m_hosts.size()); }
     int BadDatagrams() const { return m_nBadDatagrams; }
@@ -134,6 +140,7 @@ private:
     const CSimBandPlans* m_pBands;
     quint64 m_nRandom;
     qint64 m_nNowMs = 0;
+    QList<CSimCarrier> m_carriers;
     QMap<quint64, Host> m_hosts;
     std::vector<std::unique_ptr<Slot>> m_slots;
     QMap<CSimDevice*, Slot*> m_slotOfDevice;

@@ -55,6 +55,19 @@ bool ReadReceiver(const QJsonObject& object, CSimReceiverConfig* receiver, QStri
         }
         receiver->channels.append(channel.toObject().toVariantMap());
     }
+    const QJsonValue properties = object.value(QStringLiteral("properties"));
+    if (!properties.isUndefined() && !properties.isObject()) {
+        *error = QStringLiteral("properties is not an object");
+        return false;
+    }
+    receiver->properties = properties.toObject().toVariantMap();
+    if (object.contains(QStringLiteral("scanMsPerPoint"))) {
+        if (!IntegerIn(object.value(QStringLiteral("scanMsPerPoint")), 0, 1000, &number)) {
+            *error = QStringLiteral("scanMsPerPoint not a number from 0 to 1000");
+            return false;
+        }
+        receiver->scanMsPerPoint = static_cast<int>(number);
+    }
     for (const QJsonValue& fault : object.value(QStringLiteral("faults")).toArray()) {
         if (!CSimWorld::FaultNames.contains(fault.toString())) {
             *error = QStringLiteral("unknown fault \"%1\"").arg(fault.toString());

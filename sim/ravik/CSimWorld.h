@@ -16,6 +16,10 @@ struct CSimReceiverConfig
     QString version = QStringLiteral("1.147");
     // Per channel the values the receiver starts with ("name", ...).
     QList<QVariantMap> channels;
+    // Values of the receiver as a whole, by property name.
+    QVariantMap properties;
+    // Milliseconds a spectrum scan spends on one frequency.
+    int scanMsPerPoint = 2;
     // "nack", "fail", "silent", "abort": firmware behaviour of the receiver.
     QSet<QString> faults;
     // Load runs: a text every so many milliseconds once a host asked who the

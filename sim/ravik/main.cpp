@@ -125,6 +125,7 @@ int main(int argc, char** argv)
         return 2;
     }
     CSimNetwork network(&bands, seed);
+    network.SetCarriers(world.m_carriers);
     QFile log;
     if (!options.log.isEmpty()) {
         log.setFileName(options.log);

@@ -142,7 +142,8 @@ TEST_F(RavikLinkSim, ActivatorsSeeDevicesComeGoAndRejoin)
 
 TEST_F(RavikLinkSim, TextsTravelBothWays)
 {
-    Start(World({Receiver(1, "KT7D", "A")}));
+    // A model the simulator gives no protocol, so only the relayed texts arrive.
+    Start(World({Receiver(1, "KT9", "A")}));
     FakeDevice* device = AddDevice();
     GoLive();
     const quint32 id = Offered(device, 1).first();
