@@ -231,6 +231,11 @@ void CCalvexPrototype::Shutdown()
 
 void CCalvexPrototype::ComponentRemoved(IZarvoComponent* component)
 {
+    // A removed tool is destroyed later: it must not be matched meanwhile.
+    QList<ICalvexTool*>& tools = CCalvexGlobals::Instance().tools;
+    tools.erase(std::remove_if(tools.begin(), tools.end(),
+                               [component](ICalvexTool* tool) { return tool->GetComponent() == component; }),
+                tools.end());
     if (m_pBandManager && IsInterfaceOf(component, m_pBandManager)) {
         --m_pBandManager->m_nRefCount;
         m_pBandManager = nullptr;

@@ -339,6 +339,7 @@ void CCalvexTool::SetAttached(bool attach)
             ResetScanState(channel);
         m_attachTime = CTimeStamp::Now();
         m_nTicksSinceAttach = 0;
+        m_nReadyTicks = -1;
     } else {
         m_outputQueue.clear();
         m_lastSend = CTimeStamp();

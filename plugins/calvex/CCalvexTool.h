@@ -174,8 +174,10 @@ public:
     bool IsUpgrading() const { return m_bUpgrading; }
     bool IsStopping() const { return m_bStopping; }
     bool IsEditingAllowed() const { return m_bEditingAllowed; }
-    // Device-timer ticks while attached since the last attach.
+    // Device-timer ticks while attached since the last attach, and the tick
+    // that completed the device's properties since then (-1 until one did).
     int GetTicksSinceAttach() const { return m_nTicksSinceAttach; }
+    int GetReadyTicks() const { return m_nReadyTicks; }
     const std::vector<CCalvexViewEntry>& GetViewEntries(int kind) const { return m_viewEntries[kind]; }
 
     // The interface objects.
@@ -396,6 +398,7 @@ private:
     bool m_bDebugAlerts = false;
     qint64 m_nHistoryInterval = 0;
     int m_nTicksSinceAttach = 0;
+    int m_nReadyTicks = -1;
     QRecursiveMutex m_mutex;
 
     QAction* m_pChannelPropertiesAction = nullptr;

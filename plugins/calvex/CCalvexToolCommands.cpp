@@ -244,6 +244,8 @@ void CCalvexTool::TimerTick()
                                                       m_reported.GetChannel(channel));
                     }
                     m_bReady = true;
+                    if (m_nReadyTicks < 0)
+                        m_nReadyTicks = m_nTicksSinceAttach;
                 }
             }
 
