@@ -1,5 +1,7 @@
 #include "CCalvexGlobals.h"
 
+#include "ZarvoClock.h"
+
 #include <QSettings>
 
 CCalvexGlobals& CCalvexGlobals::Instance()
@@ -10,5 +12,13 @@ CCalvexGlobals& CCalvexGlobals::Instance()
 
 bool CCalvexGlobals::ReadRfAutoLogging()
 {
-    return QSettings().value(QStringLiteral("RF Auto Logging"), false).toBool();
+    static std::atomic<qint64> readAt{0};
+    static std::atomic<bool> value{false};
+    const qint64 now = ZarvoClock::Current()->MonotonicMs();
+    const qint64 last = readAt.load();
+    if (last == 0 || now - last >= RfAutoLoggingReadMs || now < last) {
+        value = QSettings().value(QStringLiteral("RF Auto Logging"), false).toBool();
+        readAt = now == 0 ? 1 : now;
+    }
+    return value.load();
 }

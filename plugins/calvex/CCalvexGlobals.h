@@ -48,7 +48,9 @@ public:
     std::atomic<int> messageInterval{20};
     std::atomic<int> initializationInterval{0};
 
-    // The application setting "RF Auto Logging".
+    // The application setting "RF Auto Logging". Every tool re-reads it on
+    // each tick: one read serves them all for RfAutoLoggingReadMs.
+    static constexpr qint64 RfAutoLoggingReadMs = 100;
     static bool ReadRfAutoLogging();
 
 private:

@@ -33,6 +33,13 @@ QString UpdateCommand(int channel)
 {
     return QStringLiteral("UPDATE %1 ADD").arg(channel + 1);
 }
+
+// Asked on every tick of every tool: made once.
+const QStringList& UpdateTokens(int channel)
+{
+    static const QStringList tokens[2] = {SplitCommand(UpdateCommand(0)), SplitCommand(UpdateCommand(1))};
+    return tokens[channel];
+}
 }
 
 void CCalvexTool::SendCommand(const QString& text, bool track)
@@ -132,7 +139,7 @@ void CCalvexTool::EnsureMetering(const std::vector<CCalvexPropertyDef>&, int cha
     qDebug("Attempting lost metering/update recovery; deleting \"%s\"",
            qPrintable(request.tokens.join(QLatin1Char(' '))));
     m_requests.removeAt(pending);
-    const int update = FindRequest(SplitCommand(UpdateCommand(channel)));
+    const int update = FindRequest(UpdateTokens(channel));
     if (update >= 0)
         m_requests.removeAt(update);
 }
@@ -208,7 +215,7 @@ void CCalvexTool::TimerTick()
         if (!m_bStopping) {
             const int channels = GetChannelCount();
             for (int channel = 0; channel < channels; ++channel)
-                if (FindRequest(SplitCommand(UpdateCommand(channel))) < 0)
+                if (FindRequest(UpdateTokens(channel)) < 0)
                     SendCommand(UpdateCommand(channel), true);
 
             if (m_lastPropertyCheck.GetTicks() == 0 || m_lastPropertyCheck.ElapsedMs() > PropertyCheckMs) {
