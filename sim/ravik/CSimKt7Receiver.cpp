@@ -106,7 +106,7 @@ void CSimKt7Receiver::SetDefaults()
         int kHz = 500000;
         if (plan && !plan->groups.isEmpty() && !plan->groups.first().channels.isEmpty()) {
             const CSimBandPlans::Group& group = plan->groups.first();
-            const CSimBandPlans::Channel& tuned = group.channels.at((id * 2 + channel) % group.channels.size());
+            const CSimBandPlans::Channel& tuned = group.channels.at((qint64(id) * 2 + channel) % group.channels.size());
             groupChan = QStringList{QString::number(group.code), QString::number(tuned.code)};
             kHz = tuned.kHz;
         }
@@ -186,7 +186,7 @@ bool CSimKt7Receiver::ConfigValue(const QString& key, const QVariant& value, int
         m_strConfigError = QStringLiteral("%1: unknown key %2").arg(where, key);
         return false;
     }
-    // A custom group may list its first slotKHz only.
+    // A custom group may list its first slots only.
     if (name.startsWith(QLatin1String("CUSTOM_GROUP_C")) && tokens.size() < CustomGroupSlots)
         tokens += QStringList(CustomGroupSlots - tokens.size(), QStringLiteral("0"));
     Changes changed;
@@ -265,7 +265,7 @@ bool CSimKt7Receiver::Apply(const QString& name, int channel, const QStringList&
         store(QStringLiteral("FREQUENCY"), {QStringLiteral("%1").arg(kHz, 6, 10, QLatin1Char('0'))});
         return true;
     }
-    if (!property || !CSimKt7Schema::Accepts(*property, tokens)) {
+    if (!property || !CSimKt7Schema::Accepts(*property, tokens) || tokens.contains(QString())) {
         *error = QStringLiteral("%1 does not take \"%2\"").arg(name, tokens.join(QLatin1Char(' ')));
         return false;
     }
@@ -279,7 +279,7 @@ bool CSimKt7Receiver::Apply(const QString& name, int channel, const QStringList&
     } else if (name == QLatin1String("HARDWARE_ID")) {
         m_config.hardwareId = tokens.first().toInt();
     } else if (name.startsWith(QLatin1String("CUSTOM_GROUP_C"))) {
-        // Channels on the group follow its slotKHz.
+        // Channels on the group follow its slots.
         const QString code = QString::number(CustomGroupCodes + name.right(1).toInt() - 1);
         for (int other = 0; other < ChannelCount(); ++other) {
             const QStringList groupChan = m_channels.at(other).value(QStringLiteral("GROUP_CHAN"));
@@ -653,7 +653,7 @@ QList<CSimCarrier> CSimKt7Receiver::Carriers() const
         int kHz = 0;
         if (CSimKt7Schema::ReadNumber(m_channels.at(channel).value(QStringLiteral("FREQUENCY")).value(0), &kHz)
             && kHz > 0)
-            carriers.append(CSimCarrier{kHz, -(40 + (m_nCarrierSeed * 7 + channel * 13) % 21)});
+            carriers.append(CSimCarrier{kHz, -(40 + static_cast<int>((qint64(m_nCarrierSeed) * 7 + channel * 13) % 21))});
     }
     return carriers;
 }
@@ -696,7 +696,7 @@ QList<int> CSimKt7Receiver::SweepOfTag(const QString& tag) const
     const QString group = fields.at(4);
     if (group.size() == 2 && group.at(0) == QLatin1Char('U') && group.at(1) >= QLatin1Char('1')
         && group.at(1) <= QLatin1Char('6')) {
-        // A custom group's channels are its filled slotKHz by frequency; their
+        // A custom group's channels are its filled slots by frequency; their
         // numbers are the slot numbers.
         const QList<int> slotKHz = CustomGroup(group.at(1).digitValue());
         QList<QPair<int, int>> filled;

@@ -10,7 +10,7 @@ class CSimKt7Scanner
 {
 public:
     static constexpr int PairsPerLine = 25;
-    static constexpr int MaxPoints = 100000;
+    static constexpr int MaxPoints = 10000;
     static constexpr int MaxPassesPerTick = 100;
 
     // What the scanner needs of its receiver.

@@ -29,6 +29,9 @@ bool CSimServer::Listen(quint16 udpPort, quint16 controlPort, QString* error, bo
         *error = QStringLiteral("udp port %1 is in use (%2)").arg(udpPort).arg(m_udp.errorString());
         return false;
     }
+    // Many receivers' tools going live at once send their subscriptions in
+    // one burst; the system's default buffer would drop part of it.
+    m_udp.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, ReceiveBufferBytes);
     if (!m_control.listen(QHostAddress::LocalHost, controlPort)) {
         *error = QStringLiteral("control port %1 is in use (%2)").arg(controlPort).arg(m_control.errorString());
         return false;

@@ -18,6 +18,7 @@ class CSimServer : public QObject
 public:
     static constexpr int TickMs = 5;
     static constexpr int MaxControlLine = 1 << 20;
+    static constexpr int ReceiveBufferBytes = 4 << 20;
 
     explicit CSimServer(CSimNetwork* network, QObject* parent = nullptr);
 

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         receiver.model = id == 1 ? QStringLiteral("KT7D") : QStringLiteral("KT7S");
         receiver.hardwareId = id;
         receiver.band = QStringLiteral("A");
-        receiver.scanMsPerPoint = id == 1 ? 1 : 0;
+        receiver.scanMsPerPoint = id == 1 ? 5 : 0;
         receiver.properties.insert(QStringLiteral("CUSTOM_GROUP_C1"), QVariantList{470300, 0, 470600});
         network.AddReceiver(receiver, &error);
     }
@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // One record a line: "a".."d" a host's line to a receiver, "t" and a
-    // number of milliseconds to move on, "x" a control command.
+    // number of milliseconds to move on (15 s in all at most), "x" a
+    // control command.
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<int>(size));
     for (const QByteArray& record : input.split('\n')) {
         if (record.isEmpty())
@@ -70,9 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const char kind = record.at(0);
         const QByteArray rest = record.mid(1);
         if (kind == 't') {
-            const qint64 end = now + qBound(0, rest.trimmed().toInt(), 12000);
+            // Enough time for a host to be forgotten, not much more.
+            const qint64 end = qMin<qint64>(now + qBound(0, rest.trimmed().toInt(), 4000), 15000);
+            // Coarser than the daemon's 5 ms, so that an input runs fast.
             while (now < end) {
-                now += 5;
+                now = qMin<qint64>(now + 20, end);
                 network.Tick(now);
             }
         } else if (kind == 'x') {

@@ -358,6 +358,7 @@ TEST_F(SimKt7Receiver, TakesItsStartingValuesFromTheWorld)
         {{{{QStringLiteral("MUTE"), QStringLiteral("MAYBE")}}}, {}, "channel 1: MUTE does not take \"MAYBE\""},
         {{{{QStringLiteral("IP_ADDR"), QStringLiteral("1.2.3.4")}}}, {}, "channel 1: unknown key IP_ADDR"},
         {{{{QStringLiteral("name"), QStringLiteral("A name too long")}}}, {}, "channel 1: CHAN_NAME is longer than 12 characters"},
+        {{{{QStringLiteral("name"), QString()}}}, {}, "channel 1: CHAN_NAME does not take \"\""},
         {{{{QStringLiteral("GROUP_CHAN"), QStringLiteral("1 99")}}}, {}, "channel 1: no channel 99 in group 1 of band A"},
         {{{{QStringLiteral("MUTE"), true}}}, {}, "channel 1: MUTE is neither text, number nor list"},
         {{{}, {}, {}}, {}, "3 channels for a KT7D"},

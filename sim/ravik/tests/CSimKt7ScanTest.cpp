@@ -137,7 +137,7 @@ TEST_F(SimKt7Scan, RangesStopAndRefusesMalformedBatches)
     EXPECT_TRUE(Take().isEmpty());
 
     for (const char* line : {"SCAN RANGE 1 0 470000 470100", "SCAN RANGE 1 25 470100 470000", "SCAN RANGE 1 25 470000",
-                             "SCAN RANGE 1 -25 470000 470100", "SCAN RANGE 1 1 1 2000000", "SCAN LIST 1 3 470000 470025",
+                             "SCAN RANGE 1 -25 470000 470100", "SCAN RANGE 1 1 1 20000", "SCAN LIST 1 3 470000 470025",
                              "SCAN LIST 1 0", "SCAN LIST 1 2 470000 x", "SCAN LIST 1 1 -5", "SCAN LIST 1"}) {
         EXPECT_TRUE(Ask(m_pDual, QLatin1String(line)).isEmpty()) << line;
         EXPECT_FALSE(m_pDual->Scanner(0)->IsSweeping()) << line;

@@ -1,7 +1,9 @@
 #include "CSimBandPlans.h"
 #include "CSimFrame.h"
 #include "CSimNetwork.h"
+#include "SimBytes.h"
 
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -17,20 +19,6 @@ struct Sent
     QByteArray payload;
     QByteArray raw;
 };
-
-QByteArray Be16(quint16 value)
-{
-    QByteArray bytes(2, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray Be32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
 
 // A 22-byte download message header.
 QByteArray Message(quint16 type, quint32 length, quint16 model, quint16 image, quint32 size, quint32 checksum)
@@ -422,4 +410,57 @@ TEST_F(SimNetworkTest, RefusesDatagramsItCannotRead)
     EXPECT_EQ(m_network.BadDatagrams(), 3);
     EXPECT_EQ(m_network.HostCount(), 0);
     EXPECT_TRUE(m_sent.isEmpty());
+}
+
+TEST_F(SimNetworkTest, ReceiversTakeTheirOwnControlCommandsAndRejoinUnderANewId)
+{
+    AddReceiver(1);
+    CSimReceiverConfig plain;
+    plain.model = QStringLiteral("KT9");
+    plain.hardwareId = 2;
+    plain.band = QStringLiteral("A");
+    QString error;
+    ASSERT_TRUE(m_network.AddReceiver(plain, &error));
+    Join();
+    const quint32 before = ClientIdOf(0);
+    EXPECT_EQ(m_network.Control(QStringLiteral("knob 1 plain-sample on"), 0), QStringLiteral("OK knob 1 plain-sample on"));
+    EXPECT_EQ(m_network.Control(QStringLiteral("knob 2 plain-sample on"), 0), QStringLiteral("ERR a KT9 does not know knob"));
+    EXPECT_EQ(m_network.Control(QStringLiteral("hold 3 1 x"), 0), QStringLiteral("ERR no hardware id 3"));
+    EXPECT_EQ(m_network.Control(QStringLiteral("free x 1"), 0), QStringLiteral("ERR usage: free <hardware id> ..."));
+
+    // Subscriptions end with the old connection.
+    FromHost(CSimFrame::KindIdentify, before, Be16(1));
+    FromHost(CSimFrame::KindText, before, "* METER 1 ALL 1 *");
+    m_sent.clear();
+    EXPECT_TRUE(m_network.Control(QStringLiteral("rejoin 1 new"), 0).startsWith(QLatin1String("OK rejoin 1 client ")));
+    const QList<Sent> lists = Take(CSimFrame::KindServer);
+    ASSERT_EQ(lists.size(), 2);
+    const quint32 after = ListOf(lists.first()).value(0);
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(ListOf(lists.first()).contains(after));
+    for (qint64 now = 5; now <= 200; now += 5)
+        m_network.Tick(now);
+    EXPECT_TRUE(Take(CSimFrame::KindText).isEmpty());
+    EXPECT_EQ(m_network.Control(QStringLiteral("rejoin 9 new"), 0), QStringLiteral("ERR no hardware id 9"));
+    EXPECT_EQ(m_network.Control(QStringLiteral("rejoin"), 0), QStringLiteral("ERR usage: rejoin <hardware id> [new]"));
+}
+
+TEST_F(SimNetworkTest, ScansHearTheWorldsCarriersAndTheOtherReceivers)
+{
+    m_network.SetCarriers({CSimCarrier{470500, -65}});
+    AddReceiver(1);
+    AddReceiver(2);
+    Join();
+    const quint32 device = ClientIdOf(0);
+    FromHost(CSimFrame::KindText, device, "* SCAN RESERVE 1 x *");
+    FromHost(CSimFrame::KindText, device, "* SCAN LIST 1 3 470250 470500 470750 *");
+    m_network.Tick(10);
+    const QList<Sent> texts = Take(CSimFrame::KindText);
+    ASSERT_EQ(texts.size(), 4);
+    // Receiver 2 sits on the band's only channel, 470250.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\* RFLEVEL 1 3 470250 [456]\\d 470500 65 470750 \\d+ \\*$"))
+                    .match(QString::fromLatin1(texts.at(2).payload))
+                    .hasMatch())
+        << texts.at(2).payload.constData();
+    EXPECT_EQ(texts.at(3).payload, QByteArray("* SCAN DONE 1 *"));
 }
