@@ -38,15 +38,44 @@ void PrintUsage(std::ostream& out)
            "\n";
 }
 
-void PrintReport(const Report& report, std::ostream& out)
+// Prints a report as it is written: the text gathers in one buffer that goes
+// out in large blocks.
+class ReportPrinter : public ReportSink
 {
-    for (const ReportGroup& group : report) {
-        out << '\n' << group.title << '\n';
-        for (const std::string& item : group.items)
-            out << '\n' << item << '\n';
+public:
+    explicit ReportPrinter(std::ostream& out)
+        : m_out(out)
+    {
+        m_text.reserve(BlockSize + 4096);
     }
-    out.flush();
-}
+
+    void Group(std::string_view title) override { Append(title); }
+    void Item(std::string_view text) override { Append(text); }
+
+    void Finish()
+    {
+        m_out.write(m_text.data(), std::streamsize(m_text.size()));
+        m_text.clear();
+        m_out.flush();
+    }
+
+private:
+    static constexpr size_t BlockSize = size_t(1) << 18;
+
+    void Append(std::string_view line)
+    {
+        m_text += '\n';
+        m_text += line;
+        m_text += '\n';
+        if (m_text.size() >= BlockSize) {
+            m_out.write(m_text.data(), std::streamsize(m_text.size()));
+            m_text.clear();
+        }
+    }
+
+    std::ostream& m_out;
+    std::string m_text;
+};
 
 // Refuses the task: the usage text follows the reason already printed.
 int Refuse(std::ostream& out)
@@ -136,7 +165,9 @@ int RunTask(ZarvoFC& engine, const std::vector<std::string>& arguments, std::ost
             return ExitRefused;
         }
         engine.Initialize(seed, arguments[3], arguments[4], tvRequests, seriesRequests);
-        PrintReport(engine.Analyze(), out);
+        ReportPrinter printer(out);
+        engine.Analyze(printer);
+        printer.Finish();
         if (experiments > 0)
             RunExperiments(engine, experiments, results, seriesRequests, out);
         return ExitDone;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "CandidateSet.h"
+#include "ConflictReport.h"
 #include "KelmorRandom.h"
 #include "KelmorRecords.h"
+#include "ReportSink.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,9 +16,10 @@ namespace Kelmor
 // the current task resolved against them, the conflict analysis and the
 // synthesis experiments. Failures are thrown as KelmoratException.
 //
-// The channel test, the report's duplicate search and the candidate handling
-// of the synthesis are virtual so that the reference engine of the tests can
-// run the same task with the plain forms of these steps and compare outputs.
+// The channel test, the report's search for repeated records and the
+// candidate handling of the synthesis are virtual so that the reference
+// engine of the tests can run the same task with the plain forms of these
+// steps and compare outputs.
 class ZarvoFC
 {
 public:
@@ -36,6 +40,9 @@ public:
     // Finds every conflict of the channels and reports them by kind. Removes
     // channels at identical frequencies from the channel list for good.
     Report Analyze();
+    // The same, the report going to the sink as it is written; nothing goes
+    // to it when the analysis fails.
+    void Analyze(ReportSink& sink);
 
     // The conflicts of channel a; the list is ascending by frequency. With a
     // sink every conflict is appended and the answer is false; without one the
@@ -108,8 +115,9 @@ public:
     virtual void PruneCandidates(size_t first, const std::vector<ChannelEntry>& working, size_t x);
 
 protected:
-    // Marks the records that repeat an earlier one and are left out of the report.
-    virtual std::vector<bool> FindDuplicates(const std::vector<ConflictRecord>& records) const;
+    // An empty report of this engine's task, which leaves out the records
+    // that repeat an earlier one.
+    virtual std::unique_ptr<ConflictReport> NewReport() const;
 
     // The tests of the channel test, one combination of channels at a time.
     // Each appends its conflicts to the sink, or without a sink answers true

@@ -1,112 +1,19 @@
 // The conflict analysis: the per-channel conflict test and the report. The
-// test visits only channels close enough to matter and the report finds
-// repeated records by hashing; the reference engine of the tests does both
-// the plain way and must print the same report byte for byte.
+// test visits only channels close enough to matter and the report keeps only
+// the records it prints (ConflictReport); the reference engine of the tests
+// does both the plain way and must print the same report byte for byte.
 #include "ZarvoFC.h"
 
 #include "KelmoratException.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
-#include <unordered_set>
+#include <utility>
 
 namespace Kelmor
 {
 namespace
 {
-const char* const ConflictTitles[ConflictKindCount] = {
-    "Multiple Channels at Identical Frequency",
-    "Channel Frequency is Not Allowed in this Country",
-    "TV Channel Conflicts",
-    "Channel to Channel Spacing Conflicts",
-    "Channel to Static Transmit Spur Conflicts",
-    "Channel to Dynamic Transmit Spur Conflicts",
-    "Channel to Static Receive Spur Conflicts",
-    "Channel to Dynamic Receive Spur Conflicts",
-    "Channel to Static Formula Spur Conflicts",
-    "Channel to Dynamic Formula Spur Conflicts",
-    "Channel to Two Transmitter Third Order Intermod Spacing Conflicts",
-    "Channel to Two Transmitter Fifth Order Intermod Spacing Conflicts",
-    "Channel to Two Transmitter Seventh Order Intermod Spacing Conflicts",
-    "Channel to Two Transmitter Ninth Order Intermod Spacing Conflicts",
-    "Channel to Three Transmitter Third Order Intermod Spacing Conflicts",
-};
-
-// A record's kind, TV channel and the set of its frequency fields (zeros
-// included), ascending.
-struct RecordKey
-{
-    int kind = 0;
-    int32_t tvChannel = 0;
-    size_t count = 0;
-    std::array<int32_t, 4> values{};
-
-    bool operator==(const RecordKey& other) const
-    {
-        return kind == other.kind && tvChannel == other.tvChannel && count == other.count && values == other.values;
-    }
-};
-
-struct RecordKeyHash
-{
-    size_t operator()(const RecordKey& key) const
-    {
-        size_t hash = std::hash<int>()(key.kind) * 31 + std::hash<int32_t>()(key.tvChannel);
-        for (size_t i = 0; i < key.count; ++i)
-            hash = hash * 1000003 + std::hash<int32_t>()(key.values[i]);
-        return hash;
-    }
-};
-
-// Which stretches of an ascending channel list hold a channel: a bit per
-// stretch, so that most windows are seen to be empty without a search.
-class Occupancy
-{
-public:
-    explicit Occupancy(const std::vector<ChannelEntry>& channels)
-    {
-        if (channels.empty())
-            return;
-        m_lowest = channels.front().frequency;
-        m_highest = channels.back().frequency;
-        while ((uint64_t(m_highest - m_lowest) >> m_shift) >= Bits)
-            ++m_shift;
-        for (const ChannelEntry& c : channels) {
-            const uint64_t bit = uint64_t(c.frequency - m_lowest) >> m_shift;
-            m_words[bit / 64] |= uint64_t(1) << (bit % 64);
-        }
-    }
-
-    // Whether a channel may lie in (lo, hi).
-    bool MayHold(int64_t lo, int64_t hi) const
-    {
-        const int64_t first = std::max(lo + 1, m_lowest);
-        const int64_t last = std::min(hi - 1, m_highest);
-        if (first > last)
-            return false;
-        const uint64_t firstBit = uint64_t(first - m_lowest) >> m_shift;
-        const uint64_t lastBit = uint64_t(last - m_lowest) >> m_shift;
-        for (uint64_t word = firstBit / 64; word <= lastBit / 64; ++word) {
-            uint64_t bits = m_words[word];
-            if (word == firstBit / 64)
-                bits &= ~uint64_t(0) << (firstBit % 64);
-            if (word == lastBit / 64)
-                bits &= ~uint64_t(0) >> (63 - lastBit % 64);
-            if (bits != 0)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static constexpr uint64_t Bits = 4096;
-    std::array<uint64_t, Bits / 64> m_words{};
-    int64_t m_lowest = 0;
-    int64_t m_highest = -1;
-    int m_shift = 0;
-};
-
 // The first index from `from` on whose frequency lies above value, in an
 // ascending list: a galloping search, as the index sought is mostly near.
 size_t FirstAbove(const std::vector<ChannelEntry>& channels, size_t from, int64_t value)
@@ -125,56 +32,133 @@ size_t FirstAbove(const std::vector<ChannelEntry>& channels, size_t from, int64_
                                    [](int64_t v, const ChannelEntry& c) { return v < c.frequency; }) -
                   channels.begin());
 }
-}
 
-// Marks the records that repeat an earlier one. A record is a duplicate when
-// an earlier record of the same kind and TV channel holds only frequencies
-// that it holds too, or when it is a spur or product record and an earlier
-// spacing record names one of its frequencies first or second. "Only
-// frequencies it holds too" means the earlier record's set of fields is a
-// subset of this one's, so looking up every subset of this record's (at most
-// four) values among the earlier sets decides it exactly.
-std::vector<bool> ZarvoFC::FindDuplicates(const std::vector<ConflictRecord>& records) const
+// The orders of two-transmitter products that some channel of a list checks,
+// with the largest spacing of each among the channels: a cheap first test
+// of whether a triple can have a product near a channel, without a branch
+// per order (most triples have none, in no pattern a branch could learn).
+class TwoTransmitterScreen
 {
-    std::unordered_set<RecordKey, RecordKeyHash> earlierSets;
-    std::unordered_set<int32_t> spacedFrequencies;
-    std::vector<bool> duplicate(records.size(), false);
-    for (size_t i = 0; i < records.size(); ++i) {
-        const ConflictRecord& record = records[i];
-        std::array<int32_t, 4> values = record.frequencies;
-        std::sort(values.begin(), values.end());
-        const size_t count = size_t(std::unique(values.begin(), values.end()) - values.begin());
-        std::fill(values.begin() + std::ptrdiff_t(count), values.end(), 0);
-
-        bool isDuplicate = false;
-        for (unsigned mask = 1; mask < (1u << count) && !isDuplicate; ++mask) {
-            RecordKey subset{record.kind, record.tvChannel, 0, {}};
-            for (size_t bit = 0; bit < count; ++bit) {
-                if (mask & (1u << bit))
-                    subset.values[subset.count++] = values[bit];
+public:
+    void Add(const RuleInfo& rule)
+    {
+        for (size_t m = 0; m < 4; ++m) {
+            const int64_t spacing = rule.intermodSpacing[m];
+            if (spacing > 0 && uint64_t(2 * spacing - 1) > m_width[m]) {
+                // |x| < spacing is x + spacing - 1 in [0, 2 spacing - 2].
+                m_shift[m] = spacing - 1;
+                m_width[m] = uint64_t(2 * spacing - 1);
+                m_orders = std::max(m_orders, m + 1);
             }
-            isDuplicate = earlierSets.count(subset) > 0;
-        }
-        if (!isDuplicate && record.kind > SpacingConflict) {
-            for (int32_t frequency : record.frequencies)
-                isDuplicate = isDuplicate || spacedFrequencies.count(frequency) > 0;
-        }
-        duplicate[i] = isDuplicate;
-
-        earlierSets.insert(RecordKey{record.kind, record.tvChannel, count, values});
-        if (record.kind == SpacingConflict) {
-            spacedFrequencies.insert(record.frequencies[0]);
-            spacedFrequencies.insert(record.frequencies[1]);
         }
     }
-    return duplicate;
+
+    // Whether a product of channels p <= q <= s may lie near P or S.
+    bool MayHold(int64_t p, int64_t q, int64_t s) const
+    {
+        // From one order to the next the products move by q - s (near P)
+        // and q - p (near S); both start at the third order's 2q - p - s.
+        // Orders above the highest one checked are left out (a branch the
+        // same way for every triple).
+        const int64_t third = 2 * q - p - s;
+        bool may = Near(third, 0);
+        int64_t nearP = third;
+        int64_t nearS = third;
+        for (size_t m = 1; m < m_orders; ++m) {
+            nearP += q - s;
+            nearS += q - p;
+            may = may | Near(nearP, m) | Near(nearS, m);
+        }
+        return may;
+    }
+
+private:
+    // An order no channel checks has width 0 and is never near.
+    bool Near(int64_t product, size_t m) const { return uint64_t(product + m_shift[m]) < m_width[m]; }
+
+    std::array<int64_t, 4> m_shift{};
+    std::array<uint64_t, 4> m_width{};
+    size_t m_orders = 1;
+};
+
+// The first channel of every stretch of frequencies from `base` on (eight
+// stretches per channel, at most 4096) in an ascending channel list: a
+// window of frequencies is mostly seen to hold no channel without a search,
+// and a search starts next to its answer.
+class ChannelBuckets
+{
+public:
+    // Windows looked at lie from base to `top`.
+    ChannelBuckets(const std::vector<ChannelEntry>& channels, int64_t base, int64_t top)
+        : m_base(base)
+    {
+        const size_t count = channels.size();
+        size_t buckets = 64;
+        while (buckets < 8 * count && buckets < MaxBuckets)
+            buckets *= 2;
+        while (top > base && (uint64_t(top - base) >> m_shift) >= buckets)
+            ++m_shift;
+        m_last = buckets;
+        std::fill(m_first.begin(), m_first.begin() + std::ptrdiff_t(buckets + 2), uint32_t(count));
+        for (size_t i = count; i-- > 0;)
+            m_first[Bucket(channels[i].frequency)] = uint32_t(i);
+        for (size_t b = buckets; b-- > 0;)
+            m_first[b] = std::min(m_first[b], m_first[b + 1]);
+    }
+
+    // The channels with lo < frequency < hi lie from First(lo) to before
+    // End(hi).
+    size_t First(int64_t lo) const { return m_first[Bucket(lo)]; }
+    size_t End(int64_t hi) const { return m_first[Bucket(hi) + 1]; }
+    // Whether a channel from `from` on may have lo < frequency < hi.
+    bool MayHold(size_t from, int64_t lo, int64_t hi) const { return std::max(from, First(lo)) < End(hi); }
+
+private:
+    static constexpr size_t MaxBuckets = 4096;
+
+    // The windows of the channel test lie from base to the top; a value
+    // outside (none is) would read the last bucket.
+    size_t Bucket(int64_t value) const { return std::min(size_t(uint64_t(value - m_base) >> m_shift), m_last); }
+
+    // Filled up to the bucket count, plus two holding the channel count.
+    std::array<uint32_t, MaxBuckets + 2> m_first;
+    int64_t m_base = 0;
+    size_t m_last = 0;
+    int m_shift = 0;
+};
+
+// Holds a report's texts, for callers that look at them.
+class ReportCollector : public ReportSink
+{
+public:
+    void Group(std::string_view title) override { m_report.push_back(ReportGroup{std::string(title), {}}); }
+    void Item(std::string_view text) override { m_report.back().items.emplace_back(text); }
+    Report Take() { return std::move(m_report); }
+
+private:
+    Report m_report;
+};
+}
+
+std::unique_ptr<ConflictReport> ZarvoFC::NewReport() const
+{
+    return std::make_unique<ConflictReport>(*this);
 }
 
 Report ZarvoFC::Analyze()
 {
+    ReportCollector collector;
+    Analyze(collector);
+    return collector.Take();
+}
+
+void ZarvoFC::Analyze(ReportSink& sink)
+{
     if (!m_initialized)
         throw KelmoratException("ZarvoFC::Analyze() Did not call Initialize()");
 
+    const std::unique_ptr<ConflictReport> report = NewReport();
+    // The records of one channel at a time: the report keeps what it prints.
     std::vector<ConflictRecord> records;
     // Of channels at one frequency only the last stays, for the rest of the run.
     for (size_t i = 0; i + 1 < m_channels.size();) {
@@ -185,14 +169,17 @@ Report ZarvoFC::Analyze()
             ++i;
         }
     }
+    report->Add(records);
 
     for (size_t i = 0; i < m_channels.size(); ++i) {
+        records.clear();
         const int32_t frequency = m_channels[i].frequency;
         if (m_userList && !std::binary_search(m_userList->values.begin(), m_userList->values.end(), frequency))
             records.push_back(ConflictRecord{NotAllowedConflict, {frequency, 0, 0, 0}, 0});
         TestChannel(m_channels, i, m_tvEntries, &records);
+        report->Add(records);
     }
-    return BuildReport(records);
+    report->Write(sink);
 }
 
 namespace
@@ -325,26 +312,40 @@ bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, c
     // bound the channels worth visiting in the ascending list.
     int64_t reach = 0;
     int64_t reach2 = 0;
+    TwoTransmitterScreen screen;
     int64_t spacing3 = 0;
     bool anySpurs = false;
     const BandInfo* lastBand = nullptr;
+    const RuleInfo* lastRule = nullptr;
     for (const ChannelEntry& c : channels) {
         const int64_t above = std::max<int64_t>(HighFilterEdge(c) - c.frequency, 0);
         const int64_t below = std::max<int64_t>(c.frequency - LowFilterEdge(c), 0);
         reach = std::max(reach, above + below);
         reach2 = std::max(reach2, std::max(above, below));
-        spacing3 = std::max<int64_t>(spacing3, c.request->rule->threeTransmitterSpacing);
+        if (c.request->rule != lastRule) {
+            lastRule = c.request->rule;
+            screen.Add(*lastRule);
+            spacing3 = std::max<int64_t>(spacing3, lastRule->threeTransmitterSpacing);
+        }
         if (c.request->band != lastBand) {
             lastBand = c.request->band;
             for (const std::vector<Spur>& spurs : lastBand->spurs)
                 anySpurs = anySpurs || !spurs.empty();
         }
     }
-    const Occupancy occupancy(channels);
+    // The windows for a fourth channel lie from the lowest channel less the
+    // spacing to the top of the span above the highest plus the spacing.
+    const int64_t lowest = channels.front().frequency;
+    const int64_t highest = channels.back().frequency;
+    const ChannelBuckets buckets(channels, lowest - spacing3, 2 * highest - lowest + spacing3 + 1);
 
+    const bool withThree = spacing3 > 0;
+
+    const ChannelEntry* const list = channels.data();
     const ChannelEntry& channel = channels[a];
     const int64_t f0 = channel.frequency;
     const size_t count = channels.size();
+    const size_t firstFromF0 = FirstAbove(channels, 0, f0 - 1);
     for (size_t idx = 0; idx < count; ++idx) {
         const ChannelEntry& other = channels[idx];
         if (anySpurs && SpurConflicts(channel, other, sink))
@@ -353,18 +354,20 @@ bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, c
             continue;
 
         const size_t jEnd = FirstAbove(channels, idx, std::min<int64_t>(f0, other.frequency) + reach - 1);
-        for (size_t j = idx + 1; j < jEnd; ++j) {
-            if (j == a)
-                continue;
-            const Ordered o = Order(channel, other, channels[j]);
+        const int64_t fi = other.frequency;
+        const int64_t distance = std::llabs(f0 - fi);
+        // The products of the triple (a, idx, j) and its fourth channels, in
+        // the order of the rules: only for the triples the screens below
+        // let through.
+        const auto testTriple = [&](size_t j, bool two, bool three) {
+            const Ordered o = Order(channel, other, list[j]);
+            if (two && TwoTransmitterConflicts(o, sink))
+                return true;
+            if (!three)
+                return false;
             const int64_t p = o.P->frequency;
             const int64_t q = o.Q->frequency;
             const int64_t s = o.S->frequency;
-            if (s - p < reach2 && TwoTransmitterConflicts(o, sink))
-                return true;
-
-            if (spacing3 <= 0)
-                continue;
             // A fourth channel t at or below S balances at S + P - Q, one
             // above S at Q + S - P; in list order the first kind comes first.
             const int64_t below = s + p - q;
@@ -373,13 +376,57 @@ bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, c
                                            {std::max(above - spacing3, s), std::min(above + spacing3, p + reach)}};
             size_t k = j + 1;
             for (const auto& window : windows) {
-                if (!occupancy.MayHold(window[0], window[1]))
+                if (!buckets.MayHold(k, window[0], window[1]))
                     continue;
-                for (k = FirstAbove(channels, k, window[0]); k < count && channels[k].frequency < window[1]; ++k) {
-                    if (k != a && ThreeTransmitterConflicts(o, channels[k], sink))
+                for (k = FirstAbove(channels, std::max(k, buckets.First(window[0])), window[0]);
+                     k < count && list[k].frequency < window[1]; ++k) {
+                    if (k != a && ThreeTransmitterConflicts(o, list[k], sink))
                         return true;
                 }
             }
+            return false;
+        };
+
+        // Most triples have no product and no fourth channel where one would
+        // balance them: told from frequencies alone and without a branch,
+        // before the channels are ordered with their requests. In both
+        // stretches of j, Q + S - P is f(j) + |f0 - f(idx)|.
+        // Below f0: f(idx) <= f(j) < f0, so P = f(idx), Q = f(j), S = f0.
+        const size_t jMiddle = std::min(jEnd, std::max(idx + 1, firstFromF0));
+        const bool spanBelow = f0 - fi < reach2;
+        for (size_t j = idx + 1; j < jMiddle; ++j) {
+            const int64_t fj = list[j].frequency;
+            const bool two = spanBelow & screen.MayHold(fi, fj, f0);
+            bool three = false;
+            if (withThree) {
+                const int64_t below = f0 + fi - fj;
+                const int64_t above = fj + distance;
+                three = buckets.MayHold(j + 1, below - spacing3, below + spacing3) |
+                        buckets.MayHold(j + 1, above - spacing3, above + spacing3);
+            }
+            if ((two | three) && testTriple(j, two, three))
+                return true;
+        }
+        // From f0 up: P and Q are f0 and f(idx) in order and S = f(j); then
+        // S + P - Q is f(j) - |f0 - f(idx)|, where no later channel can be
+        // unless f0 and f(idx) are closer than the spacing.
+        const int64_t p = std::min(f0, fi);
+        const int64_t q = std::max(f0, fi);
+        const bool belowToo = distance < spacing3;
+        for (size_t j = std::max(jMiddle, idx + 1); j < jEnd; ++j) {
+            const int64_t fj = list[j].frequency;
+            const bool two = (fj - p < reach2) & screen.MayHold(p, q, fj);
+            bool three = false;
+            if (withThree) {
+                const int64_t above = fj + distance;
+                three = buckets.MayHold(j + 1, above - spacing3, above + spacing3);
+                if (belowToo) {
+                    const int64_t below = fj - distance;
+                    three = three | buckets.MayHold(j + 1, below - spacing3, below + spacing3);
+                }
+            }
+            if ((two | three) && j != a && testTriple(j, two, three))
+                return true;
         }
     }
     return false;
@@ -387,41 +434,10 @@ bool ZarvoFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a, c
 
 Report ZarvoFC::BuildReport(const std::vector<ConflictRecord>& records) const
 {
-    const std::vector<bool> duplicate = FindDuplicates(records);
-    Report report;
-    for (int kind = 0; kind < ConflictKindCount; ++kind) {
-        bool opened = false;
-        for (size_t i = 0; i < records.size(); ++i) {
-            const ConflictRecord& record = records[i];
-            if (record.kind != kind || duplicate[i])
-                continue;
-            if (!opened) {
-                report.push_back(ReportGroup{ConflictTitles[kind], {}});
-                opened = true;
-            }
-            std::string item;
-            if (record.tvChannel != 0) {
-                item = ChannelDescription(record.frequencies[0]) + " with TV channel " +
-                       TvChannelDescription(record.tvChannel);
-            } else if (kind == IdenticalFrequencyConflict || kind == NotAllowedConflict) {
-                item = ChannelDescription(record.frequencies[0]);
-            } else {
-                for (size_t f = 1; f < 4; ++f) {
-                    if (record.frequencies[f] == 0)
-                        continue;
-                    if (!item.empty())
-                        item += " and ";
-                    item += ChannelDescription(record.frequencies[f]);
-                }
-                if (record.frequencies[1] != 0)
-                    item += " with ";
-                item += ChannelDescription(record.frequencies[0]);
-            }
-            report.back().items.push_back(std::move(item));
-        }
-    }
-    if (report.empty())
-        report.push_back(ReportGroup{"No Conflicts", {}});
-    return report;
+    const std::unique_ptr<ConflictReport> report = NewReport();
+    report->Add(records);
+    ReportCollector collector;
+    report->Write(collector);
+    return collector.Take();
 }
 }

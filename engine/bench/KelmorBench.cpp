@@ -9,7 +9,14 @@
 //   S2  200 experiments, two series of 64 and 32 channels in 470-608 MHz
 //       with 8 fixed frequencies;
 //   S3  20 experiments, 150 channels across 470-698 MHz;
-//   SC1 scan interpretation of 470-698 MHz at 25 kHz (9,120 samples).
+//   SC1 scan interpretation of 470-698 MHz at 25 kHz (9,120 samples);
+//   A3  analysis of the 150 channels of A1 with filters reaching 200 MHz
+//       either side, no channel spacing, 50 kHz for third, fifth and
+//       three-transmitter products (a report of some 46,000 lines);
+//   A4  the same with 300 random channels (some 740,000 lines); A4b is A4
+//       with 200 channels, for the comparison with the reference engine.
+// A3, A4 and A4b run the Kelmor program as a child process with its output
+// going to a file; they also print the child's peak resident memory.
 // Prints wall time, channels placed per experiment (best and mean) and the
 // share of experiments that placed every requested channel.
 // Usage: kelmor_bench [--no-reference] [--print] [scenario ...]
@@ -31,6 +38,10 @@
 #include <random>
 #include <set>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Kelmor;
@@ -44,6 +55,7 @@ band={W;25;T;;;;;;;470000 608000}
 rules={median;10mW;-20000;20000;300;100;50;25;0;50;;;;;;}
 rules={quantity;10mW;-10000;10000;250;75;25;0;0;25;;;;;;}
 rules={robust;10mW;-20000;20000;400;150;100;50;25;100;;;;;;}
+rules={wide;10mW;-200000;200000;0;50;50;0;0;50;;;;;;}
 band={UHF;25;T;;;;;;;470000 698000}
 rules={median;10mW;-20000;20000;300;100;50;25;0;50;;;;;;}
 end.
@@ -86,12 +98,12 @@ std::vector<std::string> AnalysisTask(const char* rule, const std::vector<int32_
     return Task("0", groups);
 }
 
-std::vector<int32_t> RandomChannels()
+std::vector<int32_t> RandomChannels(size_t count)
 {
     std::mt19937 random(20240611);
     std::set<int32_t> chosen;
     std::uniform_int_distribution<int32_t> slot(0, (608000 - 470000) / 25 - 1);
-    while (chosen.size() < 150)
+    while (chosen.size() < count)
         chosen.insert(470000 + 25 * slot(random));
     return std::vector<int32_t>(chosen.begin(), chosen.end());
 }
@@ -161,6 +173,8 @@ std::string ScanSamples()
 struct Figures
 {
     double seconds = 0;
+    long peakKilobytes = 0; // of a child process; 0: run in-process
+    bool failed = false;
     std::string output;
     size_t experiments = 0;
     int64_t bestPlaced = 0;
@@ -211,6 +225,170 @@ Figures Measure(ZarvoFC& engine, const std::vector<std::string>& arguments, int 
     return figures;
 }
 
+bool WriteAll(int fd, const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, void* data, size_t size)
+{
+    char* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t got = ::read(fd, bytes, size);
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= size_t(got);
+    }
+    return true;
+}
+
+// Runs the Kelmor program for the child scenarios from a process forked at
+// the start, while the bench is small: a child forked later would start out
+// with the bench's own resident memory (the reference engine's runs among
+// it), and its peak would count that.
+class Launcher
+{
+public:
+    struct Run
+    {
+        bool ok = false;
+        double seconds = 0;
+        long peakKilobytes = 0;
+    };
+
+    Launcher()
+    {
+        int requests[2];
+        int replies[2];
+        if (::pipe(requests) != 0 || ::pipe(replies) != 0) {
+            std::perror("pipe");
+            std::exit(1);
+        }
+        std::fflush(stdout);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(requests[1]);
+            ::close(replies[0]);
+            Serve(requests[0], replies[1]);
+            ::_exit(0);
+        }
+        ::close(requests[0]);
+        ::close(replies[1]);
+        m_requests = requests[1];
+        m_replies = replies[0];
+    }
+
+    ~Launcher()
+    {
+        ::close(m_requests);
+        ::close(m_replies);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+
+    // One run of the program in `directory` with its output going to the
+    // file `output`.
+    Run Start(const std::string& directory, const std::string& output, const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> texts{directory, output, KELMOR_PROGRAM};
+        texts.insert(texts.end(), arguments.begin(), arguments.end());
+        const uint32_t count = uint32_t(texts.size());
+        bool sent = WriteAll(m_requests, &count, sizeof count);
+        for (const std::string& text : texts) {
+            const uint32_t size = uint32_t(text.size());
+            sent = sent && WriteAll(m_requests, &size, sizeof size) && WriteAll(m_requests, text.data(), size);
+        }
+        Run run;
+        if (!sent || !ReadAll(m_replies, &run, sizeof run))
+            run.ok = false;
+        return run;
+    }
+
+private:
+    static void Serve(int requests, int replies)
+    {
+        for (;;) {
+            uint32_t count = 0;
+            if (!ReadAll(requests, &count, sizeof count))
+                return;
+            std::vector<std::string> texts(count);
+            for (std::string& text : texts) {
+                uint32_t size = 0;
+                if (!ReadAll(requests, &size, sizeof size))
+                    return;
+                text.resize(size);
+                if (!ReadAll(requests, text.data(), size))
+                    return;
+            }
+            const Run run = Execute(texts);
+            if (!WriteAll(replies, &run, sizeof run))
+                return;
+        }
+    }
+
+    // texts: the folder, the output file, the program and its arguments.
+    static Run Execute(std::vector<std::string>& texts)
+    {
+        std::vector<char*> argv;
+        for (size_t i = 2; i < texts.size(); ++i)
+            argv.push_back(texts[i].data());
+        argv.push_back(nullptr);
+        Run run;
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int fd = ::open(texts[1].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0 || ::chdir(texts[0].c_str()) != 0 || ::dup2(fd, STDOUT_FILENO) < 0)
+                ::_exit(127);
+            ::close(fd);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        struct rusage usage{};
+        run.ok = child > 0 && ::wait4(child, &status, 0, &usage) == child && WIFEXITED(status) &&
+                 WEXITSTATUS(status) == ExitDone;
+        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        run.peakKilobytes = usage.ru_maxrss;
+        return run;
+    }
+
+    pid_t m_pid = -1;
+    int m_requests = -1;
+    int m_replies = -1;
+};
+
+// Runs the Kelmor program `repeat` times on the bench data in a child
+// process, its output going to a file; keeps the fastest run and the largest
+// peak resident memory.
+Figures MeasureChild(Launcher& launcher, const std::filesystem::path& dataDirectory,
+                     const std::vector<std::string>& arguments, int repeat)
+{
+    const std::string output = (dataDirectory / "output.txt").string();
+    Figures figures;
+    figures.seconds = 1e100;
+    for (int r = 0; r < repeat; ++r) {
+        const Launcher::Run run = launcher.Start(dataDirectory.string(), output, arguments);
+        if (!run.ok) {
+            figures.failed = true;
+            return figures;
+        }
+        figures.seconds = std::min(figures.seconds, run.seconds);
+        figures.peakKilobytes = std::max(figures.peakKilobytes, run.peakKilobytes);
+    }
+    figures.output = ReadFile(output);
+    std::filesystem::remove(output);
+    return figures;
+}
+
 struct Scenario
 {
     std::string name;
@@ -219,11 +397,15 @@ struct Scenario
     int referenceRepeat;   // runs of the reference engine; 0: none
     double targetSpeedUp;  // 0: none
     double targetSeconds;  // 0: none
+    bool child = false;    // the program in a child process, not RunTask in-process
+    double targetMegabytes = 0; // peak resident memory of the child; 0: none
 };
 
 void Print(const std::string& name, const char* engine, const Figures& f)
 {
     std::printf("%-4s %-9s %10.4f s", name.c_str(), engine, f.seconds);
+    if (f.peakKilobytes != 0)
+        std::printf("   peak memory %6.1f MB", double(f.peakKilobytes) / 1024.0);
     if (f.experiments != 0)
         std::printf("   placed best %4lld mean %7.2f   reached %5.1f %%", (long long)f.bestPlaced, f.meanPlaced,
                     100.0 * f.reachedShare);
@@ -233,6 +415,7 @@ void Print(const std::string& name, const char* engine, const Figures& f)
 
 int main(int argc, char** argv)
 {
+    Launcher launcher; // first, while the bench is small
     bool withReference = true;
     bool print = false;
     std::set<std::string> only;
@@ -252,6 +435,12 @@ int main(int argc, char** argv)
     const std::filesystem::path samples =
         std::filesystem::temp_directory_path() / ("kelmor-bench-samples-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(samples, std::ios::binary) << ScanSamples();
+    // The data folder of the child runs: the bench series and the shipped TV plans.
+    const std::filesystem::path dataDirectory =
+        std::filesystem::temp_directory_path() / ("kelmor-bench-data-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dataDirectory);
+    std::ofstream(dataDirectory / "FCSeries.txt", std::ios::binary) << BenchSeries;
+    std::ofstream(dataDirectory / "FCContinents.txt", std::ios::binary) << ReadFile(Shipped + "/FCContinents.txt");
 
     const std::vector<int32_t> fixed{471000, 489000, 503000, 517500, 538000, 561000, 579500, 601000};
     std::vector<std::string> s2{"Bench", "W", "median", "64", "10mW"};
@@ -260,12 +449,15 @@ int main(int argc, char** argv)
     s2.insert(s2.end(), {"Bench", "W", "robust", "32", "10mW"});
 
     const std::vector<Scenario> scenarios{
-        {"A1", AnalysisTask("median", RandomChannels()), 5, 2, 10, 0.5},
+        {"A1", AnalysisTask("median", RandomChannels(150)), 5, 2, 10, 0.5},
         {"A2", AnalysisTask("quantity", CompatibleWithConflicts(*engine)), 5, 2, 0, 0},
         {"S1", Task("500", {"QMVN", "A", "median", "32", "10mW", "Digital", "15", "16", "20"}), 3, 1, 0, 1.0},
         {"S2", Task("200", s2), 3, 2, 10, 0},
         {"S3", Task("20", {"Bench", "UHF", "median", "150", "10mW"}), 3, 2, 10, 0},
         {"SC1", {"-1", samples.string(), "-80", "-95", "United States"}, 10, 0, 0, 0.05},
+        {"A3", AnalysisTask("wide", RandomChannels(150)), 5, 1, 0, 0.06, true},
+        {"A4", AnalysisTask("wide", RandomChannels(300)), 3, 0, 0, 1.0, true, 64},
+        {"A4b", AnalysisTask("wide", RandomChannels(200)), 3, 1, 0, 0, true},
     };
 
     std::printf("scen engine         wall\n");
@@ -273,7 +465,13 @@ int main(int argc, char** argv)
     for (const Scenario& scenario : scenarios) {
         if (!only.empty() && !only.count(scenario.name))
             continue;
-        const Figures fast = Measure(*engine, scenario.arguments, scenario.repeat);
+        const Figures fast = scenario.child ? MeasureChild(launcher, dataDirectory, scenario.arguments, scenario.repeat)
+                                            : Measure(*engine, scenario.arguments, scenario.repeat);
+        if (fast.failed) {
+            std::printf("%-4s engine    FAILED (the program did not end with exit code 0)\n", scenario.name.c_str());
+            met = false;
+            continue;
+        }
         Print(scenario.name, "engine", fast);
         if (print)
             std::printf("%s", fast.output.c_str());
@@ -281,6 +479,11 @@ int main(int argc, char** argv)
             const bool ok = fast.seconds < scenario.targetSeconds;
             met = met && ok;
             std::printf("     target under %.2f s: %s\n", scenario.targetSeconds, ok ? "met" : "MISSED");
+        }
+        if (scenario.targetMegabytes > 0) {
+            const bool ok = double(fast.peakKilobytes) / 1024.0 < scenario.targetMegabytes;
+            met = met && ok;
+            std::printf("     target under %.0f MB: %s\n", scenario.targetMegabytes, ok ? "met" : "MISSED");
         }
         if (!withReference || scenario.referenceRepeat == 0)
             continue;
@@ -298,5 +501,6 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     std::filesystem::remove(samples);
+    std::filesystem::remove_all(dataDirectory);
     return met ? 0 : 1;
 }

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <set>
 #include <sstream>
 
 using namespace Kelmor;
@@ -184,6 +186,60 @@ TEST_F(Differential, AnalysesPrintTheSame)
     EXPECT_GT(Occurrences(all, "T S - 480.000,10mW with T S - 480.000,10mW"), 0u); // a self-spur
     EXPECT_GT(Occurrences(all, "Channel to Two Transmitter Third Order Intermod Spacing Conflicts"), 20u);
     EXPECT_GT(Occurrences(all, "Channel to Three Transmitter Third Order Intermod Spacing Conflicts"), 20u);
+}
+
+namespace
+{
+// Random channels on the 25 kHz grid of 470-608 MHz, as the benchmarks draw
+// them.
+std::vector<std::string> WideTask(const char* rule, size_t channels, uint32_t seed, std::vector<std::string> tv = {})
+{
+    std::mt19937 random(seed);
+    std::set<int32_t> chosen;
+    std::uniform_int_distribution<int32_t> slot(0, (608000 - 470000) / 25 - 1);
+    while (chosen.size() < channels)
+        chosen.insert(470000 + 25 * slot(random));
+    std::vector<std::string> arguments{"0", "5", "1", "Testland", "-"};
+    arguments.insert(arguments.end(), tv.begin(), tv.end());
+    arguments.insert(arguments.end(), {"T", "A", rule, "0", "10mW"});
+    for (int32_t f : chosen)
+        arguments.push_back(std::to_string(f));
+    return arguments;
+}
+
+size_t Lines(const std::string& text)
+{
+    return size_t(std::count(text.begin(), text.end(), '\n'));
+}
+}
+
+// Filters wider than the band: every channel finds the products of nearly
+// every other, each three-transmitter product up to sixteen times (four
+// channels, four victims), and the report keeps one. The first task is the
+// benchmarks' A3 (some 46,000 lines).
+TEST_F(Differential, WideFilterAnalysesPrintTheSame)
+{
+    const std::string large = Compare(WideTask("wide", 150, 20240611));
+    EXPECT_GT(Lines(large), 40000u);
+    // Printed in blocks of 256 kB, the report reads as the one held.
+    std::string held;
+    for (const ReportGroup& group : engine.Analyze()) {
+        held += "\n" + group.title + "\n";
+        for (const std::string& item : group.items)
+            held += "\n" + item + "\n";
+    }
+    EXPECT_EQ(held, large);
+    EXPECT_EQ(Occurrences(large, "Channel to Three Transmitter Third Order Intermod Spacing Conflicts"), 1u);
+    EXPECT_EQ(Occurrences(large, "Channel to Two Transmitter Fifth Order Intermod Spacing Conflicts"), 1u);
+
+    // With channel spacing, protected TV channels and channels on one
+    // frequency, spacing records hide products across the whole report.
+    std::string all;
+    for (uint32_t seed = 1; seed <= 6; ++seed)
+        all += Compare(WideTask("spaced", 40 + 10 * seed, seed, {"Wide", "15", "17"}));
+    EXPECT_GT(Occurrences(all, "Channel to Channel Spacing Conflicts"), 5u);
+    EXPECT_GT(Occurrences(all, "TV Channel Conflicts"), 5u);
+    EXPECT_GT(Occurrences(all, "Channel to Two Transmitter Ninth Order Intermod Spacing Conflicts"), 3u);
 }
 
 namespace

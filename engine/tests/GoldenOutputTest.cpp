@@ -17,6 +17,7 @@ const std::string SourceDir = ZARVO_SOURCE_DIR;
 const std::string Shipped = SourceDir + "/../data/Compatibility";
 const std::string Basic = SourceDir + "/tests/fixtures/basic";
 const std::string UserDefined = SourceDir + "/tests/fixtures/userdefined";
+const std::string Wide = SourceDir + "/tests/fixtures/wide";
 // "FCUserDefined.txt" as the GUI's series catalogue writes it.
 const std::string GuiWritten = SourceDir + "/tests/fixtures/gui-written";
 // A user band of tuning step 0 saved before its frequencies were entered.
@@ -151,6 +152,14 @@ const RunCase Cases[] = {
      Task("Testland", "-", {"T", "F", "std", "1", "10mW", "501000", "T", "W", "std", "2", "10mW", "511000", "521000"}),
      0, "\nNo Conflicts\n"},
     {"no_channels", Basic, Task("Eur land", "", {}), 0, "\nNo Conflicts\n"},
+    // Filters reaching 200 MHz: every channel finds records of most others,
+    // and every group of the report is there.
+    {"wide_filters", Wide,
+     Task("Wideland", "Most",
+          {"Digital", "19", "20", "WF", "V", "wide", "1", "10mW", "440000", "446000", "448000", "500000", "503000",
+           "506000", "520000", "524000", "524000", "526000", "600000", "608000", "610000", "650000", "651300", "657100",
+           "658400", "700000", "700150"}),
+     0, nullptr},
 
     {"synthesis", Shipped,
      {"6", "3", "11", "United States", "-", "QMVN", "A", "median", "8", "10mW", "480000", "QMV", "L1", "robust", "4",

@@ -1,35 +1,16 @@
 // The reference conflict analysis: the channel test over every pair and
 // triple of other channels (the tests of one combination are the engine's),
-// and the report's duplicate search against every earlier record.
+// and the report's search for repeated records of ReferenceReport.
 #include "ReferenceFC.h"
+#include "ReferenceReport.h"
 
 #include <cstdlib>
 
 namespace Kelmor
 {
-std::vector<bool> ReferenceFC::FindDuplicates(const std::vector<ConflictRecord>& records) const
+std::unique_ptr<ConflictReport> ReferenceFC::NewReport() const
 {
-    auto holds = [](const ConflictRecord& record, int32_t frequency) {
-        for (int32_t f : record.frequencies) {
-            if (f == frequency)
-                return true;
-        }
-        return false;
-    };
-    std::vector<bool> duplicate(records.size(), false);
-    for (size_t p = 0; p < records.size(); ++p) {
-        const ConflictRecord& record = records[p];
-        for (size_t m = 0; m < p && !duplicate[p]; ++m) {
-            const ConflictRecord& earlier = records[m];
-            bool sameSet = earlier.kind == record.kind && earlier.tvChannel == record.tvChannel;
-            for (int32_t f : earlier.frequencies)
-                sameSet = sameSet && holds(record, f);
-            const bool spaced = earlier.kind == SpacingConflict && record.kind > SpacingConflict &&
-                                (holds(record, earlier.frequencies[0]) || holds(record, earlier.frequencies[1]));
-            duplicate[p] = sameSet || spaced;
-        }
-    }
-    return duplicate;
+    return std::make_unique<ReferenceReport>(*this);
 }
 
 bool ReferenceFC::TestChannel(const std::vector<ChannelEntry>& channels, size_t a,

@@ -5,11 +5,12 @@
 namespace Kelmor
 {
 // The reference engine: the engine's tasks with the channel test, the
-// report's duplicate search and the synthesis candidates written step by step
-// as the rules read them: every triple of channels, pairwise search of
-// earlier records, plain sorted candidate lists rebuilt for every experiment
-// and pruned range by range for every request. It is slow; tests and
-// benchmarks check that the engine prints exactly what it prints.
+// report's search for repeated records and the synthesis candidates written
+// step by step as the rules read them: every triple of channels, every
+// earlier record looked for field by field (ReferenceReport), plain sorted
+// candidate lists rebuilt for every experiment and pruned range by range for
+// every request. It is slow; tests and benchmarks check that the engine
+// prints exactly what it prints.
 class ReferenceFC : public ZarvoFC
 {
 public:
@@ -25,7 +26,7 @@ public:
     void PruneCandidates(size_t first, const std::vector<ChannelEntry>& working, size_t x) override;
 
 protected:
-    std::vector<bool> FindDuplicates(const std::vector<ConflictRecord>& records) const override;
+    std::unique_ptr<ConflictReport> NewReport() const override;
 
 private:
     void RemoveIntermodRanges(const std::vector<ChannelEntry>& working, size_t x, RequestEntry& q) const;

@@ -5,7 +5,9 @@
 #include "IScanner.h"
 #include "ITunable.h"
 #include "IZarvoFramework.h"
+#include "IBandManager.h"
 #include "InterfaceIds.h"
+#include "ScanAnalyzer.h"
 
 #include <QMap>
 #include <QPair>
@@ -299,4 +301,65 @@ void KelmoratCore::componentRemoved(IZarvoComponent* component)
             --receiver.tunable->m_nRefCount;
             receiver.tunable = nullptr;
         }
+}
+
+void KelmoratCore::processScanResults()
+{
+    m_singleChannelResult = KelmoratChannel();
+    m_scanTVChannels.clear();
+    m_scanOnAirFrequencies.clear();
+
+    // The last entry of the table with a chosen scanner counts.
+    int chosen = -1;
+    for (int i = 0; i < m_bandScanners.size(); ++i)
+        if (m_bandScanners[i].chosenScanner != -1)
+            chosen = i;
+
+    switch (m_mode) {
+    case SingleChannel: {
+        if (chosen < 0)
+            return;
+        const KelmoratBandScanners& entry = m_bandScanners[chosen];
+        const KelmoratChannelScan* scan = nullptr;
+        for (const KelmoratChannelScan& candidate : m_channelScans)
+            if (candidate.series == entry.series && candidate.band == entry.band)
+                scan = &candidate;
+        if (!scan || scan->chosenChannel < 0 || scan->chosenChannel >= scan->channels.size())
+            return;
+        const QPair<int, int>& found = scan->channels[scan->chosenChannel];
+        QString groupName;
+        QString channelText;
+        if (entry.chosenScanner >= 0 && entry.chosenScanner < entry.scanners.size()) {
+            const KelmoratBandScanner& record = entry.scanners[entry.chosenScanner];
+            if (IBandManager* plan = record.scanner ? record.scanner->GetBandManager() : nullptr) {
+                groupName = plan->GetGroupName(record.bandIndex, entry.groupIndex);
+                channelText = plan->GetChannelNumber(record.bandIndex, entry.groupIndex, found.first);
+                --plan->m_nRefCount;
+            }
+        }
+        m_singleChannelResult = KelmoratChannel{found.second, channelText};
+
+        KelmoratFrequency f(found.second);
+        f.setChannel(channelText);
+        f.setGroup(groupName);
+        KelmoratDeviceResult device;
+        device.series = entry.series;
+        device.band = entry.band;
+        QList<KelmoratDeviceResult> results = m_deviceResults;
+        AddFrequencyToDeviceResults(results, device, f);
+        m_deviceResults = results;
+        saveDeviceResults();
+        break;
+    }
+    case SingleBandGroup:
+        m_groupResults = ScanAnalyzer(this).groupScan(
+            m_scanSamples, chosen >= 0 ? m_bandScanners[chosen] : KelmoratBandScanners());
+        break;
+    case Analysis:
+    case Synthesis:
+        ScanAnalyzer(this).run(m_scanSamples, m_scanTVChannels, m_scanOnAirFrequencies);
+        break;
+    case Backup:
+        break;
+    }
 }

@@ -99,6 +99,10 @@ public:
     int chosenBandScanner() const { return m_nChosenBandScanner; }
     QVector<KelmoratChannelScan>& channelScans() { return m_channelScans; }
     QVector<KelmoratScanSample>& scanSamples() { return m_scanSamples; }
+    // Turns what the scan progress page left (samples, channel scans) into
+    // what the mode works with: the single channel found, the free groups, or
+    // the TV channels and on-air frequencies the engine finds in the scan.
+    void processScanResults();
     // The device id of the first scanner record holding scanner; a null text
     // when none does.
     QString deviceIdOfScanner(IScanner* scanner) const;
