@@ -14,6 +14,7 @@
 #include "ScriptedPrompt.h"
 #include "TestWait.h"
 
+#include <QAction>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -219,4 +220,34 @@ TEST_F(CalvexSim, ASavedSceneAttachesByHardwareIdAndProgramsItsValues)
             && lines.contains(QStringLiteral("SET 2 GROUP_CHAN ") + groupChannel);
     })) << qPrintable(LinesOf(6).join(QLatin1Char('\n')));
     EXPECT_TRUE(TestWait::Until([&] { return Reported(tool, "CHAN_NAME", 0) == QLatin1String("Drums"); }));
+}
+
+TEST_F(CalvexSim, AssignedDeviceIdsReachTheReceivers)
+{
+    Start({Receiver(10, QStringLiteral("KT7D"), QStringLiteral("A"), QString()),
+           Receiver(20, QStringLiteral("KT7S"), QStringLiteral("B"), QString())});
+    m_pFramework->SetMode(true);
+    ASSERT_TRUE(TestWait::Until([this] { return ReadyAndAttached(2); }));
+    const quint32 ten = m_sim.ClientId(10);
+    const quint32 twenty = m_sim.ClientId(20);
+    // Numbered in client-id order.
+    const int tenId = ten < twenty ? 0 : 1;
+    const int twentyId = 1 - tenId;
+
+    IZarvoComponent* prototype = m_calvex.GetPrototypeComponent();
+    QAction* assign = prototype->GetMenuInfo().value(2).m_pMenuAction;
+    ASSERT_TRUE(assign && assign->isEnabled());
+    m_prompt.PushButton(QMessageBox::Yes);
+    assign->trigger();
+    EXPECT_EQ(ToolOf(tenId)->GetModelName(), QStringLiteral("KT7D"));
+    EXPECT_EQ(ToolOf(twentyId)->GetModelName(), QStringLiteral("KT7S"));
+    for (const auto& device : {qMakePair(tenId, ten), qMakePair(twentyId, twenty)}) {
+        SCOPED_TRACE(device.first);
+        ASSERT_TRUE(TestWait::Until([&] {
+            const QStringList lines = LinesOf(device.first);
+            return lines.contains(QStringLiteral("SET HARDWARE_ID %1").arg(device.first))
+                && lines.contains(QStringLiteral("SET FLASH"));
+        }));
+        EXPECT_EQ(m_sim.ClientId(device.first), device.second);
+    }
 }
