@@ -99,6 +99,8 @@ CCalvexPrototype::CCalvexPrototype()
 
 CCalvexPrototype::~CCalvexPrototype()
 {
+    delete m_pReceiverSortMenu;
+    delete m_pBoxSortMenu;
     QMutexLocker locker(&m_discoveryMutex);
     m_pending.clear();
     m_discovery.clear();
@@ -128,9 +130,8 @@ void CCalvexPrototype::CreateMenus()
         void (CCalvexPrototype::*slot)();
     };
     const auto sortMenu = [this](const QString& title, const QList<SortItem>& items, QList<QAction*>* actions) {
-        // Without a parent: deleted with the prototype.
+        // Without a parent: the destructor deletes it.
         auto* menu = new QMenu(title);
-        connect(this, &QObject::destroyed, menu, &QObject::deleteLater);
         auto* group = new QActionGroup(menu);
         group->setExclusive(true);
         for (const SortItem& item : items) {
