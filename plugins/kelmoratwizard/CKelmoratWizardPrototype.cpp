@@ -4,6 +4,8 @@
 #include "IScanner.h"
 #include "IZarvoFramework.h"
 #include "InterfaceIds.h"
+#include "KelmoratWizard.h"
+#include "ZarvoPrompt.h"
 #include "core/FCSeriesInfo.h"
 #include "core/KelmoratCore.h"
 #include "core/KelmoratFrequency.h"
@@ -262,7 +264,9 @@ void CKelmoratWizardPrototype::removeModel(KelmoratCore* model)
 
 void CKelmoratWizardPrototype::slotKelmorat()
 {
-    // Opens the coordination wizard, which this build does not hold yet.
+    IZarvoFramework* framework = GetFramework();
+    KelmoratWizard wizard(framework, framework ? framework->GetMainWindow() : nullptr);
+    ZarvoPrompt::Instance().ExecDialog(&wizard);
 }
 
 void CKelmoratWizardPrototype::slotKelmoratSettings()

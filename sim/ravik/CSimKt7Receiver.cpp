@@ -389,6 +389,9 @@ void CSimKt7Receiver::Note(const Changes& changes)
 void CSimKt7Receiver::OnLine(const QString& line, quint32 hostId)
 {
     CSimDevice::OnLine(line, hostId);
+    // Client id 0 addresses every host: a host going by it cannot be answered alone.
+    if (!hostId)
+        return;
     const QStringList tokens = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QString verb = tokens.value(0);
     if (verb == QLatin1String("GET")) {

@@ -30,6 +30,8 @@ public:
     // When Transmit next has something to send without further input;
     // time_point::max() when only input makes it send.
     virtual SimClock::time_point NextTransmit() const { return SimClock::time_point::max(); }
+    // What the device holds, for the library's state; empty when nothing.
+    virtual QJsonObject State() const { return QJsonObject(); }
 };
 
 // Echoes every write back unchanged, at once.
@@ -44,8 +46,24 @@ private:
 };
 
 // The device a port's world entry names by its "device" key: "none" (or no
-// key) gives null, a port with nothing attached. An unknown kind gives null
-// and the reason in *error. The whole port entry is passed, so a device
+// key) gives null, a port with nothing attached; "loopback"; "hub" (SimHub,
+// see SimHub.h). An unknown kind, or a device entry that is not valid, gives
+// null and the reason in *error. The whole port entry is passed, so a device
 // reads its own keys.
 std::unique_ptr<SimSerialDevice> CreateSimDevice(const QJsonObject& port, QString* error);
+
+// How a reply is spoilt on its way back to the program.
+enum class Garble
+{
+    None,
+    HighByte, // a byte of 0x80 or more inside the frame
+    NoEnd,    // the closing F7 is missing
+    StartInside, // an F0 in the middle of the frame
+    Long,     // padded to 40 bytes
+    Burst     // followed by 1100 filler bytes in one go
+};
+
+// "" none, "highbyte", "nof7", "f0inside", "long", "burst"; false for anything else.
+bool ParseGarble(const QString& text, Garble* garble);
+void SpoilReply(Garble garble, std::vector<std::uint8_t>* reply);
 }

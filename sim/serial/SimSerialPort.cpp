@@ -6,44 +6,7 @@ namespace zvsim
 {
 namespace
 {
-constexpr std::uint8_t SysExStart = 0xF0;
-constexpr std::uint8_t SysExEnd = 0xF7;
-constexpr std::size_t LongFrame = 40;
-constexpr std::size_t BurstBytes = 1100;
 constexpr std::chrono::milliseconds WatchPeriod(100);
-
-void Spoil(Garble garble, std::vector<std::uint8_t>* reply)
-{
-    std::vector<std::uint8_t>& bytes = *reply;
-    switch (garble) {
-    case Garble::None:
-        break;
-    case Garble::HighByte:
-        if (bytes.size() > 2)
-            bytes[1] |= 0x80;
-        break;
-    case Garble::NoEnd:
-        if (!bytes.empty() && bytes.back() == SysExEnd)
-            bytes.pop_back();
-        break;
-    case Garble::StartInside:
-        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2), SysExStart);
-        break;
-    case Garble::Long:
-        if (bytes.size() < LongFrame) {
-            const bool ended = !bytes.empty() && bytes.back() == SysExEnd;
-            if (ended)
-                bytes.pop_back();
-            bytes.resize(LongFrame - (ended ? 1 : 0), 0x00);
-            if (ended)
-                bytes.push_back(SysExEnd);
-        }
-        break;
-    case Garble::Burst:
-        bytes.insert(bytes.end(), BurstBytes, 0x00);
-        break;
-    }
-}
 }
 
 SimSerialPort::SimSerialPort(const SimPortConfig& config, ZvReceiveCallback callback, void* context, Hooks hooks)
@@ -152,7 +115,10 @@ void SimSerialPort::SetCut(bool cut)
 SimPortStats SimSerialPort::Stats() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_stats;
+    SimPortStats stats = m_stats;
+    if (m_device)
+        stats.device = m_device->State();
+    return stats;
 }
 
 void SimSerialPort::Schedule(std::vector<std::uint8_t> reply, SimClock::time_point now, std::size_t chunk,
@@ -188,7 +154,7 @@ void SimSerialPort::Run()
         for (std::vector<std::uint8_t>& reply : replies) {
             if (m_stats.cut)
                 continue;
-            Spoil(m_config.garble, &reply);
+            SpoilReply(m_config.garble, &reply);
             Schedule(std::move(reply), now, static_cast<std::size_t>(m_config.splitBytes), m_config.splitGapMs,
                      m_config.replyDelayMs);
         }

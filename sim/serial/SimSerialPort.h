@@ -24,6 +24,8 @@ struct SimPortStats
     std::uint64_t bytesFromProgram = 0;
     std::uint64_t bytesToProgram = 0;
     std::vector<std::uint8_t> lastWrite;
+    // What the device holds (SimSerialDevice::State).
+    QJsonObject device;
 };
 
 // One open port: its device, its faults and the thread that hands the

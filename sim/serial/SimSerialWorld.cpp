@@ -12,23 +12,6 @@ namespace zvsim
 {
 namespace
 {
-bool ParseGarble(const QString& text, Garble* garble)
-{
-    static const struct
-    {
-        const char* name;
-        Garble value;
-    } kinds[] = {{"", Garble::None},        {"highbyte", Garble::HighByte}, {"nof7", Garble::NoEnd},
-                 {"f0inside", Garble::StartInside}, {"long", Garble::Long}, {"burst", Garble::Burst}};
-    for (const auto& kind : kinds) {
-        if (text == QLatin1String(kind.name)) {
-            *garble = kind.value;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool ParsePort(const QJsonObject& entry, SimPortConfig* port, QString* error)
 {
     port->entry = entry;

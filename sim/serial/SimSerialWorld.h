@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SimSerialDevice.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -8,17 +10,6 @@
 
 namespace zvsim
 {
-// How a reply is spoilt on its way back to the program.
-enum class Garble
-{
-    None,
-    HighByte, // a byte of 0x80 or more inside the frame
-    NoEnd,    // the closing F7 is missing
-    StartInside, // an F0 in the middle of the frame
-    Long,     // padded to 40 bytes
-    Burst     // followed by 1100 filler bytes in one go
-};
-
 // One port of the world and the faults on it.
 struct SimPortConfig
 {
@@ -44,7 +35,7 @@ struct SimPortConfig
 
 // The simulated serial devices of the computer, read from a JSON file:
 // {"stateFile": path, "enumerate": "fail", "enumText": text,
-//  "ports": [{"name": "SIM1", "device": "loopback" | "none", "connect": "fail",
+//  "ports": [{"name": "SIM1", "device": "loopback" | "hub" | "none", "connect": "fail",
 //             "write": "fail", "cut": true, "replyDelayMs": n, "split": n,
 //             "splitGapMs": n, "garble": "highbyte" | "nof7" | "f0inside" |
 //             "long" | "burst", "hang": "connect" | "write", "hangMs": n}]}

@@ -113,6 +113,8 @@ QByteArray StateJson(Library& lib)
         port.insert(QStringLiteral("bytesFromProgram"), double(stats.bytesFromProgram));
         port.insert(QStringLiteral("bytesToProgram"), double(stats.bytesToProgram));
         port.insert(QStringLiteral("lastWrite"), Hex(stats.lastWrite));
+        if (!stats.device.isEmpty())
+            port.insert(QStringLiteral("device"), stats.device);
         ports.append(port);
     }
     QJsonObject root;

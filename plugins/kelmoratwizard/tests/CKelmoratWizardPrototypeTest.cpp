@@ -4,10 +4,14 @@
 #include "GuidText.h"
 #include "IBandManager.h"
 #include "InterfaceIds.h"
+#include "KelmoratWizard.h"
 #include "LogCapture.h"
+#include "ScriptedPrompt.h"
 #include "ZarvoVersion.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -118,11 +122,23 @@ TEST_F(WizardPrototype, OffersItsFourDevicesMenuEntries)
     EXPECT_EQ(settings->text(), QStringLiteral("Frequency Compatibility Settings..."));
     EXPECT_TRUE(settings->icon().isNull());
 
-    // The tool-bar button is the menu command.
+    // The tool-bar button is the menu command, which runs the coordination
+    // wizard modally over the main window and destroys it afterwards.
+    ScriptedPrompt prompt;
+    QPointer<QDialog> shown;
+    prompt.PushDialog([&shown](QDialog* dialog) {
+        shown = dialog;
+        EXPECT_NE(qobject_cast<KelmoratWizard*>(dialog), nullptr);
+        EXPECT_EQ(dialog->objectName(), QStringLiteral("kelmoratWizard"));
+        EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+        return int(QDialog::Rejected);
+    });
     QSignalSpy triggered(menu, &QAction::triggered);
     toolBar->trigger();
     EXPECT_EQ(triggered.count(), 1);
-    // The wizards open from these slots; without them nothing happens.
+    EXPECT_TRUE(prompt.AllAnswered());
+    EXPECT_TRUE(shown.isNull());
+    // The settings wizard opens from its slot; without it nothing happens.
     settings->trigger();
     EXPECT_TRUE(m_log.Lines().isEmpty());
 }

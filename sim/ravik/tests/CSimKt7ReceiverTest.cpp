@@ -108,6 +108,8 @@ TEST_F(SimKt7Receiver, AnswersOnlyWhatItHas)
         else
             EXPECT_EQ(answer, QStringList{QLatin1String(each.answer)}) << each.line;
     }
+    receiver->OnLine(QStringLiteral("GET MODEL_NAME"), 0);
+    EXPECT_TRUE(Take().isEmpty()) << "client id 0 would reach every host";
 }
 
 TEST_F(SimKt7Receiver, EchoesASetWithItsTokensOrSaysWhatItKeeps)

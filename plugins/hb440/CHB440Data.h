@@ -1,0 +1,211 @@
+#pragma once
+
+#include "CFrequencyLabel.h"
+#include "CHistoryAnnotation.h"
+#include "CTimeStamp.h"
+#include "W6Data.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVector>
+
+class IBandManager;
+class IHB440DataOwner;
+class IZarvoComponent;
+
+// The engine of one hub on the serial link, or, without an address, the
+// discovery engine that polls all hubs. It does no input or output: the link
+// asks it for the next message and hands it every message received. A hub
+// engine keeps one W6Data record per hub channel and offers the record's
+// operations under the same names with the channel first. GUI thread only.
+class CHB440Data
+{
+public:
+    static constexpr int ChannelCount = 16;
+
+    // Message types of GetNextOutgoing: 0-5 parameter requests, 6 inquiry,
+    // 7 and 12 the pending file-dump header and data packet.
+    enum
+    {
+        Inquiry = 6,
+        FileDumpHeader = 7,
+        FileDumpPacket = 12
+    };
+    // Results of ProcessReply and ParseReply besides -5 to -2 (hub found
+    // at address code + 5, engine without address) and 0 to 5 (report stored).
+    enum
+    {
+        NotForUs = -1,
+        InquiryAccepted = 6,
+        HandshakeAck = 8,
+        HandshakeNak = 9,
+        HandshakeWait = 10,
+        HandshakeCancel = 11,
+        Rejected = 13,
+        RequestSeen = 14
+    };
+    // GetReceiverStatus flags.
+    enum
+    {
+        StatusNotInUse = 0x02,
+        StatusUnsupportedVersion = 0x04,
+        StatusOffline = 0x08,
+        StatusBadCountry = 0x10,
+        StatusProgrammingOverdue = 0x20
+    };
+    static constexpr int HeaderSize = 27;
+    static constexpr int PacketSize = 29;
+
+    // Address 0-3 for a hub engine, -1 for the discovery engine; deviceType
+    // 0 HB440, 1 HB220.
+    CHB440Data(IHB440DataOwner* owner, IBandManager* bandManager, int deviceType, int address);
+    ~CHB440Data();
+    CHB440Data(const CHB440Data&) = delete;
+    CHB440Data& operator=(const CHB440Data&) = delete;
+
+    void SetDeviceType(int type) { m_nDeviceType = type; }
+    int GetDeviceType() const { return m_nDeviceType; }
+    void SetAddress(int address) { m_nAddress = address; }
+    int GetAddress() const { return m_nAddress; }
+    IHB440DataOwner* GetOwner() const { return m_pOwner; }
+    IBandManager* GetBandManager() const { return m_pBandManager; }
+    // The owner's serial link; null without owner or link.
+    IZarvoComponent* GetLinkClient() const;
+    CTimeStamp GetLastReplyTime() const { return m_lastReply; }
+
+    // Message side. out is resized to at least 32 bytes; returns the
+    // message's length, 0 when there is nothing to send. receiver -1 lets
+    // the engine choose.
+    int GetNextOutgoing(QByteArray& out, int type, int receiver);
+    // The first length bytes of message (all of it for -1), up to its closing F7.
+    int ProcessReply(const QByteArray& message, int length = -1);
+    int ParseReply(const unsigned char* message, int length);
+
+    // Mode and polling.
+    void SetLive(bool live);
+    bool CanFinishDesignSwitch();
+    bool IsHubConnected();
+    bool IsReceiverOnline(int i);
+    int CountOnlineReceivers();
+    int GetReceiverStatus(int i);
+    // Lit segments of the meter of parameter 0-5; -1 for a battery without reading.
+    int GetMeterSegments(int i, int parameter);
+    bool IsInStartupGrace() const;
+    bool IsProgrammingOverdue(int i) const;
+    bool IsProgrammingRequested(int i) const;
+    CTimeStamp GetDesignSwitchTime() const { return m_designSwitch; }
+
+    // Receiver records.
+    W6Data* CreateReceiver(int i);
+    bool RecreateReceiver(int i);
+    // Null for a channel outside 0-15 and in the discovery engine.
+    W6Data* GetReceiver(int i) const;
+    void SetReceiverInUse(int i, bool inUse);
+    QString GetReceiverName(int i);
+    int GetBandCode(int i);
+    int GetGroup(int i);
+    int GetChannel(int i);
+    float GetSquelch(int i);
+    bool IsLocked(int i);
+    bool IsChanged(int i) const;
+    void SetChanged(int i, bool changed);
+    void SetScanStarted(int i, bool started);
+    bool IsScanStarted(int i) const;
+    void SetRfAutoLogging(bool on);
+    bool IsRfAutoLogging() const { return m_bRfAutoLogging; }
+    bool IsBandInUse(int band);
+
+    // Programming and receiver scans.
+    // packet: a settings or tune packet of up to 25 bytes ending in F7.
+    bool StartTransfer(int channel, const QByteArray& packet);
+    bool RequestProgramming(int channel, int band, int group, int channelIndex, int squelchCode, int lockCode,
+                            const char* name8);
+    bool ProgramReceiver(int channel, int band, int group, int channelIndex, float squelchDb, bool locked,
+                         const QString& name);
+    bool ScanTune(int channel, int group, int channelIndex);
+    bool StartReceiverScan(int channel);
+    bool EndReceiverScan(int channel);
+    void AbortTransfer();
+    bool IsTransferBusy() const;
+
+    // The 8 bytes a name is sent as: its first 8 characters in Latin-1, lower
+    // case raised except "b", anything the receiver does not take a blank.
+    static QByteArray CleanName(const QString& name);
+    // The squelch code of a level in dB, held to -10..+10 dB.
+    static int SquelchCode(float squelchDb);
+
+    // The record's operations, by hub channel.
+    bool IsInUse(int i) const;
+    void SetBadCountry(int i, int code);
+    bool HasBadCountry(int i, int* code) const;
+    bool HasValidTuning(int i);
+    bool IsScanning(int i) const;
+    void ClearScanStep(int i);
+    int GetScanGroup(int i) const;
+    int GetScanStepIndex(int i) const;
+    int GetScanPosition(int i) const;
+    CTimeStamp GetScanStartTime(int i) const;
+    void SetSchedule(int i, CTimeStamp start, CTimeStamp stop, bool single);
+    void GetSchedule(int i, CTimeStamp* start, CTimeStamp* stop, bool* single) const;
+    int GetScanChangeCount(int i) const;
+    int GetHistoryChangeCount(int i) const;
+    void SetSortKey(int i, const QString& key);
+    QString GetSortKey(int i) const;
+    void SetSelected(int i, bool selected);
+    bool IsSelected(int i) const;
+    void SetRecording(int i, bool on);
+    bool IsRecording(int i) const;
+    void SetChannelFlag(int i, bool flag);
+    bool GetChannelFlag(int i) const;
+    void SetTimeWindow(int i, CTimeStamp start, CTimeStamp stop, int durationSeconds);
+    void GetTimeWindow(int i, CTimeStamp* start, CTimeStamp* stop, int* durationSeconds) const;
+    void SetAnnotations(int i, const QList<CHistoryAnnotation>& annotations);
+    QList<CHistoryAnnotation> GetAnnotations(int i) const;
+    void SetFrequencyLabels(int i, const QList<CFrequencyLabel>& labels);
+    QList<CFrequencyLabel> GetFrequencyLabels(int i) const;
+    W6SampleQueue* GetSampleQueue(int i, bool antennaB) const;
+    void GetParameter(int i, void* out, int n);
+    void SetParameter(int i, const void* value, int n, bool quiet);
+    bool IsPresent(int i);
+    bool IsReporting(int i);
+    bool HasBatteryReading(int i);
+    bool IsVersionUnsupported(int i);
+    bool ScanEndedRecently(int i);
+    void SetScanRange(int i, int group, int stepIndex, int first, int last);
+    bool CanStartScan(int i);
+    void GetScanSetup(int i, int* band, int* group, QVector<int>* channels, double* lowMHz, double* highMHz,
+                      double* progress);
+    QVector<float> GetScanLevels(int i, int sweep) const;
+    QVector<qint64> GetScanTimes(int i) const;
+    QVector<float> GetStepSizes(int i);
+
+private:
+    bool IsDesignMode() const;
+    int ChooseInquiryReceiver();
+    int ParseReport(const unsigned char* message, int length, int command);
+    int ParseInquiry(const unsigned char* message, int length);
+    int ProcessHandshake(unsigned char code);
+    bool IsHeaderPending() const { return m_header[0] != 0; }
+    bool IsPacketPending() const { return m_packet[0] != 0; }
+    int PacketLength() const;
+    // Group and channel hardware codes that fit a frame; false logs the lack.
+    bool HardwareCodes(int band, int group, int channelIndex, int* groupCode, int* channelCode);
+
+    int m_nDeviceType;
+    int m_nAddress;
+    IHB440DataOwner* m_pOwner;
+    CTimeStamp m_lastReply;
+    W6Data* m_receivers[ChannelCount] = {};
+    bool m_newlyPresent[ChannelCount] = {};
+    CTimeStamp m_programmingRequested[ChannelCount];
+    unsigned char m_header[HeaderSize] = {};
+    unsigned char m_packet[PacketSize] = {};
+    CTimeStamp m_transferDeadline;
+    bool m_bAwaitingPacket = false;
+    IBandManager* m_pBandManager;
+    CTimeStamp m_designSwitch;
+    bool m_scanStarted[ChannelCount] = {};
+    bool m_bLockBeforeScan = false;
+    bool m_bRfAutoLogging = false;
+};

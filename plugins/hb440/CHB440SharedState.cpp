@@ -1,0 +1,23 @@
+#include "CHB440SharedState.h"
+
+CHB440SharedState::CHB440SharedState()
+{
+    Reset();
+}
+
+CHB440SharedState& CHB440SharedState::Instance()
+{
+    static CHB440SharedState state;
+    return state;
+}
+
+void CHB440SharedState::Reset()
+{
+    m_liveSince = CTimeStamp();
+    m_batteryCheckStart = CTimeStamp::Now();
+    m_scanningLinks.clear();
+    m_bScanInProgress = false;
+    m_nSampleLifetime = 720;
+    m_nInquiryCursor = 0;
+    m_lastInquiry = CTimeStamp();
+}

@@ -1,0 +1,234 @@
+#include "HubTestSupport.h"
+
+#include "IBandManager.h"
+
+namespace
+{
+QByteArray Next(CHB440Data& engine, int type, int receiver = -1)
+{
+    QByteArray out;
+    const int length = engine.GetNextOutgoing(out, type, receiver);
+    return out.left(length);
+}
+
+class HubMessages : public HubEngineTest
+{
+};
+}
+
+TEST_F(HubMessages, DiscoveryBroadcastNamesEveryChannel)
+{
+    CHB440Data discovery(nullptr, ShippedW6Plan(), 0, -1);
+    EXPECT_EQ(Next(discovery, 0), Bytes({0xF0, 0x00, 0x01, 0x00, 0x7F, 0x04, 0x00, 0x60, 0x7F, 0x7F, 0xF7}));
+    EXPECT_EQ(Next(discovery, 5).mid(6, 4), Bytes({0x05, 0x60, 0x7F, 0x7F}));
+    // Nothing after the first question whether design mode may come.
+    m_shared.m_liveSince = CTimeStamp::Now();
+    EXPECT_FALSE(discovery.CanFinishDesignSwitch());
+    EXPECT_TRUE(Next(discovery, 0).isEmpty());
+    m_clock.AdvanceMs(1001);
+    EXPECT_TRUE(discovery.CanFinishDesignSwitch());
+    discovery.SetLive(false);
+    EXPECT_EQ(Next(discovery, 0).size(), 11);
+}
+
+TEST_F(HubMessages, HubRequestsNamePresentReceiversAndBatteryAll)
+{
+    LiveLongAgo();
+    EXPECT_EQ(Next(*m_engine, 1), Bytes({0xF0, 0x00, 0x01, 0x00, 0x00, 0x04, 0x01, 0x00, 0x00, 0x00, 0xF7}));
+    ReportBattery({0, 9, 15});
+    EXPECT_EQ(Next(*m_engine, 1).mid(7, 3), Bytes({0x40, 0x00, 0x41}));
+    EXPECT_EQ(Next(*m_engine, 5).mid(7, 3), Bytes({0x60, 0x7F, 0x7F}));
+    EXPECT_EQ(Next(*m_engine, 2, 8).mid(7, 3), Bytes({0x20, 0x00, 0x00}));
+    EXPECT_TRUE(Next(*m_engine, 0, 16).isEmpty());
+    EXPECT_TRUE(Next(*m_engine, 13).isEmpty());
+}
+
+TEST_F(HubMessages, ReportValuesFollowTheMaskOrder)
+{
+    GoLive();
+    ReportBattery({0, 15});
+    ASSERT_EQ(Process(Report(0x10, 0, {0x40, 0x00, 0x01}, {0x11, 0x22})), 0);
+    unsigned char value = 0;
+    m_engine->GetParameter(0, &value, W6Data::AudioLevel);
+    EXPECT_EQ(value, 0x11);
+    m_engine->GetParameter(15, &value, W6Data::AudioLevel);
+    EXPECT_EQ(value, 0x22);
+
+    // Channel 8 comes right after channel 0.
+    ReportBattery({8});
+    ASSERT_EQ(Process(Report(0x10, 0, {0x60, 0x00, 0x00}, {0x05, 0x06})), 0);
+    m_engine->GetParameter(8, &value, W6Data::AudioLevel);
+    EXPECT_EQ(value, 0x06);
+}
+
+TEST_F(HubMessages, AddressAndCommandBytes)
+{
+    CHB440Data hub2(&m_owner, ShippedW6Plan(), 0, 2);
+    CHB440Data discovery(nullptr, ShippedW6Plan(), 0, -1);
+    const struct
+    {
+        int addressByte;
+        int commandByte;
+        int hub2Result;
+        int discoveryResult;
+        bool refreshed;
+    } cases[] = {
+        {0x12, 0x10, 0, -3, true},   // hub 2's report
+        {0x11, 0x10, -1, -4, false}, // another hub's
+        {0x02, 0x10, 13, 13, false}, // no reply bit
+        {0x14, 0x10, -1, -1, false}, // no hub at 4
+        {0x12, 0x05, 14, -3, true},  // a request: the discovery engine does not look at it
+        {0x7F, 0x05, 14, 14, false}, // our own broadcast coming back
+        {0x7F, 0x10, 0, -1, false},  // a report that names no hub
+        {0x12, 0x17, 13, -3, true},  // no command 7
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.addressByte);
+        const QByteArray message = Bytes({0xF0, 0x00, 0x01, 0x00, c.addressByte, 0x04, c.commandByte, 0, 0, 0, 0xF7});
+        const CTimeStamp before = hub2.GetLastReplyTime();
+        m_clock.AdvanceMs(1);
+        EXPECT_EQ(hub2.ProcessReply(message), c.hub2Result);
+        EXPECT_EQ(hub2.GetLastReplyTime() != before, c.refreshed);
+        EXPECT_EQ(discovery.ProcessReply(message), c.discoveryResult);
+    }
+    EXPECT_EQ(hub2.ProcessReply(Bytes({0xF0, 0x00, 0x01, 0x00, 0x12, 0x05, 0x10, 0, 0, 0, 0xF7})), -1);
+    EXPECT_EQ(hub2.ProcessReply(Bytes({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7})), -1);
+}
+
+TEST_F(HubMessages, ShortRepliesAreRejectedWithoutReadingPastThem)
+{
+    GoLive();
+    ReportBattery({0, 15});
+    const QByteArray twoValues = Report(0x10, 0, {0x40, 0x00, 0x01}, {0x11, 0x22});
+    const QByteArray inquiry = InquiryReply({});
+    const struct
+    {
+        QByteArray message;
+        int length;
+    } cases[] = {
+        {twoValues, 12},                 // one value for two channels
+        {twoValues.left(12), -1},        // the same, cut
+        {Report(0x10, 0, {0x40, 0, 0}, {}), -1}, // the F7 where the value should be
+        {Bytes({0xF0, 0x00, 0x01, 0x00, 0x10, 0x04, 0x10, 0x40}), -1},
+        {Bytes({0xF0, 0x00, 0x01, 0x00, 0x10, 0x04}), -1},
+        {inquiry, 30},
+        {inquiry.left(20), -1},
+    };
+    for (const auto& c : cases) {
+        m_log.Clear();
+        const int size = c.length < 0 ? c.message.size() : c.length;
+        EXPECT_EQ(m_engine->ProcessReply(c.message, c.length), 13) << c.message.toHex().constData();
+        EXPECT_TRUE(m_log.HasLine(QStringLiteral("W6: Rejected short reply (%1 bytes)").arg(size)))
+            << m_log.Lines().join('\n').toStdString();
+    }
+    unsigned char value = 0;
+    m_engine->GetParameter(0, &value, W6Data::AudioLevel);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(m_engine->ProcessReply(twoValues, 13), 0);
+}
+
+TEST_F(HubMessages, InquiryReplyIsStoredWhenNothingIsPending)
+{
+    LiveLongAgo();
+    m_engine->SetReceiverInUse(3, true);
+    // Not present: rejected.
+    InquiryFields fields;
+    fields.channel = 3;
+    fields.groupCode = 5;
+    fields.channelCode = 3;
+    fields.setting = 0x2A;
+    fields.name = "LEAD b";
+    fields.lock = 0;
+    fields.squelch = 23;
+    fields.band = 1;
+    EXPECT_EQ(Process(InquiryReply(fields)), 13);
+    ReportBattery({3});
+    EXPECT_EQ(Process(InquiryReply(fields)), 6);
+    EXPECT_EQ(m_engine->GetReceiverName(3), "LEAD b");
+    EXPECT_EQ(m_engine->GetBandCode(3), 1);
+    EXPECT_EQ(m_engine->GetGroup(3), 5);
+    EXPECT_EQ(m_engine->GetChannel(3), 3);
+    EXPECT_FLOAT_EQ(m_engine->GetSquelch(3), 5.0f);
+    EXPECT_TRUE(m_engine->IsLocked(3));
+    unsigned char setting = 0;
+    m_engine->GetParameter(3, &setting, W6Data::Setting);
+    EXPECT_EQ(setting, 0x2A);
+}
+
+TEST_F(HubMessages, InquiryChecks)
+{
+    LiveLongAgo();
+    const struct
+    {
+        const char* what;
+        QByteArray name;
+        int band;
+        int groupCode;
+        int result;
+        const char* line;
+    } cases[] = {
+        {"lower case", "VOx1    ", 1, 0, 13, "W6: Rejected inquiry response (bad name, char 2 has value 120)"},
+        {"high byte", QByteArray("AB\xE4", 3), 1, 0, 13, "W6: Rejected inquiry response (bad name, char 2 has value -28)"},
+        {"NUL bytes", QByteArray("AB\0\0\0\0\0\0", 8), 1, 0, 6, nullptr},
+        {"band 30", "VOX1", 30, 0, 13, "Unknown country code from receiver."},
+        {"band 31", "VOX1", 31, 0, 13, "W6: Rejected inquiry response (garbage country code 31)"},
+        {"group code", "VOX1", 1, 90, 13, "Bad group or channel number from receiver."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_engine->RecreateReceiver(0);
+        m_engine->SetReceiverInUse(0, true);
+        ReportBattery({0});
+        m_log.Clear();
+        InquiryFields fields;
+        fields.name = c.name;
+        fields.band = c.band;
+        fields.groupCode = c.groupCode;
+        EXPECT_EQ(Process(InquiryReply(fields)), c.result);
+        if (c.line)
+            EXPECT_TRUE(m_log.HasLine(QString::fromLatin1(c.line))) << m_log.Lines().join('\n').toStdString();
+    }
+    // The unknown band flags the receiver, and its replies are taken no more.
+    int code = 0;
+    m_engine->RecreateReceiver(0);
+    m_engine->SetReceiverInUse(0, true);
+    ReportBattery({0});
+    InquiryFields unknown;
+    unknown.band = 5;
+    EXPECT_EQ(Process(InquiryReply(unknown)), 13);
+    EXPECT_TRUE(m_engine->HasBadCountry(0, &code));
+    EXPECT_EQ(code, 5);
+    unknown.band = 1;
+    unknown.name = "OTHER";
+    EXPECT_EQ(Process(InquiryReply(unknown)), 6);
+    EXPECT_EQ(m_engine->GetReceiverName(0), "VOX1");
+    EXPECT_EQ(m_engine->GetReceiverStatus(0) & CHB440Data::StatusBadCountry, CHB440Data::StatusBadCountry);
+}
+
+TEST_F(HubMessages, InquiryCursorTakesTheChannelAfterIt)
+{
+    LiveLongAgo();
+    for (int channel : {0, 2, 15})
+        m_engine->SetReceiverInUse(channel, true);
+    m_shared.m_nInquiryCursor = 14;
+    EXPECT_EQ(Next(*m_engine, 6).mid(7, 3), MaskOf(15));
+    EXPECT_EQ(m_shared.m_nInquiryCursor, 15);
+    EXPECT_EQ(Next(*m_engine, 6).mid(7, 3), MaskOf(0));
+    EXPECT_EQ(m_shared.m_nInquiryCursor, 0);
+    // Channel 1 is not in use: nothing this time, the cursor moves on.
+    EXPECT_TRUE(Next(*m_engine, 6).isEmpty());
+    EXPECT_EQ(Next(*m_engine, 6).mid(7, 3), MaskOf(2));
+}
+
+TEST_F(HubMessages, NewlyPresentAndPendingReceiversAreInquiredFirst)
+{
+    LiveLongAgo();
+    m_engine->SetReceiverInUse(4, true);
+    ReportBattery({4, 9});
+    m_shared.m_nInquiryCursor = 0;
+    // Both began reporting; the lower channel first, each once.
+    EXPECT_EQ(Next(*m_engine, 6).mid(7, 3), MaskOf(4));
+    EXPECT_EQ(Next(*m_engine, 6).mid(7, 3), MaskOf(9));
+    EXPECT_TRUE(Next(*m_engine, 6).isEmpty());
+    EXPECT_EQ(m_shared.m_nInquiryCursor, 1);
+}
