@@ -9,15 +9,6 @@ class Discovery : public CalvexFixture
 protected:
     void SetUp() override { StartPrototype(); }
 
-    CCalvexTool* DesignTool(int hardwareId, const QString& model = QStringLiteral("KT7D"),
-                            const QString& band = QStringLiteral("A"))
-    {
-        CCalvexTool* tool = CreateTool();
-        tool->SetHardwareId(hardwareId, false);
-        tool->SetBand(band);
-        tool->SetModelName(model);
-        return tool;
-    }
     // A device taken and answering both questions.
     void Discover(quint32 client, int hardwareId, const QString& band, const QString& model = QStringLiteral("KT7D"))
     {

@@ -25,15 +25,6 @@ protected:
                 checked.append(action->text());
         return checked.join(QLatin1Char(','));
     }
-    CCalvexTool* DesignTool(int hardwareId, const QString& model = QStringLiteral("KT7D"),
-                            const QString& band = QStringLiteral("A"))
-    {
-        CCalvexTool* tool = CreateTool();
-        tool->SetHardwareId(hardwareId, false);
-        tool->SetBand(band);
-        tool->SetModelName(model);
-        return tool;
-    }
 };
 }
 

@@ -119,6 +119,17 @@ protected:
         return component ? qobject_cast<CCalvexTool*>(component->GetWidget()) : nullptr;
     }
 
+    // A tool of the scene with its identity set, not attached to a device.
+    CCalvexTool* DesignTool(int hardwareId, const QString& model = QStringLiteral("KT7D"),
+                            const QString& band = QStringLiteral("A"))
+    {
+        CCalvexTool* tool = CreateTool();
+        tool->SetHardwareId(hardwareId, false);
+        tool->SetBand(band);
+        tool->SetModelName(model);
+        return tool;
+    }
+
     // A live tool attached to device id, with model and band reported.
     CCalvexTool* AttachedTool(int id, const QString& model = QStringLiteral("KT7D"),
                               const QString& band = QStringLiteral("A"))
