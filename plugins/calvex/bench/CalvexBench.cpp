@@ -13,6 +13,7 @@
 #include "CalvexPlugin.h"
 #include "Framework.h"
 #include "InterfaceIds.h"
+#include "PluginShutdown.h"
 #include "RavikInteractor.h"
 #include "RavikPlugin.h"
 #include "RavikSimulator.h"
@@ -224,6 +225,7 @@ int main(int argc, char** argv)
     framework->SetMode(false);
     TestWait::Until([&] { return !framework->IsLive(); }, 10000);
     delete framework;
+    ShutdownPrototypes({&ravik, &bands, &calvex});
     RavikInteractor::SetCommandLine({});
     sim.Stop();
     return met ? 0 : 1;

@@ -8,6 +8,7 @@
 #include "CalvexPlugin.h"
 #include "Framework.h"
 #include "LogCapture.h"
+#include "PluginShutdown.h"
 #include "RavikInteractor.h"
 #include "RavikPlugin.h"
 #include "RavikSimulator.h"
@@ -46,6 +47,7 @@ protected:
                 LeaveLive();
             delete m_pFramework;
         }
+        ShutdownPrototypes({&m_ravik, &m_bands, &m_calvex});
         RavikInteractor::SetCommandLine({});
         QSettings(QStringLiteral("Zarvo"), QStringLiteral("Ravik Server")).remove(QString());
         QSettings().clear();
