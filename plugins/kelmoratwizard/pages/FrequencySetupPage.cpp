@@ -126,6 +126,7 @@ void FrequencySetupPage::setColumns()
         m_txPowerColumn = 3;
     }
     m_firstColumn = 0;
+    forgetFrequencyItems();
     m_ui->resultList->clear();
     m_ui->resultList->setColumnCount(headers.size());
     m_ui->resultList->setHeaderLabels(headers);
@@ -133,9 +134,11 @@ void FrequencySetupPage::setColumns()
 
 void FrequencySetupPage::fillReceiverList()
 {
+    // Clearing the tree changes the selection, which refreshes the rows:
+    // the index must not hold them any more by then.
+    m_receiverItems.clear();
     QTreeWidget* tree = m_ui->deviceList;
     tree->clear();
-    m_receiverItems.clear();
 
     // The receiver that scanned: from the last scanner-table entry with a choice.
     QString scannedSeries;
@@ -197,6 +200,14 @@ void FrequencySetupPage::fillReceiverList()
         tree->setCurrentItem(current);
 }
 
+void FrequencySetupPage::forgetFrequencyItems()
+{
+    m_frequencyItems.clear();
+    m_offeredFrequencies.clear();
+    m_bandItems.clear();
+    m_seriesItems.clear();
+}
+
 QTreeWidgetItem* FrequencySetupPage::seriesItem(const QString& series)
 {
     QTreeWidgetItem*& item = m_seriesItems[series];
@@ -251,11 +262,8 @@ void FrequencySetupPage::fillResultList()
     for (QTreeWidgetItem* item : tree->selectedItems())
         remembered << item->data(m_mhzColumn, Qt::UserRole).toInt();
 
+    forgetFrequencyItems();
     tree->clear();
-    m_frequencyItems.clear();
-    m_offeredFrequencies.clear();
-    m_bandItems.clear();
-    m_seriesItems.clear();
 
     const int position = selectedReceiver();
     const KelmoratCore::Mode mode = m_core->mode();
@@ -268,7 +276,10 @@ void FrequencySetupPage::fillResultList()
     const QString receiverBand = m_core->knownBandName(receiver.series, receiver.band);
 
     const QList<KelmoratDeviceResult> source = m_showDevices ? m_core->deviceResults() : m_core->selectedSolution();
-    for (const QString& series : SeriesOfDeviceResults(source)) {
+    for (QString series : SeriesOfDeviceResults(source)) {
+        // A null name would match every series.
+        if (series.isNull())
+            series = QStringLiteral("");
         for (const KelmoratDeviceResult& entry : FilterDeviceResults(source, series, QString())) {
             if (m_showDevices
                 && (series != receiver.series || m_core->knownBandName(series, entry.band) != receiverBand))

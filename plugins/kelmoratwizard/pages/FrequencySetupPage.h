@@ -57,6 +57,9 @@ private:
 
     void setColumns();
     void fillReceiverList();
+    // Empties the frequency-tree indexes; before the tree is cleared, whose
+    // selection change reads them.
+    void forgetFrequencyItems();
     QTreeWidgetItem* seriesItem(const QString& series);
     QTreeWidgetItem* bandItem(const QString& series, const QString& band, int kind);
     void addFrequencyItem(QTreeWidgetItem* band, const KelmoratFrequency& frequency, const QString& txPower,

@@ -12,7 +12,7 @@ namespace
 class ExistingPage : public ReceiverPagesScene
 {
 protected:
-    QTableWidget* Table() { return Child<QTableWidget>("tableWidget"); }
+    QTableWidget* Table() { return Child<QTableWidget>(KelmoratPageId::ExistingFrequencies, "tableWidget"); }
     QStringList Headers()
     {
         QStringList headers;
@@ -28,9 +28,11 @@ protected:
         return select->text() == QLatin1String("Select All") && unselect->text() == QLatin1String("Unselect All")
                && select->isVisible() && unselect->isVisible();
     }
+    // Once placed, the wizard holds the page's buttons.
     bool ButtonsShown()
     {
-        return Button("selectPB")->isVisible() || Button("unselectPB")->isVisible();
+        return Wizard()->button(QWizard::CustomButton1)->isVisible()
+               || Wizard()->button(QWizard::CustomButton2)->isVisible();
     }
     // From the mode page in analysis mode onto the page.
     void WalkOntoPage()

@@ -91,10 +91,10 @@ TEST_F(ProgrammingPage, TunesEachAssignmentInPositionOrderAndSetsPowerByItsText)
     EXPECT_EQ(results[2].frequencies.first().group(), QStringLiteral("G1"));
     EXPECT_EQ(KHz(results[3]), QList<int>({480000}));
 
-    auto* bar = Child<QProgressBar>("progressBar");
+    auto* bar = Child<QProgressBar>(KelmoratPageId::FrequencySetupProgress, "progressBar");
     EXPECT_EQ(bar->maximum(), 4);
     EXPECT_EQ(bar->value(), 4);
-    EXPECT_EQ(Child<QLabel>("progressLabel")->text(), QStringLiteral("Programming Ch 5 to 481.000 MHz"));
+    EXPECT_EQ(Child<QLabel>(KelmoratPageId::FrequencySetupProgress, "progressLabel")->text(), QStringLiteral("Programming Ch 5 to 481.000 MHz"));
 }
 
 TEST_F(ProgrammingPage, InTheSingleBandGroupModeTheOldFrequencyIsNoBackup)
@@ -112,7 +112,7 @@ TEST_F(ProgrammingPage, WithoutAssignmentsMovesOnAtOnce)
     FakeTunable* tunable = AddReceiver("S", "A", 470.125, "1");
     Program(KelmoratCore::Synthesis, {});
     EXPECT_TRUE(m_calls.isEmpty());
-    EXPECT_EQ(Child<QProgressBar>("progressBar")->maximum(), 0);
+    EXPECT_EQ(Child<QProgressBar>(KelmoratPageId::FrequencySetupProgress, "progressBar")->maximum(), 0);
     EXPECT_EQ(tunable->m_tunes.size(), 0);
 }
 

@@ -59,16 +59,17 @@ protected:
         return wizard;
     }
 
+    // A widget of one page: other pages use the same object names.
     template <typename T>
-    T* Child(const char* name)
+    T* Child(int page, const char* name)
     {
-        T* child = Wizard()->findChild<T*>(QString::fromLatin1(name));
+        T* child = Wizard()->page(page)->findChild<T*>(QString::fromLatin1(name));
         EXPECT_TRUE(child) << name;
         return child;
     }
-    QTreeWidget* Receivers() { return Child<QTreeWidget>("deviceList"); }
-    QTreeWidget* Frequencies() { return Child<QTreeWidget>("resultList"); }
-    QPushButton* Button(const char* name) { return Child<QPushButton>(name); }
+    QTreeWidget* Receivers() { return Child<QTreeWidget>(KelmoratPageId::FrequencySetup, "deviceList"); }
+    QTreeWidget* Frequencies() { return Child<QTreeWidget>(KelmoratPageId::FrequencySetup, "resultList"); }
+    QPushButton* Button(const char* name) { return Child<QPushButton>(KelmoratPageId::FrequencySetup, name); }
 
     // The first row of the tree whose text in column is text, at any depth.
     static QTreeWidgetItem* Row(QTreeWidget* tree, const QString& text, int column = 0)
