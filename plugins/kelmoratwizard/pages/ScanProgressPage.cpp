@@ -509,11 +509,15 @@ QVector<float> ScanProgressPage::scanFrequencies(IScanner* scanner)
     if (channelized) {
         frequencies = PlanFrequencies(scanner, band, group);
         if (m_kind == SingleChannelScan) {
+            // Compared in kHz: the plan's float MHz and the setup's double MHz
+            // of one frequency differ in their last bits.
+            const int minKHz = KHzFromMHz(minMHz);
+            const int maxKHz = KHzFromMHz(maxMHz);
             const auto below = std::find_if(frequencies.begin(), frequencies.end(),
-                                            [minMHz](float f) { return f >= minMHz; });
+                                            [minKHz](float f) { return KHzFromMHz(f) >= minKHz; });
             frequencies.erase(frequencies.begin(), below);
             const auto above = std::find_if(frequencies.begin(), frequencies.end(),
-                                            [maxMHz](float f) { return f > maxMHz; });
+                                            [maxKHz](float f) { return KHzFromMHz(f) > maxKHz; });
             frequencies.erase(above, frequencies.end());
         }
         return frequencies;
