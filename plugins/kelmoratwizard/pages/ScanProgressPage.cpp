@@ -17,6 +17,7 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QTimer>
+#include <QWizard>
 
 #include <algorithm>
 #include <cmath>
@@ -72,18 +73,33 @@ int KHzFromMHz(double mhz)
     return static_cast<int>(std::round(std::min(mhz, 1000000.0) * 1000.0));
 }
 
-double ScannerProgress(IScanner* scanner)
+namespace
 {
-    int band = 0;
-    int group = 0;
-    int step = 0;
+// What IScanner::GetScanSetup reports; band and group start as -1 and -2.
+struct ScanSetup
+{
+    int band = -1;
+    int group = -2;
+    int stepIndex = 0;
     QVector<int> channels;
     double minMHz = 0.0;
     double maxMHz = 0.0;
     double progress = 0.0;
     int channelized = 0;
-    scanner->GetScanSetup(&band, &group, &step, &channels, &minMHz, &maxMHz, &progress, &channelized);
-    return progress;
+};
+
+ScanSetup ReadScanSetup(IScanner* scanner)
+{
+    ScanSetup setup;
+    scanner->GetScanSetup(&setup.band, &setup.group, &setup.stepIndex, &setup.channels, &setup.minMHz,
+                          &setup.maxMHz, &setup.progress, &setup.channelized);
+    return setup;
+}
+} // namespace
+
+double ScannerProgress(IScanner* scanner)
+{
+    return ReadScanSetup(scanner).progress;
 }
 
 ScanProgressPage::ScanProgressPage(KelmoratCore* core, QWidget* parent)
@@ -234,7 +250,7 @@ void ScanProgressPage::stopScan()
 void ScanProgressPage::delayedInit()
 {
     // The page may have been left before this ran.
-    if (!m_initPending)
+    if (!m_initPending || (wizard() && wizard()->currentPage() != this))
         return;
     m_initPending = false;
     m_samples.clear();
@@ -495,19 +511,14 @@ bool ScanProgressPage::collectScanResult(IScanner* scanner)
 
 QVector<float> ScanProgressPage::scanFrequencies(IScanner* scanner)
 {
-    int band = -1;
-    int group = -2;
-    int stepIndex = 0;
-    QVector<int> channels;
-    double minMHz = 0.0;
-    double maxMHz = 0.0;
-    double progress = 0.0;
-    int channelized = 0;
-    scanner->GetScanSetup(&band, &group, &stepIndex, &channels, &minMHz, &maxMHz, &progress, &channelized);
+    const ScanSetup setup = ReadScanSetup(scanner);
+    const double minMHz = setup.minMHz;
+    const double maxMHz = setup.maxMHz;
+    const int stepIndex = setup.stepIndex;
 
     QVector<float> frequencies;
-    if (channelized) {
-        frequencies = PlanFrequencies(scanner, band, group);
+    if (setup.channelized) {
+        frequencies = PlanFrequencies(scanner, setup.band, setup.group);
         if (m_kind == SingleChannelScan) {
             // Compared in kHz: the plan's float MHz and the setup's double MHz
             // of one frequency differ in their last bits.

@@ -381,6 +381,7 @@ TEST_F(SingleChannelScan, PicksTheFirstChannelWhoseWindowStaysAtOrBelowMinus85)
     EXPECT_TRUE(scanner->m_calls.contains(QStringLiteral("SetBandScan(0,-1,0,0,6)")));
     EXPECT_EQ(Samples().size(), 7);
     EXPECT_TRUE(page->findChild<QCheckBox*>(QStringLiteral("showGraphCB"))->isHidden());
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("scanGraph"))->isHidden());
 
     // A second visit continues after that pick; the window starts there.
     scanner->m_calls.clear();
@@ -419,6 +420,12 @@ TEST_F(SingleChannelScan, SkipsTakenFrequenciesAndKeepsOneCopyOfTheSamples)
     device.band = QStringLiteral("B");
     device.frequencies = {KelmoratFrequency(470000)};
     Model()->setDeviceResults({device});
+    KelmoratReceiver receiver;
+    receiver.series = QStringLiteral("S");
+    receiver.band = QStringLiteral("B");
+    receiver.kHz = 470100;
+    receiver.participates = true;
+    Model()->receivers().append(receiver);
 
     // The sweep fills in steps; until the window of 470.1 is measured
     // the search waits, and each poll replaces the samples.
@@ -439,9 +446,9 @@ TEST_F(SingleChannelScan, SkipsTakenFrequenciesAndKeepsOneCopyOfTheSamples)
     };
     page->enter();
     WaitFinished();
-    // 470.0 is taken by the device result: 470.1 is the first free channel.
-    EXPECT_EQ(ChosenKHz(), 470100);
-    EXPECT_EQ(Model()->channelScans()[0].channels.size(), 6);
+    // 470.0 is a device result's and 470.1 a taking-part receiver's.
+    EXPECT_EQ(ChosenKHz(), 470200);
+    EXPECT_EQ(Model()->channelScans()[0].channels.size(), 5);
     for (int i = 1; i < counts.size(); ++i)
         EXPECT_LE(counts[i], i + 1);
     EXPECT_LE(Model()->scanSamples().size(), 7);
