@@ -36,11 +36,15 @@ QString OrDashes(const QString& text)
     return text.isEmpty() ? QStringLiteral("--") : text;
 }
 
-// The channel rows' font: "Tahoma" at 0.55 times its default size.
-QFont RowFont()
+// The channel rows' font: "Tahoma" at 0.55 times its default size, made
+// once (finding a substitute for the family is slow).
+const QFont& RowFont()
 {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(font.pointSizeF() * 0.55);
+    static const QFont font = [] {
+        QFont tahoma(QStringLiteral("Tahoma"));
+        tahoma.setPointSizeF(tahoma.pointSizeF() * 0.55);
+        return tahoma;
+    }();
     return font;
 }
 
