@@ -39,12 +39,13 @@ namespace
 constexpr GUID CLSID_SerialZarvoLinkTool = {0x57AA4642, 0x5E6C, 0x4D80, {0xB9, 0x22, 0x8E, 0x73, 0xEF, 0xDB, 0x34, 0x17}};
 const QString StubPath = QStringLiteral(ZARVO_BIN_DIR "/libZvQtserialLink.so");
 
-QByteArray HubWorld(const QString& hubs, const QString& extraPorts = QString())
+// One port SIM1 with the hubs; portItems are more items of the port's entry.
+QByteArray HubWorld(const QString& hubs, const QString& portItems = QString())
 {
     return QStringLiteral(R"({"ports": [{"name": "SIM1", "device": "hub", "bandDirectory": "%1",
         "spectrum": {"noiseFloor": -104, "carriers": [{"mhz": 470.1, "dB": -52}, {"mhz": 471.0, "dB": -63}]},
-        "hubs": [%2]}%3]})")
-        .arg(ShippedDataDir(QStringLiteral("Bands")), hubs, extraPorts)
+        "hubs": [%2]%3}]})")
+        .arg(ShippedDataDir(QStringLiteral("Bands")), hubs, portItems)
         .toUtf8();
 }
 
@@ -235,4 +236,20 @@ TEST_F(HubRealTime, RecordingChannelFillsItsHistory)
     }));
     ASSERT_FALSE(values.isEmpty());
     EXPECT_NEAR(values.last(), 50 * 1.22 - 120.5, 1.22);
+}
+
+TEST_F(HubRealTime, UnacknowledgedProgrammingTimesOutRetriesAndFails)
+{
+    // A hub that never acknowledges a file dump.
+    StartLive(HubWorld(QStringLiteral(R"({"address": 0, "receivers": [%1]})").arg(TwoReceivers),
+                       QStringLiteral(R"(, "faults": {"handshake": "none"})")));
+    ASSERT_TRUE(RunUntil([&] { return Online("0", 0, "VOX1"); }));
+    CHB440Tool* hub = Hub(QStringLiteral("0"));
+    CHB440Data* engine = hub->GetEngine();
+    ASSERT_TRUE(RunUntil([&] { return !engine->IsInStartupGrace(); }));
+    engine->ProgramReceiver(0, engine->GetBandCode(0), 0, 2, engine->GetSquelch(0), false, QStringLiteral("VOX1"));
+    EXPECT_TRUE(RunUntil([&] {
+        return m_log.Lines().filter(QStringLiteral("Timeout on MIDI file transfer.")).size() >= 2 &&
+               Alerts(hub->GetComponentInterface()).contains(QStringLiteral("VOX1: Failed to program"));
+    })) << Alerts(hub->GetComponentInterface()).join('|').toStdString();
 }
