@@ -210,9 +210,8 @@ void CHB440Prototype::ComponentRemoved(IZarvoComponent* component)
 {
     if (m_pBandManager && CComponentControl::IsInterfaceOf(component, m_pBandManager))
         DropBandManager();
-    // A serial tool that goes takes its poller with it.
-    if (CZarvoLinkConnection* connection = m_connections.take(component))
-        delete connection;
+    // A departing serial tool still lowers its poller's count after this, so
+    // the poller stays until it is released or the prototype goes.
     RefreshActions();
 }
 

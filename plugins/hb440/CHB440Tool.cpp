@@ -627,8 +627,8 @@ void CHB440Tool::slotHB440Remove()
             m_pFramework->SetModified(true);
         if (m_pEngine && m_pEngine->CountOnlineReceivers() > 0)
             return;
+        // The tool may be gone when this returns; its Shutdown refreshed the actions.
         m_pFramework->RemoveComponent(GetComponentInterface());
-        RefreshPrototypeActions();
         return;
     }
     if (ZarvoPrompt::Question(MainWindow(), tr("Confirm Removal of Device"), tr("Delete this device?"),
@@ -636,7 +636,6 @@ void CHB440Tool::slotHB440Remove()
         return;
     m_pFramework->SetModified(true);
     m_pFramework->RemoveComponent(GetComponentInterface());
-    RefreshPrototypeActions();
 }
 
 bool CHB440Tool::IsChannelViewed(int channel)
