@@ -59,11 +59,16 @@ int main(int argc, char** argv)
     QPixmap target(ctrl->size());
 
     BenchMeasure::Figures redraw;
-    for (int round = 0; round < Rounds; ++round)
+    BenchMeasure::Figures update;
+    BenchMeasure::Figures paint;
+    for (int round = 0; round < Rounds; ++round) {
+        BenchMeasure::Measure("update", &update, [&] { tool->UpdateGraph(true); });
+        BenchMeasure::Measure("paint", &paint, [&] { ctrl->render(&target); });
         BenchMeasure::Measure("redraw", &redraw, [&] {
             tool->UpdateGraph(true);
             ctrl->render(&target);
         });
+    }
     float xmin = 0;
     float xmax = 0;
     tool->Graph().GetXRange(xmin, xmax);
