@@ -1,0 +1,256 @@
+// Drags over and drops onto the Device Manager list with any drag data: the
+// input is a script of drag events (enter, move, drop, leave), refreshes and
+// scrolls, with the values of the drag's formats taken from the input or
+// naming real rows. The list never loses, duplicates or misfiles a row, keeps
+// its categories in order and sorts each category on a refresh.
+#include "CSummaryList.h"
+#include "FakeSummarySource.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSet>
+#include <QStandardPaths>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SUMMARY_FUZZ_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SUMMARY_FUZZ_LSAN 1
+#endif
+#endif
+#ifdef SUMMARY_FUZZ_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace
+{
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+void Quiet(QtMsgType, const QMessageLogContext&, const QString&)
+{
+}
+
+// Its drag handlers called directly: Qt routes drag events only to the widget
+// that accepted the drag's entry.
+class FuzzList : public CSummaryList
+{
+public:
+    using CSummaryList::dragEnterEvent;
+    using CSummaryList::dragLeaveEvent;
+    using CSummaryList::dragMoveEvent;
+    using CSummaryList::dropEvent;
+};
+
+void Run(FuzzList& list, const uint8_t* data, size_t size, bool paint);
+
+struct World
+{
+    World()
+    {
+        // The application, fonts and styles keep what they find for the run
+        // (the font configuration loses a little for good): set up once here,
+        // with the leak checker looking away, they are not blamed on an input.
+#ifdef SUMMARY_FUZZ_LSAN
+        __lsan_disable();
+#endif
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QStandardPaths::setTestModeEnabled(true);
+        app = new QApplication(argc, argv);
+        qInstallMessageHandler(Quiet);
+        static const uint8_t warmUp[] = {6, 0, 0, 0, 7, 0, 0, 10, 10, 1, 1, 43, 96, 1, 2, 43, 96, 1, 4, 0, 0, 0,
+                                         7, 0, 0, 0, 120, 0, 10, 10, 1, 1, 43, 100, 1, 3, 0, 0, 0};
+        list = new FuzzList;
+        list->resize(300, 200);
+        list->show();
+        Run(*list, warmUp, sizeof warmUp, true);
+#ifdef SUMMARY_FUZZ_LSAN
+        __lsan_enable();
+#endif
+    }
+
+    int argc = 1;
+    char name[8] = "fuzz";
+    char* argv[2] = {name, nullptr};
+    QApplication* app;
+    // One list for the run: a new one would look its fonts up again.
+    FuzzList* list;
+};
+
+const QString Formats[] = {CSummaryList::SummarySourceType, CSummaryList::UserSortableType,
+                           CSummaryList::CategoryType,      CSummaryList::IndexType,
+                           CSummaryList::IdType,            CSummaryList::ComponentType,
+                           CSummaryList::ComponentHintType};
+
+CSummaryRowInfo Row(const QString& category, int order, int key, bool sortable, int height = 20)
+{
+    CSummaryRowInfo info = FakeSummarySource::Row(category, order, QString::number(key), height);
+    info.m_bUserSortable = sortable;
+    info.m_bDraggable = sortable;
+    return info;
+}
+
+class Input
+{
+public:
+    Input(const uint8_t* data, size_t size)
+        : m_data(data)
+        , m_size(size)
+    {
+    }
+    bool AtEnd() const { return m_at >= m_size; }
+    int Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+    QByteArray Bytes()
+    {
+        const size_t length = std::min<size_t>(size_t(Byte()) % 24, m_size - std::min(m_at, m_size));
+        QByteArray bytes(reinterpret_cast<const char*>(m_data + m_at), qsizetype(length));
+        m_at += length;
+        return bytes;
+    }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_at = 0;
+};
+
+// Every row is held once, stands under the header of its category, and the
+// headers stand in their order; after a refresh each category is sorted.
+void CheckRows(const CSummaryList& list, int rowCount, bool sorted)
+{
+    QSet<QPair<ISummarySource*, int>> seen;
+    QSet<QString> categories;
+    const CSummaryRow* header = nullptr;
+    const CSummaryRow* previous = nullptr;
+    for (const CSummaryRow* row : list.Rows()) {
+        if (row->IsHeader()) {
+            Check(!categories.contains(row->m_strCategory));
+            categories.insert(row->m_strCategory);
+            Check(!header || header->m_nCategoryOrder < row->m_nCategoryOrder);
+            header = row;
+            previous = nullptr;
+            continue;
+        }
+        Check(header && row->m_strCategory == header->m_strCategory);
+        Check(row->m_bExpanded == header->m_bExpanded);
+        Check(!sorted || !previous || !(row->m_strSortKey < previous->m_strSortKey));
+        seen.insert(qMakePair(row->m_pSource, row->m_nRowId));
+        previous = row;
+    }
+    Check(seen.size() == rowCount);
+    Check(list.Rows().size() == rowCount + categories.size());
+}
+
+void Run(FuzzList& list, const uint8_t* data, size_t size, bool paint)
+{
+    std::vector<std::unique_ptr<FakeSummaryTool>> tools;
+    for (int i = 0; i < 3; ++i)
+        tools.push_back(std::make_unique<FakeSummaryTool>());
+    QVector<CSummaryRowInfo>& a = tools[0]->m_source.m_rows;
+    for (int i = 0; i < 6; ++i)
+        a << Row("KT7 Channels", 300, 10 + i, true, 20 + 4 * i);
+    a[2].m_bVisible = false;
+    a[4].m_nFlyoutState = 1;
+    tools[1]->m_source.m_rows = {Row("KT7 Channels", 300, 12, false), Row("KT7 Devices", 700, 1, false),
+                                 Row("KT7 Devices", 700, 2, true), Row("W6 Channels", 100, 9, true)};
+    tools[2]->m_source.m_rows = {Row("Tools", 900, 2, true), Row("Tools", 900, 1, true)};
+    int rowCount = 0;
+    for (const auto& tool : tools)
+        rowCount += tool->m_source.m_rows.size();
+
+    // Whatever the last input left: no drop target, no scroll.
+    QDragLeaveEvent leave;
+    list.dragLeaveEvent(&leave);
+    list.VerticalBar()->setValue(0);
+    for (const auto& tool : tools)
+        list.AddSource(tool->Component());
+    list.Refresh();
+    CheckRows(list, rowCount, true);
+
+    QMimeData mime;
+    mime.setData(CSummaryList::SummarySourceType, CSummaryList::SummarySourceType.toLatin1());
+    Input input(data, size);
+    while (!input.AtEnd()) {
+        const int op = input.Byte() % 8;
+        const int x = input.Byte() * 300 / 256;
+        const int y = input.Byte() * 200 / 256;
+        const QPoint point(x, y);
+        const Qt::DropActions actions = Qt::DropActions(input.Byte() & 7);
+        const int keysBefore = tools[0]->m_source.Calls("SetUserSortKey") + tools[1]->m_source.Calls("SetUserSortKey")
+                               + tools[2]->m_source.Calls("SetUserSortKey");
+        bool sorted = false;
+        switch (op) {
+        case 0: {
+            QDragEnterEvent event(point, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+            list.dragEnterEvent(&event);
+            break;
+        }
+        case 1: {
+            QDragMoveEvent event(point, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+            list.dragMoveEvent(&event);
+            break;
+        }
+        case 2: {
+            QDropEvent event(QPointF(point), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+            list.dropEvent(&event);
+            // A reorder refreshes the list.
+            sorted = tools[0]->m_source.Calls("SetUserSortKey") + tools[1]->m_source.Calls("SetUserSortKey")
+                         + tools[2]->m_source.Calls("SetUserSortKey")
+                     > keysBefore;
+            break;
+        }
+        case 3: {
+            QDragLeaveEvent event;
+            list.dragLeaveEvent(&event);
+            break;
+        }
+        case 4:
+            list.Refresh();
+            sorted = true;
+            break;
+        case 5:
+            mime.setData(Formats[input.Byte() % 7], input.Bytes());
+            break;
+        case 6: {
+            // The id of a real row, as sent or slightly spoiled.
+            const CSummaryRow* row = list.Rows().at(input.Byte() % list.Rows().size());
+            static const char* const Decorations[] = {"%1", "+%1", "%1 ", "000%1", "-%1", "%1\n", "%1x", "0x%1"};
+            mime.setData(CSummaryList::IdType,
+                         QString::fromLatin1(Decorations[input.Byte() % 8]).arg(row->m_nSerial).toLatin1());
+            break;
+        }
+        case 7:
+            list.VerticalBar()->setValue(input.Byte());
+            break;
+        }
+        CheckRows(list, rowCount, sorted);
+        if (paint) {
+            QImage image(list.size(), QImage::Format_ARGB32);
+            list.render(&image);
+        }
+    }
+    for (const auto& tool : tools)
+        list.RemoveSource(tool->Component());
+    Check(list.Rows().isEmpty() && list.Sources().isEmpty());
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static World* world = new World;
+    Q_UNUSED(world);
+    if (size <= 4096)
+        Run(*world->list, data, size, false);
+    return 0;
+}
