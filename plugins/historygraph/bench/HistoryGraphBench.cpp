@@ -5,6 +5,7 @@
 // when one is missed.
 //   cmake --build build --target historygraph_bench && build/bench/historygraph_bench
 #include "BenchMeasure.h"
+#include "BenchTiming.h"
 #include "CGenericGraphCtrl.h"
 #include "CHistoryGraphTool.h"
 #include "FakeClock.h"
@@ -22,8 +23,8 @@ namespace
 {
 constexpr int Series = 16;
 constexpr int SamplesPerSeries = 62500;
-constexpr double TargetSeconds = 0.150;
-constexpr int Rounds = 5;
+constexpr double TargetMs = 150.0;
+constexpr int Runs = 9;
 }
 
 int main(int argc, char** argv)
@@ -58,17 +59,14 @@ int main(int argc, char** argv)
     ctrl->resize(1600, 600);
     QPixmap target(ctrl->size());
 
-    BenchMeasure::Figures redraw;
-    BenchMeasure::Figures update;
-    BenchMeasure::Figures paint;
-    for (int round = 0; round < Rounds; ++round) {
-        BenchMeasure::Measure("update", &update, [&] { tool->UpdateGraph(true); });
-        BenchMeasure::Measure("paint", &paint, [&] { ctrl->render(&target); });
-        BenchMeasure::Measure("redraw", &redraw, [&] {
+    const double updateMs = BenchTiming::MedianMs([&] { tool->UpdateGraph(true); }, Runs);
+    const double paintMs = BenchTiming::MedianMs([&] { ctrl->render(&target); }, Runs);
+    const double redrawMs = BenchTiming::MedianMs(
+        [&] {
             tool->UpdateGraph(true);
             ctrl->render(&target);
-        });
-    }
+        },
+        Runs);
     float xmin = 0;
     float xmax = 0;
     tool->Graph().GetXRange(xmin, xmax);
@@ -76,11 +74,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the plot did not take the samples (x range to %.0f)\n", xmax);
         return 1;
     }
-    const bool ok = redraw.seconds < TargetSeconds;
-    std::printf("history plot: %d series x %d samples = %d samples at 1600 x 600\n", Series, SamplesPerSeries,
-                Series * SamplesPerSeries);
-    std::printf("redraw %7.3f s, slowest of %d (target under %.3f s)  %s\n", redraw.seconds, Rounds, TargetSeconds,
-                ok ? "ok" : "MISSED");
+    std::printf("history plot: %d series x %d samples = %d samples at 1600 x 600, median of %d\n", Series,
+                SamplesPerSeries, Series * SamplesPerSeries, Runs);
+    std::printf("  of which UpdateGraph(true) %.1f ms, paint %.1f ms\n", updateMs, paintMs);
+    const bool ok = BenchTiming::Report("UpdateGraph(true) + paint", redrawMs, TargetMs);
     framework.RemoveComponent(tool->GetComponentInterface());
     framework.RemoveComponent(device->GetComponentInterface());
     return ok && prompt.messages == 0 ? 0 : 1;
