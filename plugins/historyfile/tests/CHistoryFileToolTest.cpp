@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -212,7 +213,9 @@ TEST_F(CHistoryFileToolTest, GetSamplesBoundsAreInclusiveAndZeroIsNoBound)
         QVector<float> values{7};
         QString label;
         history->GetSamples(0, 0, c.from, c.to, &times, &values, &label);
-        EXPECT_EQ(times, c.times) << c.from << " " << c.to;
+        // Compared element-wise: Qt compares two empty vectors through a null memcmp.
+        EXPECT_TRUE(std::equal(times.cbegin(), times.cend(), c.times.cbegin(), c.times.cend()))
+            << c.from << " " << c.to;
         EXPECT_EQ(values.size(), c.times.size());
         EXPECT_EQ(label, QStringLiteral("Antenna A"));
     }
