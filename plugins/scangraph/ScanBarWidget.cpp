@@ -14,6 +14,7 @@
 #include "IZarvoFramework.h"
 #include "IZarvoPrototype.h"
 #include "InterfaceIds.h"
+#include "ScanGraphResources.h"
 #include "ZarvoDateTimeEdit.h"
 #include "ZarvoHelpClient.h"
 #include "ZarvoPrompt.h"
@@ -28,17 +29,6 @@
 #include <QSettings>
 
 #include <algorithm>
-
-// The button pictures live in the library's resources, which a static
-// library has to register itself (outside any namespace).
-static void InitScanBarResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(ScanBar);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
 
 namespace
 {
@@ -96,7 +86,7 @@ ScanBarWidget::ScanBarWidget(IZarvoFramework* framework, IScanBarOwner* tool, bo
     , m_pTool(tool)
     , m_pFramework(framework)
 {
-    InitScanBarResources();
+    InitScanGraphResources();
     setupUi(this);
     if (m_bWaterfall)
         setWindowTitle(tr("Waterfall Plot"));

@@ -4,6 +4,7 @@
 #include "ScannerSelectionDefaultPage.h"
 #include "ScannerSelectionSingleBandGroupPage.h"
 #include "ScannerSelectionSingleChannelPage.h"
+#include "TestWait.h"
 #include "WizardScene.h"
 
 #include <QFontMetrics>
@@ -262,6 +263,8 @@ TEST_F(CoordinationWizard, StartsOneAnalysisOnArrivalFromTheOnAirPage)
     while (wizard->currentId() != KelmoratPageId::Summary)
         ClickNext();
     EXPECT_EQ(Runs(), 1);
+    // The summary goes on once its analysis is done.
+    ASSERT_TRUE(TestWait::Until([wizard] { return wizard->button(QWizard::NextButton)->isEnabled(); }));
     ClickNext();
     ASSERT_EQ(wizard->currentId(), KelmoratPageId::SystemSynthesisSelection);
     ClickBack();

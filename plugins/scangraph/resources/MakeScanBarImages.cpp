@@ -1,4 +1,4 @@
-// Draws the scan bar's button pictures as PNGs into the folder given on the
+// Draws the scan bar's button pictures and the plot kinds' tool-bar icon as PNGs into the folder given on the
 // command line. Run it again after a change:
 //   cmake --build build --target make_scanbar_images
 //   QT_QPA_PLATFORM=offscreen build/bin/make_scanbar_images plugins/scangraph/resources
@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 namespace
 {
@@ -92,5 +93,15 @@ int main(int argc, char** argv)
     }) && ok;
     ok = Draw(folder, "zoom_in_button.png", [](QPainter& p) { Magnifier(p, true); }) && ok;
     ok = Draw(folder, "zoom_out_button.png", [](QPainter& p) { Magnifier(p, false); }) && ok;
+    // A spectrum trace on a dark screen: the Frequency and Waterfall Plot entries.
+    ok = Draw(folder, "bitmap_freq.png", [](QPainter& p) {
+        p.setPen(QPen(Outline, 1));
+        p.setBrush(QColor(20, 30, 45));
+        p.drawRoundedRect(QRectF(0.5, 1.5, 15, 13), 1.5, 1.5);
+        p.setPen(QPen(QColor(110, 230, 120), 1.2));
+        const QPointF trace[] = {{2, 12}, {4, 11.5}, {5, 7},   {6, 11},  {8, 12},
+                                 {9, 4},  {10, 11}, {12, 11.5}, {13, 9}, {14, 12}};
+        p.drawPolyline(trace, int(std::size(trace)));
+    }) && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,1074 @@
+#include "CScanGraphTool.h"
+
+#include "CGraphWnd.h"
+#include "CScanGraphTunableTree.h"
+#include "CScannerEntry.h"
+#include "CScannerEntryList.h"
+#include "CWaterfallWnd.h"
+#include "IBandManager.h"
+#include "IScanner.h"
+#include "ITunable.h"
+#include "IZarvoFramework.h"
+#include "InterfaceIds.h"
+#include "ScanBarWidget.h"
+#include "ScanGraphTunableTreeItem.h"
+#include "ZarvoClock.h"
+#include "ZarvoPrompt.h"
+#include "ZarvoVersion.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <iterator>
+
+namespace
+{
+const QString FrequencyKind = QStringLiteral("frequency");
+const QString WaterfallKind = QStringLiteral("waterfall");
+const QString TimerIntervalKey = QStringLiteral("Scan Graph Timer Interval");
+const QString WaterfallSamplesKey = QStringLiteral("Scan Graph Waterfall Samples");
+constexpr int DefaultTimerInterval = 1000;
+constexpr int DefaultWaterfallSamples = 50000;
+constexpr int FrequencyHelpTopic = 508;
+constexpr int WaterfallHelpTopic = 509;
+// Scanners that vanish right after going live stay listed this long.
+constexpr int GraceMs = 2000;
+// Timer clients scaled by the software timer multiplier.
+constexpr int SoftwareTimer = 1;
+const QColor MarkerFill(192, 192, 192);
+
+qint64 NowSeconds()
+{
+    return ZarvoClock::Current()->UtcMsSinceEpoch() / 1000;
+}
+
+int ToInt(qint64 value)
+{
+    return int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
+}
+
+bool UsableOffline(IScanner* scanner)
+{
+    int usableOffline = 0;
+    double low = 0.0;
+    double high = 0.0;
+    scanner->GetFreeRangeInfo(&usableOffline, &low, &high);
+    return usableOffline != 0;
+}
+
+// The scanner a candidate hands out, count raised; null when it has none.
+IScanner* ConnectCandidate(IZarvoComponent* client, const CConnectionCandidate& candidate)
+{
+    if (!candidate.m_pComponent)
+        return nullptr;
+    IZarvoInterface* object = candidate.m_pComponent->Connect(client, IID_IScanner, candidate.m_strHint);
+    auto* scanner = dynamic_cast<IScanner*>(object);
+    if (!scanner && object)
+        --object->m_nRefCount;
+    return scanner;
+}
+
+bool SameScanner(IScanner* scanner, IZarvoComponent* provider, const QString& hint)
+{
+    return scanner && scanner->GetComponent() == provider && scanner->GetName() == hint;
+}
+}
+
+CScanGraphTool::CScanGraphTool()
+{
+    m_strDisplayName = tr("Frequency Plot");
+    m_description.m_classId = CLSID_ScanGraphTool;
+    m_description.m_strDisplayName = m_strDisplayName;
+    m_description.m_strBuildDate = QStringLiteral("Dec  3 2007");
+    const ZarvoVersion version;
+    m_description.m_version[0] = 5;
+    m_description.m_version[1] = 0;
+    m_description.m_version[2] = version.GetPart(2);
+    m_description.m_version[3] = version.GetPart(3);
+    m_description.m_nSortOrder = 1100;
+    m_description.m_nHelpTopic = FrequencyHelpTopic;
+    m_description.m_nSizeHintWidth = 750;
+    m_description.m_nSizeHintHeight = 440;
+    m_description.m_nMinWidth = 750;
+    m_description.m_nMinHeight = 440;
+    m_description.m_nMaxWidth = 2000;
+    m_description.m_nMaxHeight = 2000;
+    const quint8 flags[] = {0, 1, 1, 0, 1, 1};
+    std::copy(std::begin(flags), std::end(flags), m_description.m_windowFlags);
+    m_description.m_placement[CComponentDescription::PlacementLocation] = 1;
+    m_description.m_placement[CComponentDescription::PlacementAllowedAreas] = 28;
+    m_description.m_placement[CComponentDescription::PlacementInitialArea] = 0;
+    m_acceptedInterfaces.insert(IID_IScanner, nullptr);
+    setAcceptDrops(true);
+}
+
+CScanGraphTool::~CScanGraphTool()
+{
+    // The bar and its list go first, while this tool can still take their
+    // last signals; the slots then release their scanners.
+    if (m_pScanBar) {
+        disconnect(m_pList, nullptr, this, nullptr);
+        disconnect(m_pScanBar, nullptr, this, nullptr);
+        disconnect(m_pScanBar->sliderTime, nullptr, this, nullptr);
+        disconnect(m_pScanBar->comboBoxIntervals, nullptr, this, nullptr);
+        if (m_pGraphWnd)
+            disconnect(m_pGraphWnd, nullptr, this, nullptr);
+        delete m_pScanBar;
+    }
+}
+
+QString CScanGraphTool::KindTitle() const
+{
+    return m_bFrequencyPlot ? tr("Frequency Plot") : tr("Waterfall Plot");
+}
+
+// Start-up and the framework's calls.
+
+bool CScanGraphTool::Initialize(const QString& name)
+{
+    if (name == FrequencyKind) {
+        m_bFrequencyPlot = true;
+        m_description.m_nHelpTopic = FrequencyHelpTopic;
+    } else if (name == WaterfallKind) {
+        m_bFrequencyPlot = false;
+        m_description.m_nHelpTopic = WaterfallHelpTopic;
+    } else {
+        return false;
+    }
+    SetName(name);
+
+    const QSettings settings;
+    const int samples = settings.value(WaterfallSamplesKey, DefaultWaterfallSamples).toInt();
+    m_nTimerInterval = settings.value(TimerIntervalKey, DefaultTimerInterval).toInt();
+    // The slots are ready before the bar, which asks for their label mode as it is built.
+    for (CScanGraphToolEntry& entry : m_entries)
+        entry.Initialize(this, m_bFrequencyPlot, samples);
+
+    auto* topLevel = new QVBoxLayout(this);
+    topLevel->setObjectName(QStringLiteral("CScanGraphTool::toplevel"));
+    m_pScanBar = new ScanBarWidget(m_pFramework, this, !m_bFrequencyPlot, this);
+    m_pList = m_pScanBar->tunablesList;
+    connect(m_pList, &CScanGraphTunableTree::updateList, this, &CScanGraphTool::slotUpdateList);
+    connect(m_pList, &CScanGraphTunableTree::sourceChanged, this, &CScanGraphTool::slotSourceChanged);
+    // A drop on the bar takes a scanner out of its group, as a drop on the list does.
+    connect(m_pScanBar, &ScanBarWidget::sourceChanged, this, &CScanGraphTool::slotUpdateList);
+    connect(m_pScanBar, &ScanBarWidget::print, this, &CScanGraphTool::slotPrint);
+    connect(m_pScanBar, &ScanBarWidget::zoom, this, &CScanGraphTool::slotZoom);
+    connect(m_pScanBar->sliderTime, &QSlider::valueChanged, this, &CScanGraphTool::slotTimeSliderChanged);
+    connect(m_pScanBar->comboBoxIntervals, &QComboBox::activated, this, &CScanGraphTool::slotIntervalChanged);
+
+    auto* plotLayout = new QVBoxLayout(m_pScanBar->framePlot);
+    plotLayout->setContentsMargins(0, 0, 0, 0);
+    QWidget* window = nullptr;
+    if (m_bFrequencyPlot) {
+        m_pGraphWnd = new CGraphWnd(m_pScanBar->framePlot);
+        m_pGraphWnd->setObjectName(QStringLiteral("CScanGraphTool::m_wndGraph"));
+        m_pGraphWnd->SetTool(this);
+        connect(m_pGraphWnd, &CGraphWnd::sourceAttrChanged, this, &CScanGraphTool::slotGraphAttrChanged);
+        window = m_pGraphWnd;
+    } else {
+        m_pWaterfallWnd = new CWaterfallWnd(m_pScanBar->framePlot);
+        m_pWaterfallWnd->setObjectName(QStringLiteral("CScanGraphTool::m_wndWaterfall"));
+        m_pWaterfallWnd->SetTool(this);
+        m_pScanBar->pushButtonZoomIn->hide();
+        m_pScanBar->pushButtonZoomOut->hide();
+        window = m_pWaterfallWnd;
+    }
+    plotLayout->addWidget(window, 2);
+    window->show();
+    auto* controlLayout = new QHBoxLayout(window);
+    controlLayout->setObjectName(QStringLiteral("CScanGraphTool::controlLayout"));
+    topLevel->addWidget(m_pScanBar, 0);
+    m_bInitialized = true;
+
+    m_pList->RefreshGroups();
+    UpdateList();
+    m_pList->expandAll();
+
+    // The default source: a channel selected in the Device Manager; else a
+    // free-sweep scanner (the PC scanner); else the smallest name.
+    int chosen = -1;
+    int freeSweep = -1;
+    int smallest = -1;
+    for (int i = 0; i < m_candidates.size(); ++i) {
+        CConnectionCandidate candidate;
+        candidate.m_pComponent = m_candidates[i].provider;
+        candidate.m_strHint = m_candidates[i].hint;
+        IScanner* scanner = ConnectCandidate(GetComponentInterface(), candidate);
+        if (!scanner)
+            continue;
+        const bool selected = scanner->IsSelected();
+        int band = -1;
+        int group = -1;
+        int step = 0;
+        QVector<int> channels;
+        double low = 0.0;
+        double high = 0.0;
+        double progress = 0.0;
+        int channelized = 0;
+        if (!selected)
+            scanner->GetScanSetup(&band, &group, &step, &channels, &low, &high, &progress, &channelized);
+        --scanner->m_nRefCount;
+        if (selected) {
+            chosen = i;
+            break;
+        }
+        if (channelized == 0)
+            freeSweep = i;
+        else if (smallest < 0 || QString::compare(m_candidates[i].name, m_candidates[smallest].name) < 0)
+            smallest = i;
+    }
+    if (chosen < 0)
+        chosen = freeSweep >= 0 ? freeSweep : smallest;
+
+    m_nTimeStart = m_nTimeEnd = NowSeconds();
+    if (chosen >= 0) {
+        const Candidate source = m_candidates[chosen];
+        const auto [scanner, bandManager] = ConnectScanner(source.provider, source.hint);
+        if (scanner && bandManager) {
+            m_entries[0].SetSource(scanner, bandManager);
+            m_pScanBar->SetSource(scanner, bandManager);
+            if (QTreeWidgetItem* row = m_pList->ItemOfEntry(CScannerEntryList::Find(source.provider, source.hint)))
+                m_pList->setCurrentItem(row);
+        }
+        if (scanner)
+            --scanner->m_nRefCount;
+        if (bandManager)
+            --bandManager->m_nRefCount;
+    }
+
+    RegisterTimer();
+    UpdatePlots(true);
+    return true;
+}
+
+int CScanGraphTool::ToolCount() const
+{
+    return m_pFramework ? int(m_pFramework->GetComponents(CLSID_ScanGraphTool, 3).size()) : 0;
+}
+
+void CScanGraphTool::RegisterTimer()
+{
+    // Each of n tools ticks every n intervals: the load stays the same.
+    if (m_pFramework)
+        m_pFramework->SetTimerClient(GetComponentInterface(), std::max(1, ToolCount()) * m_nTimerInterval,
+                                     SoftwareTimer);
+}
+
+void CScanGraphTool::Shutdown()
+{
+    if (m_pFramework)
+        m_pFramework->SetTimerClient(GetComponentInterface(), 0, SoftwareTimer);
+}
+
+void CScanGraphTool::SetMode(bool live)
+{
+    m_graceStamp = live ? CTimeStamp::Now() : CTimeStamp();
+}
+
+void CScanGraphTool::TimerTick()
+{
+    if (!m_bInitialized)
+        return;
+    UpdateList();
+    UpdatePlots(false);
+    m_pScanBar->UpdateFromSource();
+    RegisterTimer();
+}
+
+void CScanGraphTool::ComponentChanged(IZarvoComponent* component)
+{
+    // Another scan graph tool changed the shared list (a group, a loaded file).
+    const CComponentDescription* description = component ? component->GetDescription() : nullptr;
+    if (!m_bInitialized || !description || description->m_classId != CLSID_ScanGraphTool)
+        return;
+    if (UpdateList())
+        UpdatePlots(true);
+}
+
+void CScanGraphTool::ComponentRemoved(IZarvoComponent* component)
+{
+    if (!m_bInitialized || !component)
+        return;
+    bool lostCurrent = false;
+    for (CScannerEntry* entry : QVector<CScannerEntry*>(CScannerEntryList::Entries()))
+        if (entry->m_pProvider == component)
+            lostCurrent = RemoveRow(entry) || lostCurrent;
+
+    bool emptied = false;
+    for (CScanGraphToolEntry& slot : m_entries) {
+        if (!IsInterfaceOf(component, slot.GetScanner()) && !IsInterfaceOf(component, slot.GetBandManager()))
+            continue;
+        m_pScanBar->InterfaceReleased(slot.GetScanner());
+        slot.SetSource(nullptr, nullptr);
+        emptied = true;
+    }
+    // The bar may hold a scanner no slot shows (a half lookup keeps it).
+    if (IsInterfaceOf(component, m_pScanBar->GetScanner()))
+        m_pScanBar->InterfaceReleased(m_pScanBar->GetScanner());
+    else if (IsInterfaceOf(component, m_pScanBar->GetBandManager()))
+        m_pScanBar->InterfaceReleased(m_pScanBar->GetBandManager());
+
+    m_candidates.erase(std::remove_if(m_candidates.begin(), m_candidates.end(),
+                                      [component](const Candidate& candidate) {
+                                          return candidate.provider == component;
+                                      }),
+                       m_candidates.end());
+    // The slots fill again from the selection that is left, from slot 0 up:
+    // a group's remaining members close up instead of following an empty plot.
+    if (lostCurrent || emptied)
+        slotSourceChanged();
+}
+
+IZarvoInterface* CScanGraphTool::ConnectTo(IZarvoComponent* provider, GUID iid, const QString& hint)
+{
+    if (iid != IID_IScanner || !m_bInitialized)
+        return nullptr;
+    // A scene may list the scanner's component after this tool.
+    if (!m_pList->ItemOfEntry(CScannerEntryList::Find(provider, hint)))
+        UpdateList();
+    if (QTreeWidgetItem* row = m_pList->ItemOfEntry(CScannerEntryList::Find(provider, hint)))
+        m_pList->setCurrentItem(row);
+    UpdatePlots(true);
+    return nullptr;
+}
+
+void CScanGraphTool::GetConnections(QList<IZarvoInterface*>& connections)
+{
+    for (const CScanGraphToolEntry& slot : m_entries)
+        if (slot.GetScanner())
+            connections.append(slot.GetScanner());
+}
+
+bool CScanGraphTool::CanSwitchWithoutPrompt()
+{
+    if (!m_pFramework)
+        return true;
+    bool scanning = false;
+    for (const CConnectionCandidate& candidate : m_pFramework->GetConnectionCandidates(IID_IScanner, 1)) {
+        IScanner* scanner = ConnectCandidate(GetComponentInterface(), candidate);
+        if (!scanner)
+            continue;
+        scanning = scanning || (!UsableOffline(scanner) && scanner->IsScanBusy());
+        --scanner->m_nRefCount;
+    }
+    return !scanning;
+}
+
+// The scanner list.
+
+int CScanGraphTool::IndexOfCandidate(const QVector<Candidate>& candidates, IZarvoComponent* provider,
+                                     const QString& hint) const
+{
+    for (int i = 0; i < candidates.size(); ++i)
+        if (candidates[i].provider == provider && candidates[i].hint == hint)
+            return i;
+    return -1;
+}
+
+std::pair<IScanner*, IBandManager*> CScanGraphTool::ConnectScanner(IZarvoComponent* provider, const QString& hint)
+{
+    // Only a listed candidate: its provider is known to be alive.
+    const int index = IndexOfCandidate(m_candidates, provider, hint);
+    if (index < 0)
+        return {nullptr, nullptr};
+    CConnectionCandidate candidate;
+    candidate.m_pComponent = provider;
+    candidate.m_strHint = hint;
+    IScanner* scanner = ConnectCandidate(GetComponentInterface(), candidate);
+    return {scanner, scanner ? scanner->GetBandManager() : nullptr};
+}
+
+double CScanGraphTool::ScanMinimum(CScannerEntry* entry)
+{
+    CConnectionCandidate candidate;
+    candidate.m_pComponent = entry->m_pProvider;
+    candidate.m_strHint = entry->m_strHint;
+    // Entries of vanished scanners are not asked.
+    if (IndexOfCandidate(m_candidates, entry->m_pProvider, entry->m_strHint) < 0)
+        return 0.0;
+    IScanner* scanner = ConnectCandidate(GetComponentInterface(), candidate);
+    if (!scanner)
+        return 0.0;
+    int band = -1;
+    int group = -1;
+    int step = 0;
+    QVector<int> channels;
+    double low = 0.0;
+    double high = 0.0;
+    double progress = 0.0;
+    int channelized = 0;
+    scanner->GetScanSetup(&band, &group, &step, &channels, &low, &high, &progress, &channelized);
+    --scanner->m_nRefCount;
+    return low;
+}
+
+CScannerEntry* CScanGraphTool::EntryPredecessor(CScannerEntry* entry)
+{
+    if (!entry || entry->IsGroup())
+        return nullptr;
+    const QVector<CScannerEntry*>& entries = CScannerEntryList::Entries();
+    if (!entry->m_pGroup) {
+        // After the last scanner above it in the shared list that has a row here.
+        CScannerEntry* last = nullptr;
+        for (CScannerEntry* other : entries) {
+            if (other->IsGroup() || other->m_pGroup)
+                continue;
+            if (other == entry)
+                return last ? last : entry;
+            if (m_pList->ItemOfEntry(other))
+                last = other;
+        }
+        return last ? last : entry;
+    }
+    // Members stand in the order of the frequencies they scan.
+    const double own = ScanMinimum(entry);
+    CScannerEntry* candidate = nullptr;
+    double best = 0.0;
+    bool met = false;
+    for (CScannerEntry* other : entries) {
+        if (other == entry) {
+            met = true;
+            if (!candidate)
+                candidate = entry;
+            continue;
+        }
+        if (other->m_pGroup != entry->m_pGroup)
+            continue;
+        const auto* row = static_cast<ScanGraphTunableTreeItem*>(m_pList->ItemOfEntry(other));
+        if (!row || row->m_pGroup != entry->m_pGroup)
+            continue;
+        const double minimum = ScanMinimum(other);
+        if (minimum < own && minimum > best) {
+            candidate = other;
+            best = minimum;
+        } else if (minimum == own && !met) {
+            candidate = other;
+        }
+    }
+    return candidate;
+}
+
+bool CScanGraphTool::RemoveRow(CScannerEntry* entry)
+{
+    QTreeWidgetItem* row = m_pList->ItemOfEntry(entry);
+    if (!row)
+        return false;
+    const bool wasCurrent = m_pList->currentItem() == row;
+    // The caller decides what the loss of the current row means.
+    const QSignalBlocker blocker(m_pList);
+    if (wasCurrent)
+        m_pList->setCurrentItem(nullptr);
+    m_pList->RemoveEntryItem(entry);
+    return wasCurrent;
+}
+
+void CScanGraphTool::MoveRow(CScannerEntry* entry)
+{
+    const bool wasCurrent = RemoveRow(entry);
+    ScanGraphTunableTreeItem* row = m_pList->AddEntryItem(entry, EntryPredecessor(entry));
+    if (wasCurrent)
+        m_pList->setCurrentItem(row);
+}
+
+void CScanGraphTool::ForgetEntry(CScannerEntry* entry)
+{
+    if (m_bInitialized && RemoveRow(entry))
+        slotSourceChanged();
+}
+
+bool CScanGraphTool::UpdateList()
+{
+    if (!m_bInitialized || !m_pFramework)
+        return false;
+    // Group rows first, so that members placed below find their group's row.
+    for (CScannerEntry* group : CScannerEntryList::Entries())
+        if (group->IsGroup() && !group->m_strName.isEmpty() && !m_pList->ItemOfEntry(group))
+            m_pList->AddEntryItem(group, nullptr);
+    const QList<CConnectionCandidate> offered = m_pFramework->GetConnectionCandidates(IID_IScanner, 1);
+    QVector<Candidate> previous;
+    previous.swap(m_candidates);
+    bool listChanged = false;
+    bool dropped = false;
+    bool lostCurrent = false;
+
+    for (const CConnectionCandidate& offer : offered) {
+        IScanner* scanner = ConnectCandidate(GetComponentInterface(), offer);
+        if (!scanner)
+            continue;
+        const bool busy = scanner->IsScanBusy();
+        const bool canStart = scanner->CanStartScan();
+        const bool usableOffline = UsableOffline(scanner);
+        m_candidates.append({offer.m_pComponent, offer.m_strName, offer.m_strHint, busy});
+
+        const int known = IndexOfCandidate(previous, offer.m_pComponent, offer.m_strHint);
+        CScannerEntry* entry = CScannerEntryList::Find(offer.m_pComponent, offer.m_strHint);
+        if (known >= 0 && entry) {
+            entry->m_bCanStart = canStart;
+            entry->m_bBusy = busy;
+            entry->m_bGroupable = !usableOffline && !busy;
+            entry->m_strName = offer.m_strName;
+            auto* row = static_cast<ScanGraphTunableTreeItem*>(m_pList->ItemOfEntry(entry));
+            if (!row) {
+                // Its row went with a removed group.
+                m_pList->AddEntryItem(entry, EntryPredecessor(entry));
+                listChanged = true;
+            } else if (row->text(1) != entry->m_strName || row->m_bBold != busy) {
+                row->setText(1, entry->m_strName);
+                row->m_bBold = busy;
+                listChanged = true;
+            }
+            bool left = false;
+            if (entry->m_pGroup && entry->m_pGroup->m_bBusy && !entry->m_bBusy) {
+                // The group's scan ended for this member: its own schedule returns.
+                if (entry->m_nSavedStart != -1 || entry->m_nSavedStop != -1 || entry->m_nSavedSingle != -1) {
+                    scanner->SetSchedule(CTimeStamp(entry->m_nSavedStart), CTimeStamp(entry->m_nSavedStop),
+                                         entry->m_nSavedSingle != 0);
+                    entry->m_nSavedStart = entry->m_nSavedStop = -1;
+                    entry->m_nSavedSingle = -1;
+                }
+            } else if (entry->m_pGroup && !entry->m_pGroup->m_bBusy && entry->m_bBusy && !scanner->CanStopScan()) {
+                // Someone else scans with it: it cannot stay in a group.
+                entry->m_pGroup = nullptr;
+                left = true;
+            }
+            row = static_cast<ScanGraphTunableTreeItem*>(m_pList->ItemOfEntry(entry));
+            if (left || (row && row->m_pGroup != entry->m_pGroup)) {
+                MoveRow(entry);
+                listChanged = true;
+            }
+            previous.removeAt(known);
+        } else {
+            if (entry) {
+                if (m_graceStamp.GetTicks() != 0)
+                    m_graceStamp = CTimeStamp::Now();
+            } else {
+                entry = CScannerEntryList::CreateScannerEntry(offer.m_pComponent, offer.m_strHint, offer.m_strName);
+                entry->m_bCanStart = canStart;
+                entry->m_bBusy = busy;
+                entry->m_bGroupable = !usableOffline && !busy;
+                CScannerEntryList::Add(entry, canStart && usableOffline);
+            }
+            if (!m_pList->ItemOfEntry(entry)) {
+                m_pList->AddEntryItem(entry, EntryPredecessor(entry));
+                listChanged = true;
+            }
+            if (known >= 0)
+                previous.removeAt(known);
+        }
+        --scanner->m_nRefCount;
+    }
+
+    // Scanners no longer offered.
+    for (const Candidate& gone : previous) {
+        CScannerEntry* entry = CScannerEntryList::Find(gone.provider, gone.hint);
+        if (m_graceStamp.GetTicks() == 0) {
+            for (CScanGraphToolEntry& slot : m_entries) {
+                if (!SameScanner(slot.GetScanner(), gone.provider, gone.hint))
+                    continue;
+                m_pScanBar->InterfaceReleased(slot.GetScanner());
+                slot.SetSource(nullptr, nullptr);
+                dropped = true;
+            }
+            if (entry) {
+                lostCurrent = RemoveRow(entry) || lostCurrent;
+                entry->m_pGroup = nullptr;
+                entry->m_bGroupable = false;
+                entry->m_bCanStart = false;
+                listChanged = true;
+            }
+        } else {
+            m_candidates.append(gone);
+            const auto* row = static_cast<ScanGraphTunableTreeItem*>(m_pList->ItemOfEntry(entry));
+            if (entry && row && row->m_pGroup != entry->m_pGroup) {
+                MoveRow(entry);
+                listChanged = true;
+            }
+        }
+    }
+    if (m_graceStamp.GetTicks() != 0 && m_graceStamp.ElapsedMs() > GraceMs)
+        m_graceStamp = CTimeStamp();
+
+    const bool groupsChanged = m_pList->RefreshGroups();
+    if ((groupsChanged || listChanged) && m_pList->isVisible()) {
+        m_pList->hide();
+        m_pList->show();
+    }
+    if (dropped || lostCurrent)
+        slotSourceChanged();
+    return dropped;
+}
+
+// Showing the selection.
+
+void CScanGraphTool::slotSourceChanged()
+{
+    if (!m_bInitialized)
+        return;
+    QVector<CScannerEntry*> selected;
+    const bool group = m_pList->CollectScanners(&selected);
+    if (selected.isEmpty() || group)
+        m_pScanBar->SetSource(nullptr, nullptr);
+    for (int i = 0; i < SlotCount; ++i) {
+        if (i >= selected.size()) {
+            m_entries[i].SetSource(nullptr, nullptr);
+            UpdateBandLabels(nullptr, nullptr);
+            continue;
+        }
+        const auto [scanner, bandManager] = ConnectScanner(selected[i]->m_pProvider, selected[i]->m_strHint);
+        if (scanner && bandManager) {
+            m_entries[i].SetSource(scanner, bandManager);
+            if (group)
+                m_pScanBar->SetSource(nullptr, nullptr);
+            else
+                m_pScanBar->SetSource(scanner, bandManager);
+        }
+        UpdateBandLabels(scanner, bandManager);
+        if (scanner)
+            --scanner->m_nRefCount;
+        if (bandManager)
+            --bandManager->m_nRefCount;
+    }
+
+    // Until the first scan is shown the range is empty: that scan sets both ends.
+    const qint64 now = NowSeconds();
+    if (m_entries[0].GetScanner()) {
+        m_nTimeEnd = 0;
+        m_nTimeStart = now + now / 10;
+    } else {
+        m_nTimeStart = m_nTimeEnd = now;
+    }
+
+    // Channel labels need a single scanner on one group; the redraw below follows.
+    const int mode = GetFrequencyLabelMode();
+    if (mode != 0 && mode != 1) {
+        if (group) {
+            AdoptFrequencyLabelMode(1);
+        } else if (IScanner* scanner = m_entries[0].GetScanner()) {
+            int band = -1;
+            int scanGroup = -1;
+            int step = 0;
+            QVector<int> channels;
+            double low = 0.0;
+            double high = 0.0;
+            double progress = 0.0;
+            int channelized = 0;
+            scanner->GetScanSetup(&band, &scanGroup, &step, &channels, &low, &high, &progress, &channelized);
+            if (band == -1)
+                AdoptFrequencyLabelMode(1);
+        }
+    }
+    m_pScanBar->SetTimeLabels(QDateTime(), QDateTime());
+    // The time of the scan shown before belongs to the old source.
+    SetHeaderText(QString());
+    UpdatePlots(true);
+}
+
+void CScanGraphTool::slotUpdateList()
+{
+    if (m_pFramework)
+        m_pFramework->BroadcastComponentChanged(GetComponentInterface());
+}
+
+void CScanGraphTool::slotTimeSliderChanged()
+{
+    UpdatePlots(true);
+}
+
+void CScanGraphTool::slotIntervalChanged()
+{
+    UpdatePlots(true);
+}
+
+void CScanGraphTool::slotPrint()
+{
+    Print(true);
+}
+
+void CScanGraphTool::slotZoom(int step)
+{
+    if (m_pGraphWnd)
+        m_pGraphWnd->Zoom(step);
+}
+
+void CScanGraphTool::slotGraphAttrChanged(GenericGraph* graph)
+{
+    for (CScanGraphToolEntry& slot : m_entries) {
+        if (slot.GetGraph() != graph || !slot.GetScanner())
+            continue;
+        IScanner* scanner = slot.GetScanner();
+        if (CScannerEntry* entry = CScannerEntryList::Find(scanner->GetComponent(), scanner->GetName())) {
+            const GenericGraphColorScheme scheme = graph->GetColorScheme();
+            entry->m_backgroundColour = scheme.background;
+            entry->m_traceColour = scheme.traceLineColor[0];
+            entry->m_gridColour = scheme.gridColor;
+        }
+    }
+    UpdatePlots(true);
+}
+
+// Drawing.
+
+void CScanGraphTool::UpdatePlots(bool force)
+{
+    if (!m_bInitialized)
+        return;
+    if (m_bShowReceivers)
+        UpdateMarkers();
+    bool redrew = false;
+    for (int i = 0; i < SlotCount; ++i)
+        if (i == 0 || m_entries[i].GetScanner())
+            redrew = m_entries[i].Update(force) || redrew;
+    if (redrew)
+        RepaintPlots();
+}
+
+void CScanGraphTool::RepaintPlots()
+{
+    if (m_pGraphWnd)
+        m_pGraphWnd->update();
+    if (m_pWaterfallWnd)
+        m_pWaterfallWnd->update();
+}
+
+void CScanGraphTool::UpdateMarkers()
+{
+    if (!m_pFramework)
+        return;
+    struct Receiver
+    {
+        double frequency;
+        double width;
+        IZarvoComponent* provider;
+        QString hint;
+        QString name;
+    };
+    std::vector<Receiver> receivers;
+    for (const CConnectionCandidate& candidate : m_pFramework->GetConnectionCandidates(IID_ITunable, 1)) {
+        if (!candidate.m_pComponent)
+            continue;
+        IZarvoInterface* object =
+            candidate.m_pComponent->Connect(GetComponentInterface(), IID_ITunable, candidate.m_strHint);
+        auto* tunable = dynamic_cast<ITunable*>(object);
+        if (tunable)
+            receivers.push_back({tunable->GetFrequency(), tunable->GetBandwidth(), candidate.m_pComponent,
+                                 candidate.m_strHint, candidate.m_strName});
+        if (object)
+            --object->m_nRefCount;
+    }
+    std::stable_sort(receivers.begin(), receivers.end(),
+                     [](const Receiver& a, const Receiver& b) { return a.frequency < b.frequency; });
+
+    for (CScanGraphToolEntry& slot : m_entries) {
+        IScanner* scanner = slot.GetScanner();
+        if (!scanner)
+            continue;
+        int band = -1;
+        int group = -1;
+        int step = 0;
+        QVector<int> channels;
+        double low = 0.0;
+        double high = 0.0;
+        double progress = 0.0;
+        int channelized = 0;
+        scanner->GetScanSetup(&band, &group, &step, &channels, &low, &high, &progress, &channelized);
+
+        std::vector<GenericGraphMarker> markers;
+        QList<CFrequencyLabel> labels;
+        for (const Receiver& receiver : receivers) {
+            if (receiver.frequency < low || receiver.frequency > high)
+                continue;
+            const CScannerEntry* entry = CScannerEntryList::Find(receiver.provider, receiver.hint);
+            if (!entry)
+                continue;
+            GenericGraphMarker marker;
+            marker.position = receiver.frequency;
+            marker.width = receiver.width;
+            marker.text = receiver.name;
+            marker.fillColor = MarkerFill;
+            marker.tagColor = entry->m_listColour;
+            marker.lineColor = Qt::black;
+            markers.push_back(marker);
+            labels.append(CFrequencyLabel(receiver.frequency, receiver.width, receiver.name));
+        }
+        // A scan file shows the receivers that were on the air when it was taken.
+        IZarvoComponent* owner = scanner->GetComponent();
+        if (owner && owner->SupportsInterface(IID_IFileObject, 1)) {
+            const CScannerEntry* own = CScannerEntryList::Find(owner, scanner->GetName());
+            for (const CFrequencyLabel& label : scanner->GetFrequencyLabels()) {
+                GenericGraphMarker marker;
+                marker.position = label.m_dFrequency;
+                marker.width = label.m_dWidth;
+                marker.text = label.m_strText;
+                marker.fillColor = MarkerFill;
+                marker.tagColor = own ? own->m_listColour : QColor(Qt::white);
+                marker.lineColor = Qt::black;
+                markers.push_back(marker);
+            }
+        }
+        std::sort(markers.begin(), markers.end());
+        if (m_bFrequencyPlot)
+            slot.GetGraph()->SetMarkers(markers);
+        else
+            slot.GetWaterfall()->SetMarkers(markers);
+        // A scan saved later carries the receivers that were on the air.
+        scanner->SetFrequencyLabels(labels);
+    }
+}
+
+void CScanGraphTool::UpdateBandLabels(IScanner* scanner, IBandManager* bandManager)
+{
+    std::vector<GenericGraphRangeLabel> labels;
+    if (scanner && bandManager) {
+        int band = -1;
+        int group = -1;
+        int step = 0;
+        QVector<int> channels;
+        double low = 0.0;
+        double high = 0.0;
+        double progress = 0.0;
+        int channelized = 0;
+        scanner->GetScanSetup(&band, &group, &step, &channels, &low, &high, &progress, &channelized);
+        // A band reached by a firmware upgrade spans the bands it joins.
+        if (group == -1 && bandManager->NeedsFirmwareUpgrade(band)) {
+            const int groups = bandManager->GetGroupCount(band);
+            for (int g = 0; g < groups; ++g) {
+                const QString name = bandManager->GetGroupName(band, g);
+                if (name.contains(QLatin1String("EMPTY"), Qt::CaseInsensitive))
+                    continue;
+                const QVector<float> frequencies = bandManager->GetFrequencies(band, g);
+                if (!frequencies.isEmpty())
+                    labels.push_back({name + tr(" Band"), frequencies.first(), frequencies.last()});
+            }
+        }
+    }
+    if (!m_bFrequencyPlot)
+        return;
+    for (CScanGraphToolEntry& slot : m_entries)
+        if (slot.GetScanner() == scanner)
+            slot.SetRangeLabels(labels);
+}
+
+void CScanGraphTool::SetFrequencyLabelMode(int mode)
+{
+    const int previous = GetFrequencyLabelMode();
+    AdoptFrequencyLabelMode(mode);
+    if (mode != previous)
+        UpdatePlots(true);
+}
+
+void CScanGraphTool::AdoptFrequencyLabelMode(int mode)
+{
+    for (CScanGraphToolEntry& slot : m_entries) {
+        if (m_bFrequencyPlot)
+            slot.GetGraph()->SetFrequencyLabelMode(mode);
+        else
+            slot.GetWaterfall()->SetFrequencyLabelMode(mode);
+    }
+}
+
+int CScanGraphTool::GetFrequencyLabelMode()
+{
+    if (m_bFrequencyPlot)
+        return m_entries[0].GetGraph()->GetFrequencyLabelMode();
+    return m_entries[0].GetWaterfall()->GetFrequencyLabelMode();
+}
+
+void CScanGraphTool::ShowReceivers(bool on)
+{
+    if (!on)
+        for (CScanGraphToolEntry& slot : m_entries) {
+            slot.GetGraph()->SetMarkers({});
+            slot.GetWaterfall()->SetMarkers({});
+        }
+    m_bShowReceivers = on;
+    UpdatePlots(true);
+}
+
+int CScanGraphTool::GetHelpTopic()
+{
+    return m_description.m_nHelpTopic;
+}
+
+int CScanGraphTool::SlotsWithScanner() const
+{
+    int count = 0;
+    for (const CScanGraphToolEntry& slot : m_entries)
+        if (slot.GetScanner())
+            ++count;
+    return count;
+}
+
+void CScanGraphTool::GetPlots(std::vector<CGraph*>* plots)
+{
+    if (!plots)
+        return;
+    plots->clear();
+    const int shown = std::max(1, SlotsWithScanner());
+    for (int i = 0; i < shown; ++i)
+        plots->push_back(m_entries[i].GetPlot());
+}
+
+void CScanGraphTool::GetPrintPlots(std::vector<CGraph*>* plots)
+{
+    if (plots)
+        *plots = m_plotList;
+}
+
+void CScanGraphTool::GetTimeWindow(int* from, int* to)
+{
+    const qint64 slider = GetTimeSliderValue();
+    const qint64 end = m_nTimeEnd - qint64(std::floor(slider * 0.001 * double(m_nTimeEnd - m_nTimeStart)));
+    const qint64 interval = m_pScanBar ? m_pScanBar->GetInterval() : 0;
+    if (to)
+        *to = ToInt(end);
+    if (from)
+        *from = ToInt(end - interval);
+}
+
+void CScanGraphTool::ExtendTimeRange(int first, int last)
+{
+    m_nTimeEnd = std::max<qint64>(m_nTimeEnd, last);
+    m_nTimeStart = std::min<qint64>(m_nTimeStart, first);
+    if (first != last && m_pScanBar)
+        m_pScanBar->SetTimeLabels(QDateTime::fromSecsSinceEpoch(m_nTimeStart),
+                                  QDateTime::fromSecsSinceEpoch(m_nTimeEnd));
+}
+
+int CScanGraphTool::GetTimeSliderValue() const
+{
+    return m_pScanBar ? m_pScanBar->GetTimeSliderValue() : 0;
+}
+
+void CScanGraphTool::SetTitle(const QString& title)
+{
+    m_strDisplayName = title;
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
+void CScanGraphTool::SetHeaderText(const QString& text)
+{
+    if (m_pGraphWnd)
+        m_pGraphWnd->SetHeaderText(text);
+}
+
+// Scans.
+
+void CScanGraphTool::StartScans()
+{
+    if (!m_bInitialized)
+        return;
+    CScannerEntry* current = m_pList->EntryOfItem(m_pList->currentItem());
+    if (current && current->IsGroup()) {
+        current->m_bBusy = true;
+    } else if (m_pScanBar->GetCurrentBand() == -1) {
+        double low = 0.0;
+        double high = 0.0;
+        if (!m_pScanBar->GetFreeRange(&low, &high))
+            return;
+        if (IScanner* scanner = m_entries[0].GetScanner())
+            scanner->SetFreeScan(low, high, m_pScanBar->GetStepIndex());
+    }
+    const QPointer<CScanGraphTool> self(this);
+    for (CScanGraphToolEntry& slot : m_entries) {
+        IScanner* scanner = slot.GetScanner();
+        if (!scanner || scanner->IsScanBusy())
+            continue;
+        if (scanner->StartScan()) {
+            scanner->SetSavePending(true);
+            continue;
+        }
+        CScannerEntry* entry = CScannerEntryList::Find(scanner->GetComponent(), scanner->GetName());
+        QString name;
+        if (entry) {
+            entry->m_bBusy = false;
+            name = entry->m_strName;
+        } else {
+            scanner->GetNames(&name, nullptr);
+        }
+        ZarvoPrompt::Warning(m_pFramework ? m_pFramework->GetMainWindow() : nullptr, KindTitle(),
+                             tr("The %1 is not available.").arg(name), QMessageBox::Ok);
+        // The box let events run: the tool may be gone.
+        if (!self)
+            return;
+    }
+}
+
+void CScanGraphTool::StopScans()
+{
+    if (!m_bInitialized)
+        return;
+    for (CScanGraphToolEntry& slot : m_entries)
+        if (IScanner* scanner = slot.GetScanner())
+            scanner->StopScan();
+    CScannerEntry* current = m_pList->EntryOfItem(m_pList->currentItem());
+    if (current && current->IsGroup())
+        current->m_bBusy = false;
+}
+
+// Printing: one page per slot with a scanner.
+
+void CScanGraphTool::PreparePrinting(const QRect*, double, double, int* pageCount)
+{
+    m_plotList.clear();
+    GetPlots(&m_plotList);
+    if (pageCount)
+        *pageCount += SlotsWithScanner();
+    // Nothing changes while the pages are drawn.
+    if (m_pFramework)
+        m_pFramework->SetTimerClient(GetComponentInterface(), 0, SoftwareTimer);
+}
+
+bool CScanGraphTool::PrintPage(QPainter* painter, int page)
+{
+    if (!m_bInitialized)
+        return true;
+    m_pScanBar->update();
+    UpdatePlots(true);
+    if (m_pGraphWnd)
+        m_pGraphWnd->PrintPage(painter, page);
+    else
+        m_pWaterfallWnd->PrintPage(painter, page);
+    return true;
+}
+
+void CScanGraphTool::EndPrinting(QPrinter*, QPainter*)
+{
+    RegisterTimer();
+}
+
+// Keys and closing.
+
+void CScanGraphTool::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        // Removed once this handler has returned.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_pFramework)
+                    m_pFramework->RemoveComponent(GetComponentInterface());
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (event->modifiers() == Qt::NoModifier && (event->key() == Qt::Key_Equal || event->key() == Qt::Key_Minus)) {
+        slotZoom(event->key() == Qt::Key_Equal ? 1 : -1);
+        return;
+    }
+    CToolControl::keyPressEvent(event);
+}
+
+void CScanGraphTool::closeEvent(QCloseEvent* event)
+{
+    if (m_pScanBar)
+        m_pScanBar->CheckSavePending();
+    event->accept();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "GenericGraph.h"
+#include "WaterfallPlotEx.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <vector>
+
+class CGraph;
+class CScanGraphTool;
+class IBandManager;
+class IScanner;
+
+// One plot slot of a scan graph tool: a scanner with its band plan, turned
+// into the slot's frequency plot or waterfall. A slot redraws only when its
+// scanner, the scanner's change count, the chosen scan (the time slider) or a
+// forced update says so.
+class CScanGraphToolEntry : public QObject
+{
+    Q_OBJECT
+
+public:
+    CScanGraphToolEntry();
+    ~CScanGraphToolEntry() override;
+
+    // Binds the slot to its tool and sets its plots up; once, before use.
+    void Initialize(CScanGraphTool* tool, bool frequencyPlot, int waterfallSamples);
+    // Shows that scanner (counts raised while held); both null, or either,
+    // empties the slot.
+    void SetSource(IScanner* scanner, IBandManager* bandManager);
+    // Redraws when something shown changed or force is set; true when it did.
+    bool Update(bool force);
+
+    IScanner* GetScanner() const { return m_pScanner; }
+    IBandManager* GetBandManager() const { return m_pBandManager; }
+    GenericGraph* GetGraph() { return &m_graph; }
+    WaterfallPlotEx* GetWaterfall() { return &m_waterfall; }
+    // The plot of the tool's kind.
+    CGraph* GetPlot();
+    const std::vector<TracePoint>& GetTracePoints() const { return m_tracePoints; }
+    const std::vector<GenericGraphChannelLabel>& GetChannelLabels() const { return m_channelLabels; }
+    // The band brackets under a frequency plot.
+    void SetRangeLabels(const std::vector<GenericGraphRangeLabel>& labels);
+    const std::vector<GenericGraphRangeLabel>& GetRangeLabels() const { return m_rangeLabels; }
+    // How often the slot redrew; a redraw reads every shown scan again.
+    int GetRedrawCount() const { return m_nRedraws; }
+
+private:
+    struct Setup
+    {
+        int band = -1;
+        int group = -1;
+        int stepIndex = 0;
+        QVector<int> positions;
+        double minMHz = 0.0;
+        double maxMHz = 0.0;
+        double progress = 0.0;
+        int channelized = 0;
+        // Per channel position: its frequency (0 when the plan has none) and,
+        // for one group, its number text.
+        QVector<float> frequencies;
+        QStringList numbers;
+    };
+
+    void Release();
+    void ShowTitle();
+    void TakeEntryColours();
+    Setup ReadSetup();
+    void ApplyRange(const Setup& setup);
+    void ApplyChannels(const Setup& setup);
+    // The chosen scan as trace 0; returns its time text.
+    QString DrawSweep(const QVector<qint64>& times, const Setup& setup);
+    void FillRows(const QVector<qint64>& times, double progress);
+    void SetInfoLines(const Setup& setup, const QString& dateText);
+
+    CScanGraphTool* m_pTool = nullptr;
+    bool m_bFrequencyPlot = true;
+    IScanner* m_pScanner = nullptr;
+    IBandManager* m_pBandManager = nullptr;
+    GenericGraph m_graph;
+    std::vector<TracePoint> m_tracePoints;
+    WaterfallPlotEx m_waterfall;
+    std::vector<GenericGraphChannelLabel> m_channelLabels;
+    std::vector<GenericGraphRangeLabel> m_rangeLabels;
+    double m_dLastMin = 0.0;
+    double m_dLastMax = 0.0;
+    IScanner* m_pLastScanner = nullptr;
+    int m_nLastChangeCount = 0;
+    int m_nLastSlider = 0;
+    int m_nWaterfallSamples = 50000;
+    int m_nRedraws = 0;
+};

@@ -1,0 +1,521 @@
+#include "FakeFileObject.h"
+#include "PdfText.h"
+#include "ScanGraphTestSupport.h"
+#include "ScanGraphTunableTreeItem.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrinter>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+using CScanGraphToolTest = ScanGraphTest;
+
+QStringList RowTexts(CScanGraphTool* tool)
+{
+    QStringList texts;
+    CScanGraphTunableTree* list = tool->ScannerList();
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i) != list->GroupHolderItem())
+            texts << list->topLevelItem(i)->text(1);
+    return texts;
+}
+}
+
+TEST_F(CScanGraphToolTest, OnlyTheTwoKindsInitializeAndEachHasItsWindowAndHelp)
+{
+    CScanGraphTool* frequency = Open(QStringLiteral("frequency"));
+    CScanGraphTool* waterfall = Open(QStringLiteral("waterfall"));
+    ASSERT_TRUE(frequency && waterfall);
+    EXPECT_NE(frequency->GraphWindow(), nullptr);
+    EXPECT_EQ(frequency->WaterfallWindow(), nullptr);
+    EXPECT_EQ(frequency->GetHelpTopic(), 508);
+    EXPECT_EQ(waterfall->GraphWindow(), nullptr);
+    EXPECT_NE(waterfall->WaterfallWindow(), nullptr);
+    EXPECT_EQ(waterfall->GetHelpTopic(), 509);
+    EXPECT_TRUE(waterfall->ScanBar()->pushButtonZoomIn->isHidden());
+    EXPECT_EQ(Open(QStringLiteral("histogram")), nullptr);
+    EXPECT_EQ(Tools().size(), 2);
+
+    const CComponentDescription* description = frequency->GetComponentInterface()->GetDescription();
+    EXPECT_EQ(description->m_classId, CLSID_ScanGraphTool);
+    EXPECT_EQ(description->m_nSortOrder, 1100);
+    EXPECT_EQ(description->m_placement[CComponentDescription::PlacementAllowedAreas], 28);
+    EXPECT_TRUE(frequency->GetComponentInterface()->SupportsInterface(IID_IScanner, 2));
+}
+
+TEST_F(CScanGraphToolTest, TheDefaultSourceIsTheSelectedChannelElseAFreeSweepElseTheSmallestName)
+{
+    OfferingChannelTool* receivers = AddDevice();
+    FakeScanner* rxB = AddReceiver(receivers, QStringLiteral("Rx B"));
+    FakeScanner* rxA = AddReceiver(receivers, QStringLiteral("Rx A"));
+    OfferingChannelTool* pc = AddDevice();
+    FakeScanner* sweeper = AddSweeper(pc, QStringLiteral("PC Scanner"));
+
+    rxB->m_bSelected = true;
+    CScanGraphTool* selected = Open();
+    EXPECT_EQ(selected->Entry(0)->GetScanner(), rxB);
+    EXPECT_EQ(selected->ScanBar()->GetScanner(), rxB);
+    EXPECT_EQ(selected->ScannerList()->currentItem(), RowOf(selected, rxB));
+
+    rxB->m_bSelected = false;
+    EXPECT_EQ(Open()->Entry(0)->GetScanner(), sweeper);
+
+    pc->m_bOffer = false;
+    EXPECT_EQ(Open()->Entry(0)->GetScanner(), rxA);
+
+    // The PC scanner heads the shared list; receivers follow as they were found.
+    ASSERT_EQ(CScannerEntryList::Entries().size(), 3);
+    EXPECT_EQ(CScannerEntryList::Entries().first(), EntryOf(sweeper));
+    EXPECT_EQ(RowTexts(selected), (QStringList{"PC Scanner", "Rx B", "Rx A"}));
+}
+
+TEST_F(CScanGraphToolTest, InLiveModeAVanishedScannerStaysListedForTwoSecondsInDesignModeNot)
+{
+    OfferingChannelTool* device = AddDevice();
+    FakeScanner* scanner = AddReceiver(device, QStringLiteral("Rx A"));
+    CScanGraphTool* tool = Open();
+    ASSERT_EQ(tool->Entry(0)->GetScanner(), scanner);
+
+    m_framework.SetMode(true);
+    device->m_bOffer = false;
+    m_framework.TickTimerClients();
+    m_clock.AdvanceMs(1500);
+    m_framework.TickTimerClients();
+    EXPECT_NE(RowOf(tool, scanner), nullptr);
+    EXPECT_EQ(tool->Entry(0)->GetScanner(), scanner);
+
+    m_clock.AdvanceMs(1000);
+    m_framework.TickTimerClients();
+    m_framework.TickTimerClients();
+    EXPECT_EQ(RowOf(tool, scanner), nullptr);
+    EXPECT_EQ(tool->Entry(0)->GetScanner(), nullptr);
+    EXPECT_EQ(tool->ScanBar()->GetScanner(), nullptr);
+    // The entry stays in the shared list, out of any group and not startable.
+    ASSERT_NE(EntryOf(scanner), nullptr);
+    EXPECT_FALSE(EntryOf(scanner)->m_bCanStart);
+
+    // Back again: listed and selectable; in design mode it goes at the next update.
+    device->m_bOffer = true;
+    m_framework.SetMode(false);
+    m_framework.TickTimerClients();
+    ASSERT_NE(RowOf(tool, scanner), nullptr);
+    Select(tool, scanner);
+    EXPECT_EQ(tool->Entry(0)->GetScanner(), scanner);
+    device->m_bOffer = false;
+    m_framework.TickTimerClients();
+    EXPECT_EQ(RowOf(tool, scanner), nullptr);
+    EXPECT_EQ(tool->Entry(0)->GetScanner(), nullptr);
+    EXPECT_EQ(tool->ScannerList()->currentItem(), nullptr);
+}
+
+TEST_F(CScanGraphToolTest, AGroupShowsItsMembersAndAScannerThatRefusesToStartIsReported)
+{
+    OfferingChannelTool* device = AddDevice();
+    FakeScanner* rxA = AddReceiver(device, QStringLiteral("Rx A"));
+    FakeScanner* rxB = AddReceiver(device, QStringLiteral("Rx B"));
+    rxB->m_dMinMHz = 480.0;
+    rxB->m_dMaxMHz = 490.0;
+    CScanGraphTool* tool = Open();
+    CScanGraphTunableTree* list = tool->ScannerList();
+    list->slotGroupClicked();
+    CScannerEntry* group = list->EntryOfItem(list->currentItem());
+    ASSERT_TRUE(group && group->IsGroup());
+    // Members stand in the order of the frequencies they scan.
+    EntryOf(rxB)->m_pGroup = group;
+    EntryOf(rxA)->m_pGroup = group;
+    tool->UpdateList();
+    QTreeWidgetItem* groupRow = list->ItemOfEntry(group);
+    ASSERT_EQ(groupRow->childCount(), 2);
+    EXPECT_EQ(groupRow->child(0)->text(1), QStringLiteral("Rx A"));
+    EXPECT_EQ(groupRow->child(1)->text(1), QStringLiteral("Rx B"));
+
+    // The new group was the current row: choosing it again shows its members.
+    list->setCurrentItem(nullptr);
+    list->setCurrentItem(groupRow);
+    EXPECT_EQ(tool->Entry(0)->GetScanner(), rxA);
+    EXPECT_EQ(tool->Entry(1)->GetScanner(), rxB);
+    EXPECT_EQ(tool->ScanBar()->GetScanner(), nullptr);
+    std::vector<CGraph*> plots;
+    tool->GetPlots(&plots);
+    EXPECT_EQ(plots.size(), 2u);
+
+    rxA->m_bStartResult = false;
+    EntryOf(rxA)->m_bBusy = true;
+    m_prompt.PushButton(QMessageBox::Ok);
+    tool->StartScans();
+    ASSERT_EQ(m_prompt.AskedSoFar().size(), 1);
+    EXPECT_EQ(m_prompt.AskedSoFar()[0].title, QStringLiteral("Frequency Plot"));
+    EXPECT_EQ(m_prompt.AskedSoFar()[0].text, QStringLiteral("The Rx A is not available."));
+    EXPECT_FALSE(EntryOf(rxA)->m_bBusy);
+    EXPECT_FALSE(rxA->m_bSavePending);
+    EXPECT_EQ(rxB->Calls(QStringLiteral("StartScan")), 1);
+    EXPECT_TRUE(rxB->m_bSavePending);
+    EXPECT_TRUE(group->m_bBusy);
+
+    tool->StopScans();
+    EXPECT_EQ(rxA->Calls(QStringLiteral("StopScan")), 1);
+    EXPECT_EQ(rxB->Calls(QStringLiteral("StopScan")), 1);
+    EXPECT_FALSE(group->m_bBusy);
+}
+
+TEST_F(CScanGraphToolTest, AFreeRangeStartsOnlyWhenTheBarHoldsAValidRange)
+{
+    OfferingChannelTool* device = AddDevice();
+    FakeScanner* sweeper = AddSweeper(device, QStringLiteral("PC"), 150.0, 250.0);
+    CScanGraphTool* tool = Open();
+    ASSERT_EQ(tool->ScanBar()->GetCurrentBand(), -1);
+
+    tool->StartScans();
+    EXPECT_TRUE(sweeper->m_calls.contains(QStringLiteral("SetFreeScan(150,250,0)")));
+    EXPECT_EQ(sweeper->Calls(QStringLiteral("StartScan")), 1);
+    EXPECT_TRUE(sweeper->m_bSavePending);
+
+    tool->ScanBar()->m_wndEditMin->setText(QStringLiteral("5"));
+    tool->StartScans();
+    EXPECT_EQ(sweeper->Calls(QStringLiteral("StartScan")), 1);
+}
+
+TEST_F(CScanGraphToolTest, AnUpgradeBandShowsOneBracketPerGroupWithoutTheEmptyOnes)
+{
+    const int combined = m_plan.AddBand(QStringLiteral("Combined"));
+    m_plan.AddGroup(combined, QStringLiteral("G50"), {470.0, 480.0, 490.0});
+    m_plan.AddGroup(combined, QStringLiteral("Empty slot"), {495.0});
+    m_plan.AddGroup(combined, QStringLiteral("H50"), {518.0, 530.0});
+    m_plan.AddGroup(combined, QStringLiteral("K50"), {});
+    m_plan.m_bands[combined].needsUpgrade = true;
+    OfferingChannelTool* device = AddDevice();
+    FakeScanner* scanner = AddReceiver(device, QStringLiteral("Rx A"));
+    scanner->m_nBand = combined;
+
+    CScanGraphTool* tool = Open();
+    const std::vector<GenericGraphRangeLabel>& labels = tool->Entry(0)->GetRangeLabels();
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0].text, QStringLiteral("G50 Band"));
+    EXPECT_FLOAT_EQ(labels[0].from, 470.0f);
+    EXPECT_FLOAT_EQ(labels[0].to, 490.0f);
+    EXPECT_EQ(labels[1].text, QStringLiteral("H50 Band"));
+
+    // One group of the band, or a band without upgrade: no brackets.
+    scanner->m_nGroup = 0;
+    tool->UpdateBandLabels(scanner, &m_plan);
+    EXPECT_TRUE(tool->Entry(0)->GetRangeLabels().empty());
+    scanner->m_nGroup = -1;
+    scanner->m_nBand = 0;
+    tool->UpdateBandLabels(scanner, &m_plan);
+    EXPECT_TRUE(tool->Entry(0)->GetRangeLabels().empty());
+}
+
+TEST_F(CScanGraphToolTest, EachOfFourToolsTicksEveryFourIntervals)
+{
+    for (int i = 0; i < 4; ++i)
+        ASSERT_NE(Open(i % 2 ? QStringLiteral("waterfall") : QStringLiteral("frequency")), nullptr);
+    m_framework.TickTimerClients();
+    for (CScanGraphTool* tool : Tools()) {
+        const FakeFramework::TimerClient client = m_framework.FindTimerClient(tool->GetComponentInterface());
+        EXPECT_EQ(client.intervalMs, 4000);
+        EXPECT_EQ(client.kind, 1);
+    }
+    m_framework.RemoveComponent(Tools().first()->GetComponentInterface());
+    m_framework.TickTimerClients();
+    EXPECT_EQ(m_framework.m_timerClients.size(), 3);
+    for (const FakeFramework::TimerClient& client : m_framework.m_timerClients)
+        EXPECT_EQ(client.intervalMs, 3000);
+
+    QSettings().setValue(QStringLiteral("Scan Graph Timer Interval"), 500);
+    CScanGraphTool* fifth = Open();
+    EXPECT_EQ(m_framework.FindTimerClient(fifth->GetComponentInterface()).intervalMs, 2000);
+}
+
+TEST_F(CScanGraphToolTest, EscapeRemovesTheToolAndEqualsAndMinusZoom)
+{
+    CScanGraphTool* tool = Open();
+    tool->show();
+    QTest::keyClick(tool, Qt::Key_Equal);
+    QTest::keyClick(tool, Qt::Key_Equal);
+    QTest::keyClick(tool, Qt::Key_Minus);
+    EXPECT_EQ(tool->GraphWindow()->GetZoomLevel(), 1);
+    QTest::keyClick(tool, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(tool->GraphWindow()->GetZoomLevel(), 1);
+
+    const QPointer<CScanGraphTool> alive(tool);
+    QTest::keyClick(tool, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(Tools().isEmpty());
+}
+
+TEST_F(CScanGraphToolTest, ClosingWithAPendingScanOffersTheSaveDialog)
+{
+    OfferingChannelTool* device = AddDevice();
+    FakeScanner* sweeper = AddSweeper(device, QStringLiteral("PC"));
+    CScanGraphTool* tool = Open();
+
+    tool->close();
+    EXPECT_TRUE(m_prompt.AskedSoFar().isEmpty());
+
+    sweeper->m_bSavePending = true;
+    m_prompt.PushFileName(QString());
+    tool->close();
+    ASSERT_EQ(m_prompt.AskedSoFar().size(), 1);
+    EXPECT_EQ(m_prompt.AskedSoFar()[0].kind, QStringLiteral("save"));
+    EXPECT_EQ(m_prompt.AskedSoFar()[0].title, QStringLiteral("Save Scan"));
+    // A declined save is not offered again.
+    EXPECT_FALSE(sweeper->m_bSavePending);
+
+    // A scan still running is not offered.
+    sweeper->m_bSavePending = true;
+    sweeper->m_bBusy = true;
+    tool->close();
+    EXPECT_EQ(m_prompt.AskedSoFar().size(), 1);
+}
+
+TEST_F(CScanGraphToolTest, ASavedSceneSelectsItsScannerAgainThroughConnectTo)
+{
+    OfferingChannelTool* device = AddDevice();
+    FakeScanner* rxA = AddReceiver(device, QStringLiteral("Rx A"));
+    FakeScanner* rxB = AddReceiver(device, QStringLiteral("Rx B"));
+    CScanGraphTool* saved = Open();
+    EXPECT_EQ(saved->GetComponentInterface()->GetConnections(), (QList<IZarvoInterface*>{rxA}));
+
+    CScanGraphTool* loaded = Open();
+    EXPECT_EQ(loaded->GetComponentInterface()->ConnectTo(device->GetComponentInterface(), IID_IScanner,
+                                                         QStringLiteral("Rx B")),
+              nullptr);
+    EXPECT_EQ(loaded->Entry(0)->GetScanner(), rxB);
+    EXPECT_EQ(loaded->ScannerList()->currentItem(), RowOf(loaded, rxB));
+
+    // A scanner whose component the scene lists after the tool.
+    OfferingChannelTool* later = AddDevice();
+    FakeScanner* rxC = AddReceiver(later, QStringLiteral("Rx C"));
+    loaded->GetComponentInterface()->ConnectTo(later->GetComponentInterface(), IID_IScanner, QStringLiteral("Rx C"));
+    EXPECT_EQ(loaded->Entry(0)->GetScanner(), rxC);
+}
+
+TEST_F(CScanGraphToolTest, SwitchingToDesignModeAsksOnlyWhileAReceiverScans)
+{
+    OfferingChannelTool* device = AddDevice();
+    FakeScanner* sweeper = AddSweeper(device, QStringLiteral("PC"));
+    FakeScanner* receiver = AddReceiver(device, QStringLiteral("Rx A"));
+    IZarvoComponent* tool = Open()->GetComponentInterface();
+    EXPECT_TRUE(tool->CanSwitchWithoutPrompt());
+    sweeper->m_bBusy = true;
+    EXPECT_TRUE(tool->CanSwitchWithoutPrompt());
+    receiver->m_bBusy = true;
+    EXPECT_FALSE(tool->CanSwitchWithoutPrompt());
+}
+
+TEST_F(CScanGraphToolTest, ReceiversInRangeBecomeMarkersAndTheScannersFrequencyLabels)
+{
+    OfferingChannelTool* device = AddDevice();
+    FakeScanner* scanner = AddReceiver(device, QStringLiteral("Rx A"));
+    FakeTunable* own = device->AddTunable(QStringLiteral("Rx A"));
+    own->m_dFrequency = 470.5;
+    own->m_dBandwidth = 0.2;
+    FakeScanner* far = AddReceiver(device, QStringLiteral("Rx Far"));
+    Q_UNUSED(far);
+    device->AddTunable(QStringLiteral("Rx Far"))->m_dFrequency = 600.0;
+    // A channel with no scanner entry is not marked.
+    OfferingChannelTool* other = AddDevice();
+    other->AddTunable(QStringLiteral("Lone"))->m_dFrequency = 471.0;
+
+    CScanGraphTool* tool = Open();
+    ASSERT_EQ(tool->Entry(0)->GetScanner(), scanner);
+    tool->ShowReceivers(true);
+    const std::vector<GenericGraphMarker>& markers = tool->Entry(0)->GetGraph()->GetMarkers();
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_DOUBLE_EQ(markers[0].position, 470.5);
+    EXPECT_DOUBLE_EQ(markers[0].width, 0.2);
+    EXPECT_EQ(markers[0].text, QStringLiteral("Rx A"));
+    EXPECT_EQ(markers[0].fillColor, QColor(192, 192, 192));
+    EXPECT_EQ(markers[0].tagColor, EntryOf(scanner)->m_listColour);
+    EXPECT_EQ(markers[0].lineColor, QColor(Qt::black));
+    EXPECT_EQ(scanner->m_labels, (QList<CFrequencyLabel>{CFrequencyLabel(470.5, 0.2, QStringLiteral("Rx A"))}));
+
+    tool->ShowReceivers(false);
+    EXPECT_TRUE(tool->Entry(0)->GetGraph()->GetMarkers().empty());
+}
+
+TEST_F(CScanGraphToolTest, AScanFileShowsTheReceiversStoredWithIt)
+{
+    OfferingChannelTool* fileTool = AddDevice();
+    FakeFileObject file(fileTool->GetComponentInterface());
+    fileTool->Provide(IID_IFileObject, &file);
+    FakeScanner* stored = AddSweeper(fileTool, QStringLiteral("venue.sca"));
+    stored->m_labels = {CFrequencyLabel(150.0, 0.125, QStringLiteral("Lead Vox"))};
+
+    CScanGraphTool* tool = Open(QStringLiteral("waterfall"));
+    ASSERT_EQ(tool->Entry(0)->GetScanner(), stored);
+    tool->ShowReceivers(true);
+    const std::vector<GenericGraphMarker>& markers = tool->Entry(0)->GetWaterfall()->GetMarkers();
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0].text, QStringLiteral("Lead Vox"));
+    EXPECT_EQ(markers[0].tagColor, EntryOf(stored)->m_listColour);
+}
+
+TEST_F(CScanGraphToolTest, AColourChosenOnAPlotStaysWithItsScanner)
+{
+    OfferingChannelTool* device = AddDevice();
+    FakeScanner* scanner = AddReceiver(device, QStringLiteral("Rx A"));
+    CScanGraphTool* first = Open();
+    GenericGraph* graph = first->Entry(0)->GetGraph();
+    GenericGraphColorScheme scheme = graph->GetColorScheme();
+    scheme.background = QColor(0, 0, 64);
+    scheme.traceLineColor[0] = QColor(255, 255, 0);
+    graph->SetColorScheme(scheme);
+    emit first->GraphWindow()->sourceAttrChanged(graph);
+    EXPECT_EQ(EntryOf(scanner)->m_backgroundColour, QColor(0, 0, 64));
+    EXPECT_EQ(EntryOf(scanner)->m_traceColour, QColor(255, 255, 0));
+
+    CScanGraphTool* second = Open();
+    EXPECT_EQ(second->Entry(0)->GetGraph()->GetColorScheme().background, QColor(0, 0, 64));
+}
+
+TEST_F(CScanGraphToolTest, TheTimeWindowEndsAtTheSliderAndSpansTheChosenInterval)
+{
+    OfferingChannelTool* device = AddDevice();
+    FakeScanner* scanner = AddSweeper(device, QStringLiteral("PC"));
+    scanner->AddScan(ScanTime(100), {-80});
+    scanner->AddScan(ScanTime(1100), {-80});
+    CScanGraphTool* tool = Open(QStringLiteral("waterfall"));
+    const qint64 start = 1577836800 + 100;
+    EXPECT_EQ(tool->GetTimeRange(), std::make_pair(start, start + 1000));
+    int from = 0;
+    int to = 0;
+    tool->GetTimeWindow(&from, &to);
+    EXPECT_EQ(to, start + 1000);
+    EXPECT_EQ(from, start + 1000 - 1800);
+
+    tool->ScanBar()->comboBoxIntervals->setCurrentIndex(0);
+    tool->ScanBar()->sliderTime->setValue(250);
+    tool->GetTimeWindow(&from, &to);
+    EXPECT_EQ(to, start + 750);
+    EXPECT_EQ(from, start + 750 - 60);
+    EXPECT_EQ(tool->ScanBar()->labelMinTime->text(), QDateTime::fromSecsSinceEpoch(start).toString("hh:mm:ss"));
+}
+
+namespace
+{
+class CScanGraphPrintTest : public ScanGraphTest
+{
+protected:
+    // Prints through the Print button's path to a PDF file, accepting the
+    // print dialog; returns the file.
+    QString PrintToPdf(CScanGraphTool* tool)
+    {
+        const QString file = m_dir.filePath(QStringLiteral("plot%1.pdf").arg(++m_nFiles));
+        tool->GetPrinter()->setOutputFormat(QPrinter::PdfFormat);
+        tool->GetPrinter()->setOutputFileName(file);
+        m_prompt.PushDialog([](QDialog*) { return int(QDialog::Accepted); });
+        emit tool->ScanBar()->print();
+        return file;
+    }
+
+    QTemporaryDir m_dir;
+    int m_nFiles = 0;
+};
+}
+
+TEST_F(CScanGraphPrintTest, EverySlotWithAScannerPrintsOnePageWithItsFrequencyRange)
+{
+    OfferingChannelTool* device = AddDevice();
+    FakeScanner* rxA = AddReceiver(device, QStringLiteral("Rx A"));
+    FakeScanner* rxB = AddReceiver(device, QStringLiteral("Rx B"));
+    rxB->m_dMinMHz = 480.0;
+    rxB->m_dMaxMHz = 490.0;
+    rxA->AddScan(ScanTime(0), {-80, -70, -60, -50});
+    rxB->AddScan(ScanTime(0), {-80, -70, -60, -50});
+    CScanGraphTool* frequency = Open();
+    frequency->Entry(1)->SetSource(rxB, &m_plan);
+
+    const QString file = PrintToPdf(frequency);
+    ASSERT_EQ(PdfText::PageCount(file), 2);
+    EXPECT_TRUE(PdfText::Text(file, 1).contains(QStringLiteral("Frequency Range")));
+    EXPECT_TRUE(PdfText::Text(file, 1).contains(QStringLiteral("470.100 - 472.250 MHz")));
+    EXPECT_TRUE(PdfText::Text(file, 1).contains(QStringLiteral("Date/Time")));
+    EXPECT_TRUE(PdfText::Text(file, 2).contains(QStringLiteral("480.000 - 490.000 MHz")));
+    // The tool ticks again once printing is over.
+    EXPECT_EQ(m_framework.FindTimerClient(frequency->GetComponentInterface()).intervalMs, 1000);
+
+    CScanGraphTool* waterfall = Open(QStringLiteral("waterfall"));
+    const QString waterfallFile = PrintToPdf(waterfall);
+    ASSERT_EQ(PdfText::PageCount(waterfallFile), 1);
+    EXPECT_TRUE(PdfText::Text(waterfallFile, 1).contains(QStringLiteral("Frequency Range")));
+
+    // Nothing to print without a scanner: no dialog, no file.
+    device->m_bOffer = false;
+    m_framework.TickTimerClients();
+    ASSERT_EQ(waterfall->Entry(0)->GetScanner(), nullptr);
+    const QString none = m_dir.filePath(QStringLiteral("none.pdf"));
+    waterfall->GetPrinter()->setOutputFileName(none);
+    emit waterfall->ScanBar()->print();
+    EXPECT_FALSE(QFile::exists(none));
+}
+
+TEST_F(CScanGraphToolTest, AMemberGetsItsScheduleBackAfterTheGroupsScanAndLeavesWhenOthersScanWithIt)
+{
+    OfferingChannelTool* device = AddDevice();
+    FakeScanner* rxA = AddReceiver(device, QStringLiteral("Rx A"));
+    FakeScanner* rxB = AddReceiver(device, QStringLiteral("Rx B"));
+    CScanGraphTool* tool = Open();
+    CScanGraphTunableTree* list = tool->ScannerList();
+    list->slotGroupClicked();
+    CScannerEntry* group = list->EntryOfItem(list->currentItem());
+    EntryOf(rxA)->m_pGroup = group;
+    EntryOf(rxB)->m_pGroup = group;
+    tool->UpdateList();
+    ASSERT_EQ(list->ItemOfEntry(group)->childCount(), 2);
+
+    // The group's scan is over for Rx A: the schedule it kept returns.
+    group->m_bBusy = true;
+    EntryOf(rxA)->m_nSavedStart = 5;
+    EntryOf(rxA)->m_nSavedStop = 6;
+    EntryOf(rxA)->m_nSavedSingle = 1;
+    tool->UpdateList();
+    EXPECT_TRUE(rxA->m_calls.contains(QStringLiteral("SetSchedule(5,6,1)")));
+    EXPECT_EQ(EntryOf(rxA)->m_nSavedStart, -1);
+    EXPECT_EQ(EntryOf(rxA)->m_nSavedSingle, -1);
+    EXPECT_EQ(rxB->Calls(QStringLiteral("SetSchedule")), 0);
+
+    // Another program scans with Rx B: it cannot stay in the group.
+    rxB->m_bBusy = true;
+    rxB->m_bCanStop = false;
+    tool->UpdateList();
+    EXPECT_EQ(EntryOf(rxB)->m_pGroup, nullptr);
+    EXPECT_EQ(list->ItemOfEntry(group)->childCount(), 1);
+    EXPECT_EQ(RowOf(tool, rxB)->parent(), nullptr);
+    EXPECT_TRUE(static_cast<ScanGraphTunableTreeItem*>(RowOf(tool, rxB))->m_bBold);
+}
+
+TEST_F(CScanGraphToolTest, AGroupClosesUpWhenAMembersComponentIsRemoved)
+{
+    OfferingChannelTool* first = AddDevice();
+    FakeScanner* rxA = AddReceiver(first, QStringLiteral("Rx A"));
+    OfferingChannelTool* second = AddDevice();
+    FakeScanner* rxB = AddReceiver(second, QStringLiteral("Rx B"));
+    rxB->m_dMinMHz = 480.0;
+    rxB->m_dMaxMHz = 490.0;
+    CScanGraphTool* tool = Open();
+    CScanGraphTunableTree* list = tool->ScannerList();
+    list->slotGroupClicked();
+    CScannerEntry* group = list->EntryOfItem(list->currentItem());
+    EntryOf(rxA)->m_pGroup = group;
+    EntryOf(rxB)->m_pGroup = group;
+    tool->UpdateList();
+    list->setCurrentItem(nullptr);
+    list->setCurrentItem(list->ItemOfEntry(group));
+    ASSERT_EQ(tool->Entry(1)->GetScanner(), rxB);
+
+    m_framework.RemoveComponent(first->GetComponentInterface());
+    EXPECT_EQ(tool->Entry(0)->GetScanner(), rxB);
+    EXPECT_EQ(tool->Entry(1)->GetScanner(), nullptr);
+    std::vector<CGraph*> plots;
+    tool->GetPlots(&plots);
+    EXPECT_EQ(plots, (std::vector<CGraph*>{tool->Entry(0)->GetGraph()}));
+    EXPECT_EQ(list->currentItem(), list->ItemOfEntry(group));
+}
