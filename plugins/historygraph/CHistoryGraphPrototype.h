@@ -28,9 +28,6 @@ public:
     // Sets the auto-logging action's check from the setting.
     void RefreshAutoLoggingAction();
 
-    // The count of open plots as the Device Manager row shows it.
-    QString RowCountText();
-
     QAction* PlotMenuAction() const { return m_pPlotAction; }
     QAction* PlotToolBarAction() const { return m_pPlotToolBarAction; }
     QAction* AutoLoggingAction() const { return m_pAutoLoggingAction; }
@@ -78,6 +75,8 @@ protected:
 
 private:
     int CountPlots();
+    // The count of open plots as the Device Manager row shows it.
+    QString RowCountText();
     IZarvoComponent* OpenPlot(int location);
 
     XSummarySource m_xSummarySource{this};

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "PaintedText.h"
+
 namespace
 {
 class CHistoryGraphPrototypeTest : public HistoryGraphTest
@@ -42,25 +44,26 @@ TEST_F(CHistoryGraphPrototypeTest, TheRowCountsThePlotsAndAsksForARepaintWhenOne
     EXPECT_EQ(info.m_nWidth, 320);
     EXPECT_EQ(info.m_nHeight, 23);
 
-    QImage image(400, 30, QImage::Format_ARGB32);
     const QColor white(Qt::white);
+    PaintedText device;
     auto paint = [&] {
-        QPainter painter(&image);
+        device.Clear();
+        QPainter painter(&device);
         return row->PaintRow(0, &painter, &white);
     };
-    CHistoryGraphPrototype* prototype = CHistoryGraphPrototype::Instance();
     EXPECT_TRUE(row->NeedsRepaint(0));
     EXPECT_EQ(paint(), 0);
     EXPECT_FALSE(row->NeedsRepaint(0));
-    EXPECT_EQ(prototype->RowCountText(), QString());
+    EXPECT_EQ(device.Strings(), QStringList{QStringLiteral("RF History Plot")});
     OpenPlot();
     EXPECT_TRUE(row->NeedsRepaint(0));
-    EXPECT_EQ(prototype->RowCountText(), QStringLiteral("1 Tool"));
     paint();
+    EXPECT_EQ(device.Strings(), (QStringList{QStringLiteral("RF History Plot"), QStringLiteral("1 Tool")}));
     OpenPlot();
     OpenPlot();
     EXPECT_TRUE(row->NeedsRepaint(0));
-    EXPECT_EQ(prototype->RowCountText(), QStringLiteral("3 Tools"));
+    paint();
+    EXPECT_EQ(device.Strings(), (QStringList{QStringLiteral("RF History Plot"), QStringLiteral("3 Tools")}));
     m_framework.RemoveComponent(m_framework.GetComponents(CLSID_HistoryGraphTool, 3).first());
     paint();
     m_framework.RemoveComponent(m_framework.GetComponents(CLSID_HistoryGraphTool, 3).first());
