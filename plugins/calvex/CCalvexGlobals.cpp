@@ -1,0 +1,24 @@
+#include "CCalvexGlobals.h"
+
+#include "ZarvoClock.h"
+
+#include <QSettings>
+
+CCalvexGlobals& CCalvexGlobals::Instance()
+{
+    static CCalvexGlobals globals;
+    return globals;
+}
+
+bool CCalvexGlobals::ReadRfAutoLogging()
+{
+    static std::atomic<qint64> readAt{0};
+    static std::atomic<bool> value{false};
+    const qint64 now = ZarvoClock::Current()->MonotonicMs();
+    const qint64 last = readAt.load();
+    if (last == 0 || now - last >= RfAutoLoggingReadMs || now < last) {
+        value = QSettings().value(QStringLiteral("RF Auto Logging"), false).toBool();
+        readAt = now == 0 ? 1 : now;
+    }
+    return value.load();
+}

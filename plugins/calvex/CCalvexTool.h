@@ -1,0 +1,415 @@
+#pragma once
+
+#include "AlertRecords.h"
+#include "CCalvexPropertyStore.h"
+#include "CTimeStamp.h"
+#include "CToolControl.h"
+#include "IAlertSource.h"
+#include "ICalvexTool.h"
+#include "IRavikListener.h"
+#include "ISummarySource.h"
+
+#include <QList>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <set>
+#include <vector>
+
+inline constexpr GUID CLSID_CalvexTool = {
+    0x57AA4642, 0xD7D5, 0x46DA, {0x88, 0x88, 0xDE, 0x7B, 0xC9, 0x70, 0x4D, 0xC1}};
+
+class CBandManagerConnection;
+class IBandManager;
+class IRavikSender;
+class IZarvoPrototype;
+class QAction;
+class QMenu;
+
+// One command that waits for an answer from the receiver.
+struct CCalvexRequest
+{
+    // The command split at single blanks, empty parts kept.
+    QStringList tokens;
+    CTimeStamp firstSent;
+    CTimeStamp lastSent;
+    // Metering: when a SAMPLE meta-report last confirmed the subscription.
+    CTimeStamp lastConfirmed;
+    // The number of its alert; -1 until numbered.
+    int alertNumber = -1;
+    CTimeStamp alertTime;
+};
+
+// A prototype whose tools can show a KT7 channel, with the entry that names it.
+struct CCalvexViewEntry
+{
+    QString text;
+    QString secondText;
+    IZarvoPrototype* prototype = nullptr;
+};
+
+// The tool that stands for one KT7 receiver box, with one or two channels. It
+// lives on whether or not its device is present: attached while a network
+// device is bound to it, detached otherwise; in design mode it describes a
+// receiver that is programmed into the device once one attaches live.
+//
+// Threads: device lines arrive on the network link's timer thread, everything
+// else on the GUI thread. Every entry point takes the recursive tool mutex
+// first; the property stores lock inside it. The mutex is released around
+// dialogs and message boxes and is never held while a component is removed.
+//
+// Its concerns stand in files of their own: CCalvexTool.cpp holds the
+// component, its interfaces and attachment; CCalvexToolProtocol.cpp the line
+// dispatch and reported properties; CCalvexToolCommands.cpp sending, requests,
+// subscriptions and the device timer; CCalvexToolChannels.cpp the channel
+// adapters, samples and scans; CCalvexToolRows.cpp the summary rows, alerts
+// and menus; CCalvexToolProperties.cpp the property dialogs and maintenance
+// commands.
+class CCalvexTool : public CToolControl
+{
+    Q_OBJECT
+
+public:
+    // Fixed limits of the command bookkeeping, in milliseconds.
+    static constexpr int PropertyCheckMs = 500;
+    static constexpr int GetWithdrawMs = 2500;
+    static constexpr int SetRetryMs = 4000;
+    static constexpr int SetAbandonMs = 20000;
+
+    explicit CCalvexTool(QWidget* parent = nullptr);
+    ~CCalvexTool() override;
+
+    // Component operations.
+    void Shutdown() override;
+    bool SetOption(int option, int value, int reserved) override;
+    bool Initialize(const QString& name) override;
+    void ComponentAdded(IZarvoComponent* component) override;
+    void ComponentRemoved(IZarvoComponent* component) override;
+    void ComponentChanged(IZarvoComponent* component) override;
+    void TimerTick() override;
+    void ReportMemoryUsage() override;
+    void SetMode(bool live) override;
+    bool CanFinishDesignSwitch() override;
+    QList<CConnectionCandidate> GetConnectionCandidates(GUID iid, int kind) override;
+    IZarvoInterface* Connect(IZarvoComponent* client, GUID iid, const QString& hint) override;
+    bool LoadSettings(const QList<QPair<QString, QString>>& settings, int mode) override;
+    bool SaveSettings(QList<QPair<QString, QString>>* settings, int mode) override;
+
+    // The tool as its prototype drives it (ICalvexTool).
+    int GetRavikId() const { return m_nRavikId.load(); }
+    void SetRavikId(int id);
+    bool IsAttached();
+    void SetAttached(bool attach);
+    int GetHardwareId();
+    void SetHardwareId(int id, bool program);
+    QString GetBandName();
+    void SetBand(const QString& band);
+    QString GetModelName();
+    void SetModelName(const QString& model);
+    void AddIncompatibility(int code);
+    void DeviceLost();
+    bool IsAnyChannelScanning();
+    void SetTransmitterType(int channel, const QString& type);
+    QString GetTransmitterType(int channel);
+
+    // The number of channels: the reported MODEL_NAME code, 0 without a model.
+    int GetChannelCount() const;
+
+    // Line protocol (link timer thread).
+    void OnMessage(quint32 clientId, const QString& text);
+    void DispatchMessage(quint32 clientId, const QString& text);
+    // REPORT, SAMPLE and NOTE lines.
+    void HandleReport(const QStringList& tokens);
+    // The tag/value groups after "ALL".
+    void HandleMetaReport(int channel, const QStringList& values);
+    // One reported property value.
+    void SetProperty(const QString& name, int channel, const QStringList& tokens);
+
+    // Commands to the receiver.
+    void SendCommand(const QString& text, bool track);
+    void SendNow(const QString& text);
+    // The position of the first request with exactly these tokens, or -1.
+    int FindRequest(const QStringList& tokens) const;
+    bool RequestMissingProperties(const std::vector<CCalvexPropertyDef>& properties, int channel);
+    void EnsureMetering(const std::vector<CCalvexPropertyDef>& properties, int channel);
+    void StopAllMetering();
+    // The SET lines that bring reported to wanted, in property-id order.
+    QStringList GenerateProgrammingCommands(const CCalvexPropertyStore& reported, const CCalvexPropertyStore& wanted,
+                                            bool all);
+
+    // Channels, samples and scans (CCalvexToolChannels.cpp).
+    void StoreSample(int channel, int levelA, int levelB);
+    bool IsRfAutoLogging();
+    bool IsDeviceReady();
+    bool IsBandKnown();
+    bool IsScanBusy(int channel);
+    bool StopScan(int channel);
+    bool SetBandScan(int band, int channel, int group, int stepIndex, int fromIndex, int toIndex);
+    void HandleScanMessage(const QString& text, const QStringList& tokens);
+
+    // Summary rows, alerts and menus (CCalvexToolRows.cpp).
+    void BuildAlerts(int channel, QList<CAlertInfo>* alerts);
+    // The channel's name, or its device text when it has none.
+    QString GetChannelTitle(int channel);
+    // The hardware id ("Offline" without one), with "-" and the channel number
+    // on a two-channel box.
+    QString GetChannelDeviceText(int channel);
+    // Empty on a single-channel box, else the channel number from 1.
+    QString GetChannelNumberText(int channel);
+    QString GetDeviceText();
+
+    // Read-outs; the caller holds the mutex while the tool may be in use.
+    QRecursiveMutex* GetMutex() { return &m_mutex; }
+    CCalvexPropertyStore& GetReportedStore() { return m_reported; }
+    CCalvexPropertyStore& GetTargetStore() { return m_target; }
+    const QList<CCalvexRequest>& GetRequests() const { return m_requests; }
+    const QStringList& GetOutputQueue() const { return m_outputQueue; }
+    const std::set<int>& GetIncompatibilities() const { return m_incompatibilities; }
+    IBandManager* GetBandManager() const { return m_piGenericBandManager; }
+    CBandManagerConnection* GetBandManagerConnection() const { return m_pBandConnection; }
+    int GetBandIndex() const { return m_nBandIndex; }
+    bool IsReady() const { return m_bReady; }
+    bool IsUpgrading() const { return m_bUpgrading; }
+    bool IsStopping() const { return m_bStopping; }
+    bool IsEditingAllowed() const { return m_bEditingAllowed; }
+    // Device-timer ticks while attached since the last attach, and the tick
+    // that completed the device's properties since then (-1 until one did).
+    int GetTicksSinceAttach() const { return m_nTicksSinceAttach; }
+    int GetReadyTicks() const { return m_nReadyTicks; }
+    const std::vector<CCalvexViewEntry>& GetViewEntries(int kind) const { return m_viewEntries[kind]; }
+
+    // The interface objects.
+    ICalvexTool* GetCalvexTool() { return &m_xCalvexTool; }
+    IRavikListener* GetRavikListener() { return &m_xRavikListener; }
+    ISummarySource* GetSummarySource() { return &m_xSummarySource; }
+    IAlertSource* GetAlertSource() { return &m_xAlertSource; }
+
+    // Summary rows (ISummarySource).
+    int GetRowCount() { return 3; }
+    CSummaryRowInfo GetRowInfo(int row);
+    bool NeedsRepaint(int row);
+    int PaintRow(int row, QPainter* painter, const QColor* background);
+    int MousePress(int row, const QPoint* globalPos);
+    bool RowDoubleClicked(int row);
+    int GetReportEntry(int row, QString* title, QString* subtitle, QStringList* labels, QStringList* values);
+    int RemoveRow(int row);
+    int RowDroppedOnWorkspace(int row);
+    int GetColumnTexts(int row, QStringList* headings, QVector<int>* headingX, QVector<int>* separatorX);
+    int SetUserSortKey(int row, const QString& key);
+    int RowClicked(int row);
+    int SetSelected(int row, bool selected);
+    int CollectRowObjects(int row, QList<void*>* out);
+
+public slots:
+    bool ShowCalvexProperties();
+    void SoftwareDownload();
+    void Reboot();
+    void Identify();
+    void Refresh();
+    bool createCalvexToolPopup(int flags);
+    bool createCalvexToolPopup();
+
+protected slots:
+    void ConfirmedDestroy();
+
+private slots:
+    void slotCalvexProperties();
+    void slotCalvexShowAll();
+    void slotCalvexShowNone();
+    void slotCalvexShowDevice(bool on);
+    void slotCalvexShowFreq(bool on);
+    void slotCalvexShowGroup(bool on);
+    void slotCalvexShowAudio(bool on);
+    void slotCalvexShowRF(bool on);
+    void slotCalvexShowBatt(bool on);
+    void slotCalvexSortChannelDevice();
+    void slotCalvexSortChannelName();
+    void slotCalvexSortChannelGroup();
+    void slotCalvexSortChannelFreq();
+    void slotCalvexSortChannelUser();
+    void slotKT7BoxSortChannelDevice();
+    void slotKT7BoxSortChannelBand();
+    void slotKT7BoxSortChannelUser();
+
+private:
+    // Kinds of view entries.
+    enum
+    {
+        ViewChannel = 0,
+        ViewHistory = 1,
+        ViewScanner = 2,
+        ViewKinds = 3
+    };
+
+    class XCalvexTool : public ICalvexTool
+    {
+    public:
+        explicit XCalvexTool(CCalvexTool* owner)
+            : m_pOwner(owner)
+        {
+        }
+        IZarvoComponent* GetComponent() override { return m_pOwner->GetComponentInterface(); }
+        QString GetName() override { return QString(); }
+        GUID GetInterfaceId() override;
+        bool ShowProperties() override { return m_pOwner->ShowCalvexProperties(); }
+        int GetRavikId() override { return m_pOwner->GetRavikId(); }
+        void SetRavikId(int id) override { m_pOwner->SetRavikId(id); }
+        bool IsAttached() override { return m_pOwner->IsAttached(); }
+        void SetAttached(bool attach) override { m_pOwner->SetAttached(attach); }
+        int GetHardwareId() override { return m_pOwner->GetHardwareId(); }
+        void SetHardwareId(int id, bool program) override { m_pOwner->SetHardwareId(id, program); }
+        QString GetBandName() override { return m_pOwner->GetBandName(); }
+        void SetBand(const QString& band) override { m_pOwner->SetBand(band); }
+        QString GetModelName() override { return m_pOwner->GetModelName(); }
+        void SetModelName(const QString& model) override { m_pOwner->SetModelName(model); }
+        void AddIncompatibility(int code) override { m_pOwner->AddIncompatibility(code); }
+        void DeviceLost() override { m_pOwner->DeviceLost(); }
+        bool IsAnyChannelScanning() override { return m_pOwner->IsAnyChannelScanning(); }
+        void SetTransmitterType(int channel, const QString& type) override
+        {
+            m_pOwner->SetTransmitterType(channel, type);
+        }
+        QString GetTransmitterType(int channel) override { return m_pOwner->GetTransmitterType(channel); }
+
+        CCalvexTool* m_pOwner;
+    };
+
+    class XRavikListener : public IRavikListener
+    {
+    public:
+        explicit XRavikListener(CCalvexTool* owner)
+            : m_pOwner(owner)
+        {
+        }
+        IZarvoComponent* GetComponent() override { return m_pOwner->GetComponentInterface(); }
+        QString GetName() override { return QString(); }
+        GUID GetInterfaceId() override;
+        void OnMessage(quint32 clientId, const QString& text) override { m_pOwner->OnMessage(clientId, text); }
+
+        CCalvexTool* m_pOwner;
+    };
+
+    class XSummarySource : public ISummarySource
+    {
+    public:
+        explicit XSummarySource(CCalvexTool* owner)
+            : m_pOwner(owner)
+        {
+        }
+        IZarvoComponent* GetComponent() override { return m_pOwner->GetComponentInterface(); }
+        QString GetName() override { return QString(); }
+        GUID GetInterfaceId() override;
+        int GetRowCount() override { return m_pOwner->GetRowCount(); }
+        CSummaryRowInfo GetRowInfo(int row) override { return m_pOwner->GetRowInfo(row); }
+        bool NeedsRepaint(int row) override { return m_pOwner->NeedsRepaint(row); }
+        int PaintRow(int row, QPainter* painter, const QColor* background) override
+        {
+            return m_pOwner->PaintRow(row, painter, background);
+        }
+        int MousePress(int row, const QPoint* globalPos) override { return m_pOwner->MousePress(row, globalPos); }
+        bool RowDoubleClicked(int row) override { return m_pOwner->RowDoubleClicked(row); }
+        int GetReportEntry(int row, QString* title, QString* subtitle, QStringList* labels,
+                           QStringList* values) override
+        {
+            return m_pOwner->GetReportEntry(row, title, subtitle, labels, values);
+        }
+        int RemoveRow(int row) override { return m_pOwner->RemoveRow(row); }
+        int RowDroppedOnWorkspace(int row) override { return m_pOwner->RowDroppedOnWorkspace(row); }
+        int GetColumnTexts(int row, QStringList* headings, QVector<int>* headingX,
+                           QVector<int>* separatorX) override
+        {
+            return m_pOwner->GetColumnTexts(row, headings, headingX, separatorX);
+        }
+        int SetUserSortKey(int row, const QString& key) override { return m_pOwner->SetUserSortKey(row, key); }
+        int RowClicked(int row) override { return m_pOwner->RowClicked(row); }
+        int SetSelected(int row, bool selected) override { return m_pOwner->SetSelected(row, selected); }
+        int CollectRowObjects(int row, QList<void*>* out) override { return m_pOwner->CollectRowObjects(row, out); }
+
+        CCalvexTool* m_pOwner;
+    };
+
+    class XAlertSource : public IAlertSource
+    {
+    public:
+        explicit XAlertSource(CCalvexTool* owner)
+            : m_pOwner(owner)
+        {
+        }
+        IZarvoComponent* GetComponent() override { return m_pOwner->GetComponentInterface(); }
+        QString GetName() override { return QString(); }
+        GUID GetInterfaceId() override;
+        QList<CAlertInfo> GetAlerts() override;
+
+        CCalvexTool* m_pOwner;
+    };
+
+    void CreateMenuObjects();
+    void GatherViewEntries();
+    void ReleaseViewEntries();
+    // Removes every request with exactly these tokens.
+    void RemoveRequests(const QStringList& tokens);
+    // The channel token of a command: empty for the box.
+    static QStringList CommandTokens(const QString& verb, int channel, const QString& name);
+    // The components that hold this channel's channel adapter.
+    QList<IZarvoComponent*> ChannelViews(int channel);
+
+    // Channel adapters and scans (CCalvexToolChannels.cpp).
+    IZarvoInterface* ChannelAdapter(GUID iid, int channel);
+    void CreateScanData();
+    void ResetScanState(int channel);
+    void RemoveScanStates();
+    bool HasLocalScanState(int channel);
+    void ScanTimerEvents(int channel);
+    void StopRecording();
+
+    XCalvexTool m_xCalvexTool{this};
+    XRavikListener m_xRavikListener{this};
+    XSummarySource m_xSummarySource{this};
+    XAlertSource m_xAlertSource{this};
+
+    int m_nContextChannel = 0;
+    CBandManagerConnection* m_pBandConnection = nullptr;
+    IRavikSender* m_pSender = nullptr;
+    // Read without the mutex by the link's timer thread to skip other devices' lines.
+    std::atomic<int> m_nRavikId{-1};
+    bool m_bAttached = false;
+    bool m_bEditingAllowed = false;
+    CTimeStamp m_attachTime;
+    bool m_bStopping = false;
+    CCalvexPropertyStore m_reported;
+    CCalvexPropertyStore m_target;
+    bool m_bRfAutoLogging = false;
+    int m_nRequestAlertCounter = 0;
+    QList<CCalvexRequest> m_requests;
+    CTimeStamp m_lastSend;
+    QStringList m_outputQueue;
+    CTimeStamp m_lastPing;
+    CTimeStamp m_lastPropertyCheck;
+    std::set<int> m_incompatibilities;
+    std::vector<CCalvexViewEntry> m_viewEntries[ViewKinds];
+    int m_nDeviceTimerInterval = -1;
+    IBandManager* m_piGenericBandManager = nullptr;
+    int m_nBandIndex = -1;
+    QString m_strBandDescription;
+    bool m_bReady = false;
+    bool m_bUpgrading = false;
+    bool m_bDebugAlerts = false;
+    qint64 m_nHistoryInterval = 0;
+    int m_nTicksSinceAttach = 0;
+    int m_nReadyTicks = -1;
+    QRecursiveMutex m_mutex;
+
+    QAction* m_pChannelPropertiesAction = nullptr;
+    QAction* m_pBoxPropertiesAction = nullptr;
+    QAction* m_pRemoveInactiveAction = nullptr;
+    QAction* m_pRemoveAction = nullptr;
+    QAction* m_pFirmwareAction = nullptr;
+    QAction* m_pRebootAction = nullptr;
+    QAction* m_pIdentifyAction = nullptr;
+    QAction* m_pRefreshAction = nullptr;
+    QMenu* m_pShowMenu = nullptr;
+    QMenu* m_pChannelSortMenu = nullptr;
+    QMenu* m_pBoxSortMenu = nullptr;
+};

@@ -1,0 +1,336 @@
+// Everything the tool sends: pacing, the request list, missing-property
+// requests, metering and update subscriptions, programming, and the device
+// timer that drives them.
+#include "CCalvexGlobals.h"
+#include "CCalvexTool.h"
+#include "IRavikDownloader.h"
+#include "IRavikSender.h"
+#include "IZarvoFramework.h"
+#include "InterfaceIds.h"
+#include "TextConversions.h"
+
+#include <QtDebug>
+
+#include <algorithm>
+
+namespace
+{
+const QString Meter = QStringLiteral("METER");
+const QString Update = QStringLiteral("UPDATE");
+
+QStringList SplitCommand(const QString& text)
+{
+    return text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+}
+
+QStringList MeterTokens(int channel)
+{
+    return {Meter, QString::number(channel + 1), QStringLiteral("ALL"),
+            QString::number(CCalvexGlobals::Instance().meterInterval.load() / 25)};
+}
+
+QString UpdateCommand(int channel)
+{
+    return QStringLiteral("UPDATE %1 ADD").arg(channel + 1);
+}
+
+// Asked on every tick of every tool: made once.
+const QStringList& UpdateTokens(int channel)
+{
+    static const QStringList tokens[2] = {SplitCommand(UpdateCommand(0)), SplitCommand(UpdateCommand(1))};
+    return tokens[channel];
+}
+}
+
+void CCalvexTool::SendCommand(const QString& text, bool track)
+{
+    QMutexLocker locker(&m_mutex);
+    if (m_nRavikId.load() == -1)
+        return;
+    if (track) {
+        CCalvexRequest request;
+        request.tokens = SplitCommand(text);
+        request.firstSent = CTimeStamp::Now();
+        request.lastSent = request.firstSent;
+        m_requests.append(request);
+    }
+    if (m_lastSend.GetTicks() != 0
+        && m_lastSend.ElapsedMs() < CCalvexGlobals::Instance().messageInterval.load()) {
+        m_outputQueue.append(text);
+        return;
+    }
+    SendNow(text);
+}
+
+void CCalvexTool::SendNow(const QString& text)
+{
+    QMutexLocker locker(&m_mutex);
+    if (m_pSender)
+        m_pSender->Send(static_cast<quint32>(m_nRavikId.load()), QStringLiteral("* %1 *").arg(text));
+    m_lastSend = CTimeStamp::Now();
+}
+
+int CCalvexTool::FindRequest(const QStringList& tokens) const
+{
+    for (int i = 0; i < m_requests.size(); ++i)
+        if (m_requests.at(i).tokens == tokens)
+            return i;
+    return -1;
+}
+
+void CCalvexTool::RemoveRequests(const QStringList& tokens)
+{
+    m_requests.erase(std::remove_if(m_requests.begin(), m_requests.end(),
+                                    [&tokens](const CCalvexRequest& request) { return request.tokens == tokens; }),
+                     m_requests.end());
+}
+
+bool CCalvexTool::RequestMissingProperties(const std::vector<CCalvexPropertyDef>& properties, int channel)
+{
+    QMutexLocker locker(&m_mutex);
+    bool result = true;
+    bool needAll = false;
+    for (const CCalvexPropertyDef& property : properties) {
+        if (m_reported.Has(property.name, channel))
+            continue;
+        result = false;
+        if (property.inMetaReport) {
+            needAll = true;
+            continue;
+        }
+        const QStringList get = CommandTokens(QStringLiteral("GET"), channel, property.name);
+        const int pending = FindRequest(get);
+        if (pending < 0) {
+            SendCommand(get.join(QLatin1Char(' ')), true);
+        } else if (m_requests.at(pending).firstSent.ElapsedMs() > GetWithdrawMs) {
+            // Withdrawn: a property the device never answers does not hold
+            // the device initialization up for ever.
+            m_requests.removeAt(pending);
+            result = true;
+        }
+    }
+    if (!result && needAll) {
+        const QStringList get = CommandTokens(QStringLiteral("GET"), channel, QStringLiteral("ALL"));
+        const int pending = FindRequest(get);
+        if (pending < 0) {
+            SendCommand(get.join(QLatin1Char(' ')), true);
+        } else if (m_requests.at(pending).firstSent.ElapsedMs() > GetWithdrawMs) {
+            m_requests.removeAt(pending);
+            SendCommand(get.join(QLatin1Char(' ')), true);
+        }
+    }
+    return result;
+}
+
+void CCalvexTool::EnsureMetering(const std::vector<CCalvexPropertyDef>&, int channel)
+{
+    QMutexLocker locker(&m_mutex);
+    const QStringList meter = MeterTokens(channel);
+    const int pending = FindRequest(meter);
+    if (pending < 0) {
+        if (!m_bUpgrading)
+            SendCommand(meter.join(QLatin1Char(' ')), true);
+        return;
+    }
+    const CCalvexRequest& request = m_requests.at(pending);
+    const int age = std::min(request.firstSent.ElapsedMs(), request.lastConfirmed.ElapsedMs());
+    if (age <= CCalvexGlobals::Instance().propertyPersistence.load() || IsScanBusy(channel))
+        return;
+    qDebug("Attempting lost metering/update recovery; deleting \"%s\"",
+           qPrintable(request.tokens.join(QLatin1Char(' '))));
+    m_requests.removeAt(pending);
+    const int update = FindRequest(UpdateTokens(channel));
+    if (update >= 0)
+        m_requests.removeAt(update);
+}
+
+void CCalvexTool::StopAllMetering()
+{
+    QMutexLocker locker(&m_mutex);
+    for (int i = 0; i < m_requests.size();) {
+        const QStringList tokens = m_requests.at(i).tokens;
+        if (tokens.size() == 4 && tokens.at(0) == Meter) {
+            m_requests.removeAt(i);
+            SendCommand(QStringLiteral("METER %1 %2 STOP").arg(tokens.at(1), tokens.at(2)), false);
+        } else {
+            ++i;
+        }
+    }
+}
+
+bool CCalvexTool::CanFinishDesignSwitch()
+{
+    QMutexLocker locker(&m_mutex);
+    m_bStopping = true;
+    bool done = true;
+    for (int channel = 0; channel < GetChannelCount(); ++channel) {
+        if (IsScanBusy(channel)) {
+            StopScan(channel);
+            done = false;
+        } else if (HasLocalScanState(channel)) {
+            done = false;
+        }
+    }
+    for (int i = 0; i < m_requests.size();) {
+        const QStringList tokens = m_requests.at(i).tokens;
+        if (tokens.size() == 3 && tokens.at(0) == Update && tokens.at(2) == QLatin1String("ADD")) {
+            m_requests.removeAt(i);
+            SendCommand(QStringLiteral("UPDATE %1 DELETE").arg(tokens.at(1)), false);
+            done = false;
+        } else if (tokens.size() == 4 && tokens.at(0) == Meter) {
+            m_requests.removeAt(i);
+            SendCommand(QStringLiteral("METER %1 %2 STOP").arg(tokens.at(1), tokens.at(2)), false);
+            done = false;
+        } else {
+            ++i;
+        }
+    }
+    return done && m_outputQueue.isEmpty();
+}
+
+void CCalvexTool::TimerTick()
+{
+    QMutexLocker locker(&m_mutex);
+    CCalvexGlobals& globals = CCalvexGlobals::Instance();
+    if (IsLive() && m_nRavikId.load() != -1 && m_bAttached) {
+        ++m_nTicksSinceAttach;
+        if (m_bUpgrading) {
+            if (auto* downloader = dynamic_cast<IRavikDownloader*>(ConnectToComponent(IID_IRavikDownloader))) {
+                int state = 0;
+                int progress = 0;
+                int clientId = -1;
+                downloader->GetStatus(&state, &progress, &clientId);
+                --downloader->m_nRefCount;
+                if (state == IRavikDownloader::DOWNLOAD_STATE_IDLE || clientId != m_nRavikId.load())
+                    m_bUpgrading = false;
+            }
+        }
+
+        while (!m_outputQueue.isEmpty()) {
+            if (m_lastSend.GetTicks() != 0 && m_lastSend.ElapsedMs() < globals.messageInterval.load())
+                break;
+            SendNow(m_outputQueue.takeFirst());
+        }
+
+        if (!m_bStopping) {
+            const int channels = GetChannelCount();
+            for (int channel = 0; channel < channels; ++channel)
+                if (FindRequest(UpdateTokens(channel)) < 0)
+                    SendCommand(UpdateCommand(channel), true);
+
+            if (m_lastPropertyCheck.GetTicks() == 0 || m_lastPropertyCheck.ElapsedMs() > PropertyCheckMs) {
+                m_lastPropertyCheck = CTimeStamp::Now();
+                bool complete = RequestMissingProperties(globals.schema.boxProperties, -1);
+                if (complete) {
+                    // Every channel is asked before the pass gives up.
+                    for (int channel = 0; channel < channels; ++channel) {
+                        const bool ok = RequestMissingProperties(globals.schema.channelProperties, channel);
+                        if (ok && globals.meterInterval.load() != 0)
+                            EnsureMetering(globals.schema.meterProperties, channel);
+                        complete = complete && ok;
+                    }
+                }
+                if (complete) {
+                    if (!m_target.IsEmpty()) {
+                        const QStringList lines = GenerateProgrammingCommands(m_reported, m_target, false);
+                        bool frequency = false;
+                        bool groupChannel = false;
+                        for (const QString& line : lines) {
+                            SendCommand(line, true);
+                            if (line.contains(QLatin1String("FREQUENCY")))
+                                frequency = true;
+                            else if (line.contains(QLatin1String("GROUP_CHAN")))
+                                groupChannel = true;
+                        }
+                        m_target.Clear();
+                        // A tuned frequency leaves the group and channel to be
+                        // compared again with what the device reports next.
+                        if (frequency && !groupChannel)
+                            for (int channel = 0; channel < channels; ++channel)
+                                m_target.SetGroupChan(channel, m_reported.GetGroup(channel),
+                                                      m_reported.GetChannel(channel));
+                    }
+                    m_bReady = true;
+                    if (m_nReadyTicks < 0)
+                        m_nReadyTicks = m_nTicksSinceAttach;
+                }
+            }
+
+            const int ping = globals.pingInterval.load();
+            if (ping != 0) {
+                if (m_lastPing.GetTicks() == 0) {
+                    m_lastPing = CTimeStamp::Now();
+                } else if (m_lastPing.ElapsedMs() > ping) {
+                    SendCommand(QStringLiteral("GET MODEL_NAME"), false);
+                    m_lastPing = CTimeStamp::Now();
+                }
+            }
+
+            for (int channel = 0; channel < channels; ++channel)
+                ScanTimerEvents(channel);
+
+            for (int i = 0; i < m_requests.size();) {
+                CCalvexRequest& request = m_requests[i];
+                if (request.tokens.value(0) != QLatin1String("SET")) {
+                    ++i;
+                    continue;
+                }
+                const QString line = JoinBySpace(request.tokens);
+                if (request.firstSent.ElapsedMs() > SetAbandonMs) {
+                    qDebug("KT7: (%08x) Abandoning old SET request: [%s]", static_cast<unsigned>(m_nRavikId.load()),
+                           qPrintable(line));
+                    m_requests.removeAt(i);
+                    continue;
+                }
+                if (request.lastSent.ElapsedMs() > SetRetryMs) {
+                    qDebug("KT7: (%08x) Retrying old SET request: [%s]\n", static_cast<unsigned>(m_nRavikId.load()),
+                           qPrintable(line));
+                    request.lastSent = CTimeStamp::Now();
+                    SendCommand(line, false);
+                }
+                ++i;
+            }
+        }
+    }
+
+    m_bRfAutoLogging = IsRfAutoLogging();
+
+    const int initialization = globals.initializationInterval.load();
+    if (!m_bReady && initialization != 0 && m_attachTime.GetTicks() != 0
+        && m_attachTime.ElapsedMs() > initialization) {
+        qDebug("KT7: (%08x) Forcing lost client processing", static_cast<unsigned>(m_nRavikId.load()));
+        DeviceLost();
+    }
+}
+
+QStringList CCalvexTool::GenerateProgrammingCommands(const CCalvexPropertyStore& reported,
+                                                     const CCalvexPropertyStore& wanted, bool all)
+{
+    QMutexLocker locker(&m_mutex);
+    const CCalvexPropertySchema& schema = CCalvexGlobals::Instance().schema;
+    const int channels = reported.GetModelName();
+    QList<QPair<CalvexPropertyId, QString>> kept;
+    for (const auto& entry : wanted.GetEntries()) {
+        const QString& name = entry.first.name;
+        const int channel = entry.first.channel;
+        const CCalvexPropertyDef* property = schema.Find(name);
+        if (!property || !property->settable || (!all && !property->autoProgram))
+            continue;
+        // A channel the device does not have can never confirm a SET.
+        if (channel >= channels)
+            continue;
+        if (entry.second == reported.GetTokens(name, channel))
+            continue;
+        const QStringList line = CommandTokens(QStringLiteral("SET"), channel, name) + entry.second;
+        RemoveRequests(line);
+        kept.append({property->id, line.join(QLatin1Char(' '))});
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList lines;
+    for (const auto& line : kept) {
+        qDebug("GenerateProgrammingCommands: \"%s\"", qPrintable(line.second));
+        lines.append(line.second);
+    }
+    return lines;
+}

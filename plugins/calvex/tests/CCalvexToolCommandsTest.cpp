@@ -1,0 +1,373 @@
+// The command queue, requests, subscriptions and the device timer, on the
+// fake clock with one tick per 100 ms.
+#include "CalvexTestSupport.h"
+
+namespace
+{
+constexpr int Device = 0x22;
+
+class Commands : public CalvexFixture
+{
+protected:
+    // Every property the device has, as if it had reported all of them.
+    void ReportEverything(CCalvexTool* tool, const QString& model = QStringLiteral("KT7D"))
+    {
+        const CCalvexPropertySchema& schema = CCalvexGlobals::Instance().schema;
+        CCalvexPropertyStore& store = tool->GetReportedStore();
+        const int channels = model == QLatin1String("KT7D") ? 2 : 1;
+        const auto ones = [](int count) {
+            QStringList tokens;
+            for (int i = 0; i < count; ++i)
+                tokens.append(QStringLiteral("1"));
+            return tokens;
+        };
+        for (const CCalvexPropertyDef& property : schema.boxProperties)
+            if (!store.Has(property.name, -1))
+                store.SetTokens(property.name, -1, ones(property.tokenCount));
+        for (int channel = 0; channel < channels; ++channel)
+            for (const auto* list : {&schema.channelProperties, &schema.meterProperties})
+                for (const CCalvexPropertyDef& property : *list)
+                    store.SetTokens(property.name, channel, ones(property.tokenCount));
+        store.SetModelNameText(model);
+    }
+
+    // Ticks every 100 ms for ms milliseconds; the lines sent, each with the
+    // time it went out.
+    QStringList Run(CCalvexTool* tool, int ms)
+    {
+        QStringList lines;
+        for (int t = 0; t < ms; t += 100) {
+            m_clock.AdvanceMs(100);
+            tool->TimerTick();
+            for (const QString& line : Sent(Device))
+                lines.append(QStringLiteral("%1 %2").arg(m_nNow + t + 100).arg(line));
+        }
+        m_nNow += ms;
+        return lines;
+    }
+    static QStringList Matching(const QStringList& lines, const QString& text)
+    {
+        QStringList found;
+        for (const QString& line : lines)
+            if (line.section(QLatin1Char(' '), 1) == text)
+                found.append(line.section(QLatin1Char(' '), 0, 0));
+        return found;
+    }
+    QStringList Pending(CCalvexTool* tool)
+    {
+        QStringList pending;
+        for (const CCalvexRequest& request : tool->GetRequests())
+            pending.append(request.tokens.join(QLatin1Char(' ')));
+        return pending;
+    }
+
+    int m_nNow = 0;
+};
+}
+
+TEST_F(Commands, LinesArePacedAndTheQueueDrainsOneLinePerTick)
+{
+    CCalvexTool* tool = AttachedTool(Device);
+    ASSERT_TRUE(tool->CanFinishDesignSwitch());
+    tool->SendCommand(QStringLiteral("A"), false);
+    EXPECT_EQ(Sent(Device), QStringList{QStringLiteral("A")});
+    m_clock.AdvanceMs(5);
+    tool->SendCommand(QStringLiteral("B"), false);
+    tool->SendCommand(QStringLiteral("C"), false);
+    EXPECT_TRUE(Sent(Device).isEmpty());
+    EXPECT_EQ(tool->GetOutputQueue(), (QStringList{"B", "C"}));
+
+    // Old enough: out at once, ahead of the queue.
+    m_clock.AdvanceMs(25);
+    tool->SendCommand(QStringLiteral("D"), false);
+    EXPECT_EQ(Sent(Device), QStringList{QStringLiteral("D")});
+    tool->TimerTick();
+    EXPECT_TRUE(Sent(Device).isEmpty());
+    m_clock.AdvanceMs(20);
+    tool->TimerTick();
+    tool->TimerTick();
+    EXPECT_EQ(Sent(Device), QStringList{QStringLiteral("B")});
+    m_clock.AdvanceMs(20);
+    tool->TimerTick();
+    EXPECT_EQ(Sent(Device), QStringList{QStringLiteral("C")});
+    EXPECT_TRUE(tool->CanFinishDesignSwitch());
+
+    // Without a device id nothing is sent or recorded.
+    tool->SetRavikId(-1);
+    tool->SendCommand(QStringLiteral("SET 1 MUTE ON"), true);
+    EXPECT_TRUE(tool->GetRequests().isEmpty());
+    EXPECT_TRUE(m_sender.Take().isEmpty());
+}
+
+TEST_F(Commands, AnEchoedSetIsNeverResent)
+{
+    CCalvexGlobals::Instance().meterInterval = 0;
+    CCalvexTool* tool = AttachedTool(Device);
+    ReportEverything(tool);
+    Run(tool, 1000);
+    tool->SendCommand(QStringLiteral("SET 1 MUTE ON"), true);
+    Sent(Device);
+    Run(tool, 3900);
+    tool->OnMessage(Device, QStringLiteral("REPORT 1 MUTE ON"));
+    EXPECT_TRUE(Matching(Run(tool, 30000), QStringLiteral("SET 1 MUTE ON")).isEmpty());
+    EXPECT_FALSE(Pending(tool).contains(QStringLiteral("SET 1 MUTE ON")));
+}
+
+TEST_F(Commands, AnUnansweredSetIsRetriedAndAbandoned)
+{
+    CCalvexGlobals::Instance().meterInterval = 0;
+    CCalvexTool* tool = AttachedTool(Device);
+    ReportEverything(tool);
+    Run(tool, 1000);
+    tool->SendCommand(QStringLiteral("SET 1 MUTE ON"), true);
+    EXPECT_EQ(Sent(Device), QStringList{QStringLiteral("SET 1 MUTE ON")});
+    m_nNow = 0;
+    // Sent at 0: retried at the first tick after 4000 ms, and so on; gone at
+    // the first tick after 20000 ms.
+    EXPECT_EQ(Matching(Run(tool, 25000), QStringLiteral("SET 1 MUTE ON")),
+              (QStringList{"4100", "8200", "12300", "16400"}));
+    EXPECT_TRUE(m_log.HasLine(QStringLiteral("KT7: (00000022) Retrying old SET request: [SET 1 MUTE ON]\n")));
+    EXPECT_TRUE(m_log.HasLine(QStringLiteral("KT7: (00000022) Abandoning old SET request: [SET 1 MUTE ON]")));
+    EXPECT_FALSE(Pending(tool).contains(QStringLiteral("SET 1 MUTE ON")));
+}
+
+TEST_F(Commands, AnUnansweredGetIsWithdrawnAndAskedAgain)
+{
+    CCalvexTool* tool = AttachedTool(Device);
+    ReportEverything(tool);
+    tool->GetReportedStore().SetString(QStringLiteral("CUSTOM_GROUP_C4"), -1, QString());
+    // Property checks at 100, 700, 1300, ... (more than 500 ms apart); the
+    // first GET waits behind the two update subscriptions.
+    const QStringList lines = Run(tool, 4000);
+    EXPECT_EQ(Matching(lines, QStringLiteral("GET CUSTOM_GROUP_C4")), (QStringList{"300", "3700"}));
+    // Withdrawn at the check of 3100: the pass goes on and the tool is ready.
+    EXPECT_TRUE(tool->IsReady());
+
+    CCalvexTool* other = AttachedTool(Device + 1);
+    ReportEverything(other);
+    other->GetReportedStore().SetString(QStringLiteral("CUSTOM_GROUP_C4"), -1, QString());
+    m_clock.AdvanceMs(100);
+    other->TimerTick();
+    m_clock.AdvanceMs(2500);
+    other->TimerTick();
+    EXPECT_FALSE(other->IsReady());
+    m_clock.AdvanceMs(501);
+    other->TimerTick();
+    EXPECT_TRUE(other->IsReady());
+}
+
+TEST_F(Commands, MissingMetaReportPropertiesAreAskedTogether)
+{
+    CCalvexTool* tool = AttachedTool(Device, QStringLiteral("KT7S"));
+    m_clock.AdvanceMs(100);
+    tool->TimerTick();
+    EXPECT_EQ(Pending(tool), (QStringList{"UPDATE 1 ADD", "GET CUSTOM_GROUP_C1", "GET CUSTOM_GROUP_C2",
+                                          "GET CUSTOM_GROUP_C3", "GET CUSTOM_GROUP_C4", "GET CUSTOM_GROUP_C5",
+                                          "GET CUSTOM_GROUP_C6", "GET ALL"}));
+    // One line out now, the rest paced one per tick.
+    EXPECT_EQ(Sent(Device), QStringList{QStringLiteral("UPDATE 1 ADD")});
+    EXPECT_EQ(tool->GetOutputQueue().size(), 7);
+    m_clock.AdvanceMs(100);
+    tool->TimerTick();
+    EXPECT_EQ(Sent(Device), QStringList{QStringLiteral("GET CUSTOM_GROUP_C1")});
+
+    // Box complete: the channel is asked, then metered.
+    ReportEverything(tool, QStringLiteral("KT7S"));
+    for (const auto* list : {&CCalvexGlobals::Instance().schema.channelProperties,
+                             &CCalvexGlobals::Instance().schema.meterProperties})
+        for (const CCalvexPropertyDef& property : *list)
+            tool->GetReportedStore().SetString(property.name, 0, QString());
+    const QStringList lines = Run(tool, 3000);
+    EXPECT_EQ(Matching(lines, QStringLiteral("GET 1 ALL")).size(), 1);
+    EXPECT_EQ(Matching(lines, QStringLiteral("GET 1 TX_TYPE")).size(), 1);
+    EXPECT_TRUE(Matching(lines, QStringLiteral("METER 1 ALL 10")).isEmpty());
+    EXPECT_FALSE(tool->IsReady());
+}
+
+TEST_F(Commands, ModelAndMeterIntervalDecideTheSubscriptions)
+{
+    CCalvexTool* tool = AttachedTool(Device);
+    tool->GetReportedStore().SetModelNameText(QString());
+    QStringList lines = Run(tool, 1000);
+    EXPECT_TRUE(lines.filter(QStringLiteral("UPDATE")).isEmpty());
+    EXPECT_TRUE(lines.filter(QStringLiteral("GET 1")).isEmpty());
+
+    ReportEverything(tool);
+    lines = Run(tool, 1000);
+    EXPECT_EQ(lines.filter(QStringLiteral("ADD")).size(), 2);
+    EXPECT_EQ(Matching(lines, QStringLiteral("METER 1 ALL 10")).size(), 1);
+    EXPECT_EQ(Matching(lines, QStringLiteral("METER 2 ALL 10")).size(), 1);
+    EXPECT_TRUE(tool->IsReady());
+
+    CCalvexGlobals::Instance().meterInterval = 0;
+    CCalvexTool* quiet = AttachedTool(Device + 1);
+    ReportEverything(quiet);
+    m_clock.AdvanceMs(100);
+    quiet->TimerTick();
+    EXPECT_TRUE(Pending(quiet).filter(QStringLiteral("METER")).isEmpty());
+    EXPECT_TRUE(quiet->IsReady());
+}
+
+TEST_F(Commands, LostMeteringIsRecovered)
+{
+    CCalvexTool* tool = AttachedTool(Device, QStringLiteral("KT7S"));
+    ReportEverything(tool, QStringLiteral("KT7S"));
+    Run(tool, 100);
+    EXPECT_EQ(Pending(tool), (QStringList{"UPDATE 1 ADD", "METER 1 ALL 10"}));
+
+    // Plain samples keep the values fresh but never confirm the subscription.
+    QStringList lines;
+    for (int i = 0; i < 20; ++i) {
+        tool->OnMessage(Device, QStringLiteral("SAMPLE 1 RSSI 30 40"));
+        lines += Run(tool, 100);
+    }
+    EXPECT_TRUE(m_log.HasLine(QStringLiteral("Attempting lost metering/update recovery; deleting \"METER 1 ALL 10\"")));
+    // Dropped at the check of 1300, sent again by the next ticks.
+    EXPECT_EQ(Matching(lines, QStringLiteral("UPDATE 1 ADD")), QStringList{QStringLiteral("1400")});
+    EXPECT_EQ(Matching(lines, QStringLiteral("METER 1 ALL 10")), (QStringList{"200", "1900"}));
+    EXPECT_EQ(Pending(tool), (QStringList{"UPDATE 1 ADD", "METER 1 ALL 10"}));
+
+    // Confirmed subscriptions stay.
+    m_log.Clear();
+    for (int i = 0; i < 30; ++i) {
+        tool->OnMessage(Device, QStringLiteral("SAMPLE 1 ALL RSSI 30 40 AUDIO_INDICATOR 9 TX_BAT 3 ANTENNA A"));
+        lines = Run(tool, 100);
+        EXPECT_TRUE(lines.isEmpty()) << qPrintable(lines.join(QLatin1Char(',')));
+    }
+    EXPECT_FALSE(m_log.Contains(QStringLiteral("Attempting lost metering")));
+}
+
+TEST_F(Commands, TheDesignSwitchEndsTheSubscriptionsFirst)
+{
+    CCalvexTool* tool = AttachedTool(Device);
+    ReportEverything(tool);
+    Run(tool, 500);
+    ASSERT_EQ(Pending(tool), (QStringList{"UPDATE 1 ADD", "UPDATE 2 ADD", "METER 1 ALL 10", "METER 2 ALL 10"}));
+    ASSERT_TRUE(tool->GetOutputQueue().isEmpty());
+
+    m_clock.AdvanceMs(100);
+    EXPECT_FALSE(tool->CanFinishDesignSwitch());
+    EXPECT_TRUE(tool->GetRequests().isEmpty());
+    QStringList sent = Sent(Device);
+    for (int i = 0; i < 5 && !tool->CanFinishDesignSwitch(); ++i) {
+        m_clock.AdvanceMs(100);
+        tool->TimerTick();
+        sent += Sent(Device);
+    }
+    EXPECT_TRUE(tool->CanFinishDesignSwitch());
+    EXPECT_EQ(sent, (QStringList{"UPDATE 1 DELETE", "UPDATE 2 DELETE", "METER 1 ALL STOP", "METER 2 ALL STOP"}));
+
+    // Reports are ignored while stopping; detaching ends it.
+    tool->OnMessage(Device, QStringLiteral("REPORT 1 MUTE ON"));
+    EXPECT_NE(tool->GetReportedStore().GetString(QStringLiteral("MUTE"), 0), QStringLiteral("ON"));
+    tool->SetAttached(false);
+    EXPECT_FALSE(tool->IsStopping());
+}
+
+TEST_F(Commands, PingAndLostClient)
+{
+    CCalvexGlobals::Instance().pingInterval = 200;
+    CCalvexGlobals::Instance().meterInterval = 0;
+    CCalvexTool* tool = AttachedTool(Device);
+    ReportEverything(tool);
+    const QStringList lines = Run(tool, 1000);
+    EXPECT_EQ(Matching(lines, QStringLiteral("GET MODEL_NAME")), (QStringList{"400", "700", "1000"}));
+
+    CCalvexGlobals::Instance().pingInterval = 0;
+    CCalvexGlobals::Instance().initializationInterval = 1000;
+    CCalvexTool* silent = AttachedTool(Device + 1);
+    for (int i = 0; i < 10; ++i) {
+        m_clock.AdvanceMs(100);
+        silent->TimerTick();
+    }
+    EXPECT_TRUE(silent->IsAttached());
+    m_clock.AdvanceMs(100);
+    silent->TimerTick();
+    EXPECT_FALSE(silent->IsAttached());
+    EXPECT_TRUE(m_log.HasLine(QStringLiteral("KT7: (00000023) Forcing lost client processing")));
+}
+
+TEST_F(Commands, ADetachedToolSendsNothing)
+{
+    CCalvexTool* tool = AttachedTool(Device);
+    tool->SetAttached(false);
+    QSettings().setValue(QStringLiteral("RF Auto Logging"), true);
+    EXPECT_TRUE(Run(tool, 2000).isEmpty());
+    EXPECT_TRUE(tool->GetRequests().isEmpty());
+    EXPECT_TRUE(tool->IsRfAutoLogging());
+}
+
+TEST_F(Commands, ProgrammingLinesFollowThePropertyIds)
+{
+    CCalvexTool* tool = AttachedTool(Device);
+    CCalvexPropertyStore reported;
+    reported.SetModelNameText(QStringLiteral("KT7D"));
+    reported.SetMute(1, 1);
+    CCalvexPropertyStore wanted;
+    wanted.SetMute(1, 1);
+    wanted.SetFreqBand(QStringLiteral("B"));
+    wanted.SetIpAddr(QStringLiteral("10.0.0.7"));
+    wanted.SetAudioGain(0, 12);
+    wanted.SetChanName(0, QStringLiteral("Vox"));
+    wanted.SetChanName(1, QStringLiteral("Keys"));
+    wanted.SetSquelch(1, 2);
+    wanted.SetSquelch(0, 1);
+    tool->SendCommand(QStringLiteral("SET 1 AUDIO_GAIN 12"), true);
+
+    EXPECT_EQ(tool->GenerateProgrammingCommands(reported, wanted, false),
+              (QStringList{"SET 1 CHAN_NAME Vox", "SET 2 CHAN_NAME Keys", "SET 1 SQUELCH 11", "SET 2 SQUELCH 12",
+                           "SET 1 AUDIO_GAIN 12"}));
+    // The pending identical SET gave way to the new one.
+    EXPECT_TRUE(tool->GetRequests().isEmpty());
+    EXPECT_TRUE(m_log.HasLine(QStringLiteral("GenerateProgrammingCommands: \"SET 1 CHAN_NAME Vox\"")));
+    EXPECT_EQ(tool->GenerateProgrammingCommands(reported, wanted, true).first(), QStringLiteral("SET IP_ADDR 10.0.0.7"));
+
+    // A single-channel device is never asked to set its missing second channel.
+    reported.SetModelNameText(QStringLiteral("KT7S"));
+    EXPECT_EQ(tool->GenerateProgrammingCommands(reported, wanted, false),
+              (QStringList{"SET 1 CHAN_NAME Vox", "SET 1 SQUELCH 11", "SET 1 AUDIO_GAIN 12"}));
+}
+
+TEST_F(Commands, TheTargetIsProgrammedOnceTheDeviceIsKnown)
+{
+    m_framework.m_bLive = false;
+    CCalvexTool* tool = CreateTool();
+    tool->SetBand(QStringLiteral("A"));
+    tool->SetModelName(QStringLiteral("KT7S"));
+    tool->SetHardwareId(7, false);
+    tool->GetReportedStore().SetChanName(0, QStringLiteral("Host"));
+    const int low = tool->GetReportedStore().GetFrequency(0);
+    ASSERT_GT(low, 0);
+
+    m_framework.m_bLive = true;
+    tool->SetRavikId(Device);
+    tool->SetAttached(true);
+    EXPECT_EQ(tool->GetTargetStore().GetString(QStringLiteral("CHAN_NAME"), 0), QStringLiteral("Host"));
+    ReportEverything(tool, QStringLiteral("KT7S"));
+    tool->GetReportedStore().SetTokens(QStringLiteral("GROUP_CHAN"), 0, {QStringLiteral("1"), QStringLiteral("5")});
+    tool->GetReportedStore().SetTokens(QStringLiteral("FREQUENCY"), 0, {QStringLiteral("472200")});
+
+    // The design's six custom groups go first (id order), one line a tick.
+    const QStringList lines = Run(tool, 2000);
+    EXPECT_TRUE(tool->IsReady());
+    EXPECT_EQ(lines.filter(QStringLiteral("SET CUSTOM_GROUP_C")).size(), 6);
+    EXPECT_EQ(Matching(lines, QStringLiteral("SET 1 CHAN_NAME Host")).size(), 1);
+    // The design's "-- --" went out with its frequency.
+    EXPECT_EQ(Matching(lines, QStringLiteral("SET 1 GROUP_CHAN -- --")).size(), 1);
+    EXPECT_EQ(Matching(lines, QStringLiteral("SET 1 FREQUENCY %1").arg(low, 6, 10, QLatin1Char('0'))).size(), 1);
+    EXPECT_TRUE(tool->GetTargetStore().IsEmpty());
+}
+
+TEST_F(Commands, AFrequencyAloneLeavesGroupAndChannelToCompareAgain)
+{
+    CCalvexTool* tool = AttachedTool(Device, QStringLiteral("KT7S"));
+    ReportEverything(tool, QStringLiteral("KT7S"));
+    tool->GetReportedStore().SetTokens(QStringLiteral("GROUP_CHAN"), 0, {QStringLiteral("1"), QStringLiteral("5")});
+    tool->GetTargetStore().SetTokens(QStringLiteral("FREQUENCY"), 0, {QStringLiteral("500000")});
+    const QStringList lines = Run(tool, 400);
+    EXPECT_EQ(Matching(lines, QStringLiteral("SET 1 FREQUENCY 500000")).size(), 1);
+    const auto entries = tool->GetTargetStore().GetEntries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].first.name, QStringLiteral("GROUP_CHAN"));
+    EXPECT_EQ(entries[0].second, (QStringList{"1", "5"}));
+}

@@ -1,0 +1,255 @@
+// The KT7 plug-in end to end: the real framework (offscreen) with the real
+// network link, KT7 band plan and KT7 plug-in, against simulated KT7
+// receivers on the simulated device-network daemon, in real time.
+#include "BandManagerCalvexPlugin.h"
+#include "BandManagerStart.h"
+#include "CCalvexGlobals.h"
+#include "CCalvexTool.h"
+#include "CalvexPlugin.h"
+#include "Framework.h"
+#include "LogCapture.h"
+#include "PluginShutdown.h"
+#include "RavikInteractor.h"
+#include "RavikPlugin.h"
+#include "RavikSimulator.h"
+#include "ScriptedPrompt.h"
+#include "TestWait.h"
+
+#include <QAction>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+QString Receiver(int hardwareId, const QString& model, const QString& band, const QString& channels)
+{
+    return QStringLiteral("{\"model\": \"%1\", \"hardwareId\": %2, \"band\": \"%3\", \"version\": \"1.147\", "
+                          "\"channels\": [%4]}")
+        .arg(model)
+        .arg(hardwareId)
+        .arg(band, channels);
+}
+
+class CalvexSim : public ::testing::Test
+{
+protected:
+    CalvexSim()
+    {
+        QSettings().setValue(QStringLiteral("Band Directory"), ShippedDataDir(QStringLiteral("Bands")));
+        RavikInteractor::SetCommandLine({QStringLiteral("test"), QStringLiteral("-no-ravik-autostart")});
+    }
+    ~CalvexSim() override
+    {
+        if (m_pFramework) {
+            if (m_pFramework->IsLive())
+                LeaveLive();
+            delete m_pFramework;
+        }
+        ShutdownPrototypes({&m_ravik, &m_bands, &m_calvex});
+        RavikInteractor::SetCommandLine({});
+        QSettings(QStringLiteral("Zarvo"), QStringLiteral("Ravik Server")).remove(QString());
+        QSettings().clear();
+    }
+
+    void Start(const QStringList& receivers)
+    {
+        ASSERT_TRUE(m_sim.Start(QStringLiteral("{\"receivers\": [%1]}").arg(receivers.join(QLatin1Char(',')))));
+        QSettings(QStringLiteral("Zarvo"), QStringLiteral("Ravik Server"))
+            .setValue(QStringLiteral("Local UDP port"), m_sim.UdpPort());
+        m_pFramework = new Framework;
+        m_pFramework->SetPluginSource([this] { return QObjectList{&m_ravik, &m_bands, &m_calvex}; });
+        m_pFramework->LoadPlugins();
+        ASSERT_TRUE(TestWait::Until([this] { return m_pFramework->GetComponents(IID_IZarvoPrototype, 1).size() == 3; }));
+    }
+    void LeaveLive()
+    {
+        m_pFramework->SetMode(false);
+        EXPECT_TRUE(TestWait::Until([this] { return !m_pFramework->IsLive(); }));
+    }
+
+    // The KT7 tools now, in their initialisation order.
+    QList<CCalvexTool*> Tools()
+    {
+        QList<CCalvexTool*> tools;
+        for (ICalvexTool* tool : CCalvexGlobals::Instance().tools)
+            tools.append(qobject_cast<CCalvexTool*>(tool->GetComponent()->GetWidget()));
+        return tools;
+    }
+    CCalvexTool* ToolOf(int hardwareId)
+    {
+        for (CCalvexTool* tool : Tools())
+            if (tool->GetHardwareId() == hardwareId)
+                return tool;
+        return nullptr;
+    }
+    bool ReadyAndAttached(int count)
+    {
+        const QList<CCalvexTool*> tools = Tools();
+        if (tools.size() != count)
+            return false;
+        for (CCalvexTool* tool : tools) {
+            QMutexLocker locker(tool->GetMutex());
+            if (!tool->IsAttached() || tool->GetReadyTicks() < 0)
+                return false;
+        }
+        return true;
+    }
+    QString Reported(CCalvexTool* tool, const char* name, int channel)
+    {
+        QMutexLocker locker(tool->GetMutex());
+        return tool->GetReportedStore().GetString(QString::fromLatin1(name), channel);
+    }
+    int Rssi(CCalvexTool* tool, int channel)
+    {
+        QMutexLocker locker(tool->GetMutex());
+        return tool->GetReportedStore().GetRssi(channel, 0);
+    }
+    // The lines the simulated receiver got.
+    QStringList LinesOf(int hardwareId) { return m_sim.Control(QStringLiteral("lines %1").arg(hardwareId)).mid(1); }
+
+    LogCapture m_log;
+    ScriptedPrompt m_prompt;
+    RavikSimulator m_sim;
+    RavikPlugin m_ravik;
+    BandManagerCalvexPlugin m_bands;
+    CalvexPlugin m_calvex;
+    Framework* m_pFramework = nullptr;
+};
+}
+
+TEST_F(CalvexSim, ReceiversBecomeReadyToolsThatKeepTheirValues)
+{
+    Start({Receiver(1, QStringLiteral("KT7D"), QStringLiteral("A"),
+                    QStringLiteral("{\"name\": \"Lead Vox\"}, {\"name\": \"Guitar\", \"MUTE\": \"ON\"}")),
+           Receiver(2, QStringLiteral("KT7S"), QStringLiteral("B"), QStringLiteral("{\"name\": \"Host\"}")),
+           Receiver(3, QStringLiteral("KT7D"), QStringLiteral("A"), QString())});
+    m_pFramework->SetMode(true);
+    ASSERT_TRUE(TestWait::Until([this] { return ReadyAndAttached(3); }))
+        << qPrintable(m_log.Lines().filter(QStringLiteral("FIND")).join(QLatin1Char('\n')));
+
+    for (CCalvexTool* tool : Tools()) {
+        SCOPED_TRACE(tool->GetHardwareId());
+        QMutexLocker locker(tool->GetMutex());
+        EXPECT_LE(tool->GetReadyTicks(), 60);
+        EXPECT_EQ(static_cast<quint32>(tool->GetRavikId()), m_sim.ClientId(tool->GetReportedStore().GetHardwareId()));
+    }
+    CCalvexTool* one = ToolOf(1);
+    CCalvexTool* two = ToolOf(2);
+    ASSERT_TRUE(one && two && ToolOf(3));
+    EXPECT_EQ(Reported(one, "CHAN_NAME", 0), QStringLiteral("Lead_Vox"));
+    EXPECT_EQ(Reported(one, "MUTE", 1), QStringLiteral("ON"));
+    EXPECT_EQ(Reported(one, "FREQ_BAND", -1), QStringLiteral("A"));
+    EXPECT_EQ(Reported(two, "MODEL_NAME", -1), QStringLiteral("KT7S"));
+    EXPECT_EQ(Reported(two, "CHAN_NAME", 0), QStringLiteral("Host"));
+    EXPECT_TRUE(Reported(two, "CHAN_NAME", 1).isEmpty());
+    EXPECT_GE(one->GetBandIndex(), 0);
+
+    // The meters stay fresh.
+    for (int i = 0; i < 5; ++i) {
+        TestWait::For(300);
+        EXPECT_NE(Rssi(one, 0), -1);
+        EXPECT_NE(Rssi(one, 1), -1);
+        EXPECT_NE(Rssi(two, 0), -1);
+    }
+    EXPECT_FALSE(m_log.Contains(QStringLiteral("Attempting lost metering")));
+
+    // A front-panel change reaches the tool as a note, which is answered.
+    ASSERT_TRUE(m_sim.Command(QStringLiteral("set 1 2 MUTE OFF")).startsWith(QLatin1String("OK")));
+    EXPECT_TRUE(TestWait::Until([&] { return Reported(one, "MUTE", 1) == QLatin1String("OFF"); }));
+    EXPECT_TRUE(TestWait::Until([&] { return LinesOf(1).filter(QStringLiteral("NOTED")).size() == 1; }));
+
+    LeaveLive();
+    EXPECT_TRUE(LinesOf(1).contains(QStringLiteral("METER 1 ALL STOP")));
+    EXPECT_TRUE(LinesOf(1).contains(QStringLiteral("UPDATE 2 DELETE")));
+    for (CCalvexTool* tool : Tools())
+        EXPECT_FALSE(tool->IsAttached());
+}
+
+TEST_F(CalvexSim, ARemovedReceiverComesBackToItsTool)
+{
+    Start({Receiver(4, QStringLiteral("KT7S"), QStringLiteral("A"), QString()),
+           Receiver(5, QStringLiteral("KT7D"), QStringLiteral("B"), QString())});
+    m_pFramework->SetMode(true);
+    ASSERT_TRUE(TestWait::Until([this] { return ReadyAndAttached(2); }));
+    CCalvexTool* tool = ToolOf(4);
+    ASSERT_NE(tool, nullptr);
+    const quint32 before = m_sim.ClientId(4);
+
+    ASSERT_TRUE(m_sim.Command(QStringLiteral("remove 4")).startsWith(QLatin1String("OK")));
+    ASSERT_TRUE(TestWait::Until([&] { return !tool->IsAttached(); }));
+    EXPECT_TRUE(ToolOf(5)->IsAttached());
+
+    ASSERT_TRUE(m_sim.Command(QStringLiteral("rejoin 4 new")).startsWith(QLatin1String("OK")));
+    const quint32 after = m_sim.ClientId(4);
+    ASSERT_NE(after, before);
+    ASSERT_TRUE(TestWait::Until([&] { return tool->IsAttached(); }));
+    EXPECT_EQ(static_cast<quint32>(tool->GetRavikId()), after);
+    EXPECT_EQ(Tools().size(), 2);
+    EXPECT_TRUE(TestWait::Until([&] { return Rssi(tool, 0) != -1; }));
+}
+
+TEST_F(CalvexSim, ASavedSceneAttachesByHardwareIdAndProgramsItsValues)
+{
+    Start({Receiver(6, QStringLiteral("KT7D"), QStringLiteral("A"),
+                    QStringLiteral("{\"name\": \"Drums\", \"GROUP_CHAN\": \"1 5\"}, {\"name\": \"Bass\"}"))});
+    m_pFramework->SetMode(true);
+    ASSERT_TRUE(TestWait::Until([this] { return ReadyAndAttached(1); }));
+    const QString groupChannel = Reported(Tools().first(), "GROUP_CHAN", 1);
+    QTemporaryDir dir;
+    const QString scene = dir.filePath(QStringLiteral("live.scn"));
+    ASSERT_TRUE(m_pFramework->SaveScene(scene, 2));
+    LeaveLive();
+
+    // Changed on the front panel while the program was offline.
+    ASSERT_TRUE(m_sim.Command(QStringLiteral("set 6 1 CHAN_NAME Kick")).startsWith(QLatin1String("OK")));
+    ASSERT_TRUE(m_sim.Command(QStringLiteral("set 6 2 GROUP_CHAN 2 3")).startsWith(QLatin1String("OK")));
+    ASSERT_TRUE(m_pFramework->LoadToolGraph(scene, 2));
+    ASSERT_EQ(Tools().size(), 1);
+    CCalvexTool* tool = Tools().first();
+    EXPECT_EQ(tool->GetHardwareId(), 6);
+    EXPECT_FALSE(tool->IsAttached());
+
+    m_pFramework->SetMode(true);
+    ASSERT_TRUE(TestWait::Until([this] { return ReadyAndAttached(1); }));
+    EXPECT_EQ(Tools().first(), tool);
+    const QString client = QString::number(m_sim.ClientId(6), 16).toUpper().rightJustified(8, QLatin1Char('0'));
+    EXPECT_TRUE(m_log.HasLine(QStringLiteral("SYNC (%1, HWID 6): Associating with existing compatible tool\n").arg(client)));
+    ASSERT_TRUE(TestWait::Until([&] {
+        const QStringList lines = LinesOf(6);
+        return lines.contains(QStringLiteral("SET 1 CHAN_NAME Drums"))
+            && lines.contains(QStringLiteral("SET 2 GROUP_CHAN ") + groupChannel);
+    })) << qPrintable(LinesOf(6).join(QLatin1Char('\n')));
+    EXPECT_TRUE(TestWait::Until([&] { return Reported(tool, "CHAN_NAME", 0) == QLatin1String("Drums"); }));
+}
+
+TEST_F(CalvexSim, AssignedDeviceIdsReachTheReceivers)
+{
+    Start({Receiver(10, QStringLiteral("KT7D"), QStringLiteral("A"), QString()),
+           Receiver(20, QStringLiteral("KT7S"), QStringLiteral("B"), QString())});
+    m_pFramework->SetMode(true);
+    ASSERT_TRUE(TestWait::Until([this] { return ReadyAndAttached(2); }));
+    const quint32 ten = m_sim.ClientId(10);
+    const quint32 twenty = m_sim.ClientId(20);
+    // Numbered in client-id order.
+    const int tenId = ten < twenty ? 0 : 1;
+    const int twentyId = 1 - tenId;
+
+    IZarvoComponent* prototype = m_calvex.GetPrototypeComponent();
+    QAction* assign = prototype->GetMenuInfo().value(2).m_pMenuAction;
+    ASSERT_TRUE(assign && assign->isEnabled());
+    m_prompt.PushButton(QMessageBox::Yes);
+    assign->trigger();
+    EXPECT_EQ(ToolOf(tenId)->GetModelName(), QStringLiteral("KT7D"));
+    EXPECT_EQ(ToolOf(twentyId)->GetModelName(), QStringLiteral("KT7S"));
+    for (const auto& device : {qMakePair(tenId, ten), qMakePair(twentyId, twenty)}) {
+        SCOPED_TRACE(device.first);
+        ASSERT_TRUE(TestWait::Until([&] {
+            const QStringList lines = LinesOf(device.first);
+            return lines.contains(QStringLiteral("SET HARDWARE_ID %1").arg(device.first))
+                && lines.contains(QStringLiteral("SET FLASH"));
+        }));
+        EXPECT_EQ(m_sim.ClientId(device.first), device.second);
+    }
+}
