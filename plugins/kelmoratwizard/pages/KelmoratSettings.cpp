@@ -35,6 +35,8 @@ KelmoratSettings::KelmoratSettings(IZarvoFramework* framework, QWidget* parent)
     setWindowModality(Qt::ApplicationModal);
     setButtonLayout({QWizard::Stretch, QWizard::NextButton, QWizard::FinishButton, QWizard::CancelButton,
                      QWizard::HelpButton});
+    // QWizard hides a Help button of the layout without this option.
+    setOption(QWizard::HaveHelpButton, true);
     setButtonText(QWizard::HelpButton, tr("Help"));
     setButtonText(QWizard::FinishButton, tr("Finish"));
 

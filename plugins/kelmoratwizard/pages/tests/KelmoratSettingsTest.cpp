@@ -157,7 +157,9 @@ TEST_F(SettingsWizard, WithoutAUserFileTheListIsEmptyAndFinishWritesAnEmptyCatal
     EXPECT_FALSE(Find<QPushButton>("pushButtonDelete")->isEnabled());
     EXPECT_TRUE(Find<QPushButton>("pushButtonNew")->isEnabled());
     EXPECT_FALSE(wizard->button(QWizard::NextButton)->isVisible());
-    EXPECT_EQ(wizard->button(QWizard::BackButton)->isVisible(), false);
+    EXPECT_FALSE(wizard->button(QWizard::BackButton)->isVisible());
+    EXPECT_TRUE(wizard->button(QWizard::HelpButton)->isVisible());
+    EXPECT_EQ(wizard->buttonText(QWizard::HelpButton), QStringLiteral("Help"));
     EXPECT_EQ(KelmoratSettings::pageHelpId(0), 566);
     // The built-in series stay out of the user list; the lookups see both.
     EXPECT_TRUE(FCUserDefinableSeriesInfo::instance()->hasSeries(QStringLiteral("QMVN")));
@@ -424,6 +426,10 @@ TEST_F(SettingsWizard, LeavingATabChecksItsValues)
     tabs->setCurrentIndex(2);
     ASSERT_EQ(tabs->currentIndex(), 2);
     EXPECT_EQ(KelmoratSettings::pageHelpId(2), 568);
+    Press(QWizard::HelpButton);
+    ASSERT_FALSE(m_prompt.openedUrls.isEmpty());
+    EXPECT_TRUE(m_prompt.openedUrls.last().toString().endsWith(QStringLiteral("settings_intermods.htm")))
+        << qPrintable(m_prompt.openedUrls.last().toString());
     Type("lineEditStepSize", QString());
     m_prompt.PushButton(QMessageBox::Ok);
     Press(QWizard::NextButton);
