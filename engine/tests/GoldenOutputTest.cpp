@@ -23,6 +23,8 @@ const std::string GuiWritten = SourceDir + "/tests/fixtures/gui-written";
 // A user band of tuning step 0 saved before its frequencies were entered.
 const std::string NoFrequencyList = SourceDir + "/tests/fixtures/no-frequency-list";
 const std::string Missing = SourceDir + "/tests/fixtures/no-such-folder";
+// The shipped series with a United States user list ("Duplex Gap").
+const std::string DuplexGap = SourceDir + "/tests/fixtures/duplex-gap";
 
 const char* const Usage =
     "\nProgram arguments:\nnNumberExperiments  number of experiments\nnResults            number of results to save"
@@ -84,7 +86,7 @@ const RunCase Cases[] = {
      Task("Germany", "-", {"QMVN", "B", "median", "1", "10mW", "560050", "QMV", "L1", "median", "1", "50mW", "480000",
                            "501400"}),
      0, nullptr},
-    {"user_list", Shipped, Task("United States", "Duplex Gap", {"QMVN", "X-B", "quantity", "2", "653000", "653500",
+    {"user_list", DuplexGap, Task("United States", "Duplex Gap", {"QMVN", "X-B", "quantity", "2", "653000", "653500",
                                                                  "10mW", "653510"}),
      0, nullptr},
     {"country_not_found", Shipped, Task("Atlantis", "-", {}), 1,

@@ -136,7 +136,9 @@ TEST_F(ShippedData, TvPlansAndCountries)
     }
     for (const char* name : {"United States", "Canada", "Germany", "United Kingdom", "France"})
         EXPECT_EQ(countries.count(name), 1u) << name;
-    EXPECT_TRUE(userList);
+    // No shipped country limits the frequencies: the country's first user
+    // group is the wizard's default, and would hide the rest of every band.
+    EXPECT_FALSE(userList);
 }
 
 // The GUI reads the same files line by line: a TV plan, joined, must end with

@@ -16,6 +16,8 @@ namespace
 {
 const std::string SourceDir = ZARVO_SOURCE_DIR;
 const std::string Shipped = SourceDir + "/../data/Compatibility";
+// The shipped series with a United States user list ("Duplex Gap").
+const std::string DuplexGap = SourceDir + "/tests/fixtures/duplex-gap";
 const std::string Basic = SourceDir + "/tests/fixtures/basic";
 const std::string Differential = SourceDir + "/tests/fixtures/differential";
 
@@ -301,18 +303,21 @@ TEST(Synthesis, BestResultPassesTheAnalysis)
     const struct {
         const char* user;
         std::vector<std::string> groups;
+        const std::string& data;
     } tasks[] = {
-        {"-", {"QMVN", "A", "median", "14", "10mW", "QMV", "L1", "robust", "8", "50mW", "Digital", "15", "16", "20"}},
-        {"-", {"QMVN", "B", "quantity", "20", "10mW", "Analog", "38", "39"}},
-        {"Duplex Gap", {"QMVN", "X-B", "robust", "6", "10mW"}},
-        {"-", {"HJ", "J", "median", "10", "10mW", "QMV", "M1", "median", "10", "10mW"}},
+        {"-", {"QMVN", "A", "median", "14", "10mW", "QMV", "L1", "robust", "8", "50mW", "Digital", "15", "16", "20"},
+         Shipped},
+        {"-", {"QMVN", "B", "quantity", "20", "10mW", "Analog", "38", "39"}, Shipped},
+        {"Duplex Gap", {"QMVN", "X-B", "robust", "6", "10mW"}, DuplexGap},
+        {"-", {"HJ", "J", "median", "10", "10mW", "QMV", "M1", "median", "10", "10mW"}, Shipped},
     };
-    ReferenceFC reference(Shipped + "/FCSeries.txt", Shipped + "/FCContinents.txt", Shipped + "/FCUserDefined.txt");
     for (const auto& task : tasks) {
+        ReferenceFC reference(task.data + "/FCSeries.txt", task.data + "/FCContinents.txt",
+                              task.data + "/FCUserDefined.txt");
         for (int32_t seed : {1, 2, 3, 77, -9}) {
             std::vector<std::string> arguments{"3", "1", std::to_string(seed), "United States", task.user};
             arguments.insert(arguments.end(), task.groups.begin(), task.groups.end());
-            const std::string output = RunOutput(arguments, Shipped);
+            const std::string output = RunOutput(arguments, task.data);
 
             // Each result line's frequencies become its group's fixed ones.
             std::vector<std::string> analysis{"0", "1", "1", "United States", task.user};

@@ -7,6 +7,7 @@
 #include "KelmoratWizard.h"
 #include "ZarvoPrompt.h"
 #include "core/FCSeriesInfo.h"
+#include "pages/KelmoratSettings.h"
 #include "core/KelmoratCore.h"
 #include "core/KelmoratFrequency.h"
 
@@ -271,5 +272,7 @@ void CKelmoratWizardPrototype::slotKelmorat()
 
 void CKelmoratWizardPrototype::slotKelmoratSettings()
 {
-    // Opens the series settings wizard, which this build does not hold yet.
+    IZarvoFramework* framework = GetFramework();
+    KelmoratSettings settings(framework, framework ? framework->GetMainWindow() : nullptr);
+    ZarvoPrompt::Instance().ExecDialog(&settings);
 }

@@ -4,6 +4,7 @@
 #include "GuidText.h"
 #include "IBandManager.h"
 #include "InterfaceIds.h"
+#include "KelmoratSettings.h"
 #include "KelmoratWizard.h"
 #include "LogCapture.h"
 #include "ScriptedPrompt.h"
@@ -138,9 +139,16 @@ TEST_F(WizardPrototype, OffersItsFourDevicesMenuEntries)
     EXPECT_EQ(triggered.count(), 1);
     EXPECT_TRUE(prompt.AllAnswered());
     EXPECT_TRUE(shown.isNull());
-    // The settings wizard opens from its slot; without it nothing happens.
+    // The settings wizard runs modally too, and goes when it closes.
+    prompt.PushDialog([&shown](QDialog* dialog) {
+        shown = dialog;
+        EXPECT_NE(qobject_cast<KelmoratSettings*>(dialog), nullptr);
+        EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+        return int(QDialog::Rejected);
+    });
     settings->trigger();
-    EXPECT_TRUE(m_log.Lines().isEmpty());
+    EXPECT_TRUE(prompt.AllAnswered());
+    EXPECT_TRUE(shown.isNull());
 }
 
 TEST_F(WizardPrototype, EditingOptionEnablesTheThreeActions)

@@ -54,6 +54,14 @@ KelmoratTVChannel TV(int type, int number, bool active)
 class RunBuilding : public WizardScene
 {
 protected:
+    // The shipped series, and a United States user group that the scanner
+    // selection page chooses by default.
+    RunBuilding()
+    {
+        m_framework.m_strCompatibilityDirectory =
+            QStringLiteral(ZARVO_SOURCE_DIR "/../../engine/tests/fixtures/duplex-gap");
+    }
+
     // The argument list of a run the wizard built.
     QStringList Arguments(bool analysis)
     {
@@ -61,7 +69,8 @@ protected:
         Wizard()->buildRun(run, analysis);
         return run->argumentList();
     }
-    KelmoratRun* NewRun() { return new KelmoratRun(Model(), m_framework.GetCompatibilityDirectory(), Wizard()); }
+    // Runs the real engine of the build.
+    KelmoratRun* NewRun() { return new KelmoratRun(Model(), QStringLiteral(ZARVO_BIN_DIR "/Compatibility"), Wizard()); }
 
     // The frequencies of the first solution of a synthesis on the real engine.
     QList<int> Synthesise()

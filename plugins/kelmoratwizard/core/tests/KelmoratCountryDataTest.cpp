@@ -37,7 +37,14 @@ TEST_F(CountryData, ReadsTheShippedFile)
     EXPECT_EQ(usa.channelFrequencies.size(), 56);
     EXPECT_EQ(Data()->tvChannelFrequency(QStringLiteral("United States"), 30).kHz, 566000);
     EXPECT_EQ(Data()->tvChannelFrequency(QStringLiteral("Germany"), 21).kHz, 470000);
-    // A group over many lines, each ending with a comma.
+    // No user group: every frequency is allowed.
+    EXPECT_TRUE(Data()->country(QStringLiteral("United States")).userGroupNames().isEmpty());
+}
+
+TEST_F(CountryData, ReadsAGroupOverManyLines)
+{
+    // Each line of the group ends with a comma.
+    Data()->load(QStringLiteral(ZARVO_SOURCE_DIR "/../../engine/tests/fixtures/duplex-gap/FCContinents.txt"));
     const KelmoratCountry us = Data()->country(QStringLiteral("United States"));
     EXPECT_EQ(us.userGroupNames(), QStringList({"Duplex Gap"}));
     ASSERT_FALSE(us.userGroups[0].frequencies.isEmpty());
