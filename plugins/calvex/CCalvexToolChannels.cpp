@@ -128,12 +128,12 @@ void CCalvexTool::StoreSample(int channel, int levelA, int levelB)
         timer.start();
         const qint64 lifetime = CCalvexGlobals::Instance().vaultLifetimeMinutes;
         const qint64 minuteTicks = CTimeStamp::MsToTicks(60000);
-        std::deque<CSampleVault::Sample> kept;
-        for (const CSampleVault::Sample& stored : vault.samples) {
-            if ((now.GetTicks() - stored.ticks) / minuteTicks <= lifetime)
-                kept.push_back(stored);
-        }
-        vault.samples.swap(kept);
+        // One pass in place: a stepped clock can leave the order unsorted.
+        vault.samples.erase(std::remove_if(vault.samples.begin(), vault.samples.end(),
+                                           [&](const CSampleVault::Sample& stored) {
+                                               return (now.GetTicks() - stored.ticks) / minuteTicks > lifetime;
+                                           }),
+                            vault.samples.end());
         vault.lastPrune = now;
         qDebug("KT7 SCAN: scan took %d ms", int(timer.elapsed()));
         qDebug("KT7 SCAN: now %d samples, oldest at %s", int(vault.samples.size()),
