@@ -6,6 +6,7 @@
 #include "CCalvexGlobals.h"
 #include "CCalvexTool.h"
 #include "CalvexPlugin.h"
+#include "IBandManager.h"
 #include "IScanner.h"
 #include "ITunable.h"
 #include "InterfaceIds.h"
