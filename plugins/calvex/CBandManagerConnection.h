@@ -2,11 +2,15 @@
 
 #include "IBandManager.h"
 
+#include <map>
+#include <vector>
+
 class CCalvexTool;
 
 // A KT7 tool's view of the KT7 band plan, handed to the tool's band users.
-// For now it forwards every question to the plan; the receiver's custom
-// groups join it in Rebuild.
+// It forwards every question to the plan and adds the receiver's non-empty
+// custom groups "U1"-"U6" (codes 240-245) behind the band's own groups; their
+// channels are the non-empty slots in frequency order, numbered by slot.
 class CBandManagerConnection : public IBandManager
 {
 public:
@@ -30,54 +34,56 @@ public:
     }
     QStringList GetBandNames() override { return m_pPlan->GetBandNames(); }
     QVector<int> GetBandIds() override { return m_pPlan->GetBandIds(); }
-    QStringList GetGroupNames(int band) override { return m_pPlan->GetGroupNames(band); }
-    QVector<float> GetFrequencies(int band, int group) override { return m_pPlan->GetFrequencies(band, group); }
+    QStringList GetGroupNames(int band) override;
+    QVector<float> GetFrequencies(int band, int group) override;
     void GetBandRange(int band, int* lowKHz, int* highKHz) override { m_pPlan->GetBandRange(band, lowKHz, highKHz); }
-    QStringList GetChannelNumbers(int band, int group) override { return m_pPlan->GetChannelNumbers(band, group); }
-    QStringList GetChannelNames(int band, int group) override { return m_pPlan->GetChannelNames(band, group); }
+    QStringList GetChannelNumbers(int band, int group) override;
+    QStringList GetChannelNames(int band, int group) override;
     int GetBandCount() override { return m_pPlan->GetBandCount(); }
-    int GetGroupCount(int band) override { return m_pPlan->GetGroupCount(band); }
-    int GetChannelCount(int band, int group) override { return m_pPlan->GetChannelCount(band, group); }
+    int GetGroupCount(int band) override;
+    int GetChannelCount(int band, int group) override;
     QString GetBandName(int band) override { return m_pPlan->GetBandName(band); }
     QString GetBandDescription(int band) override { return m_pPlan->GetBandDescription(band); }
-    QString GetGroupName(int band, int group) override { return m_pPlan->GetGroupName(band, group); }
-    double GetFrequency(int band, int group, int channel) override
-    {
-        return m_pPlan->GetFrequency(band, group, channel);
-    }
-    QString GetChannelNumber(int band, int group, int channel) override
-    {
-        return m_pPlan->GetChannelNumber(band, group, channel);
-    }
-    QString GetChannelName(int band, int group, int channel) override
-    {
-        return m_pPlan->GetChannelName(band, group, channel);
-    }
+    QString GetGroupName(int band, int group) override;
+    double GetFrequency(int band, int group, int channel) override;
+    QString GetChannelNumber(int band, int group, int channel) override;
+    QString GetChannelName(int band, int group, int channel) override;
     int GetFamilyId() override { return m_pPlan->GetFamilyId(); }
     QString GetFamilyName() override { return m_pPlan->GetFamilyName(); }
     bool MapIndex(int, int, int, int*, int*) override { return false; }
     QVector<float> GetStepSizes(int band) override { return m_pPlan->GetStepSizes(band); }
-    int GetGroupCode(int band, int group) override { return m_pPlan->GetGroupCode(band, group); }
-    int FindGroupByCode(int band, int code) override { return m_pPlan->FindGroupByCode(band, code); }
-    int GetGroupKind(int band, int group) override { return m_pPlan->GetGroupKind(band, group); }
-    int GetChannelCode(int band, int group, int channel) override
-    {
-        return m_pPlan->GetChannelCode(band, group, channel);
-    }
-    int FindChannelByCode(int band, int group, int code) override
-    {
-        return m_pPlan->FindChannelByCode(band, group, code);
-    }
+    int GetGroupCode(int band, int group) override;
+    int FindGroupByCode(int band, int code) override;
+    int GetGroupKind(int band, int group) override;
+    int GetChannelCode(int band, int group, int channel) override;
+    int FindChannelByCode(int band, int group, int code) override;
     int FindBand(const QString& name) override { return m_pPlan->FindBand(name); }
-    int FindGroup(int band, const QString& name) override { return m_pPlan->FindGroup(band, name); }
-    int FindChannel(int band, int group, const QString& number) override
-    {
-        return m_pPlan->FindChannel(band, group, number);
-    }
+    int FindGroup(int band, const QString& name) override;
+    int FindChannel(int band, int group, const QString& number) override;
     int GetUpgradeIndex(int band) override { return m_pPlan->GetUpgradeIndex(band); }
     bool NeedsFirmwareUpgrade(int band) override { return m_pPlan->NeedsFirmwareUpgrade(band); }
 
 private:
+    // One of the receiver's six custom groups.
+    struct CustomGroup
+    {
+        QString name;
+        int code = 0;
+        // kHz per slot, 0 for an empty slot.
+        std::vector<int> frequencies;
+        std::map<int, int> slotByChannel;
+        std::map<int, int> channelBySlot;
+    };
+
+    // The custom group in use at that group index, or null.
+    const CustomGroup* FindCustom(int group) const;
+    // The slot of a custom group's channel; throws NoSuchChannelException.
+    static int SlotOf(const CustomGroup& custom, int channel);
+
     CCalvexTool* m_pTool;
     IBandManager* m_pPlan;
+    std::map<int, CustomGroup*> m_groupsByIndex;
+    std::map<QString, int> m_groupsByName;
+    std::map<int, int> m_groupsByCode;
+    CustomGroup m_customGroups[6];
 };

@@ -1,6 +1,7 @@
 #include "CCalvexTool.h"
 
 #include "CBandManagerConnection.h"
+#include "CCalvexChannelAdapters.h"
 #include "CCalvexGlobals.h"
 #include "IBandManager.h"
 #include "IRavikSender.h"
@@ -45,6 +46,12 @@ CCalvexTool::CCalvexTool(QWidget* parent)
     m_description.m_nMaxHeight = 300;
     const quint8 flags[CComponentDescription::WindowFlagCount] = {0, 0, 1, 1, 1, 0, 0};
     std::copy(std::begin(flags), std::end(flags), m_description.m_windowFlags);
+    for (int channel = 0; channel < 2; ++channel) {
+        m_channelConnections[channel] = std::make_unique<CCalvexConnection>(this, channel);
+        m_historyConnections[channel] = std::make_unique<CHistoryConnection>(this, channel);
+        m_scannerConnections[channel] = std::make_unique<CScannerConnection>(this, channel);
+        m_tunerConnections[channel] = std::make_unique<CTunerConnection>(this, channel);
+    }
     m_description.m_placement[CComponentDescription::PlacementLocation] = 2;
 
     m_providedInterfaces.insert(IID_IRavikListener, &m_xRavikListener);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AlertRecords.h"
+#include "CCalvexChannelRecords.h"
+#include "ICalvexChannel.h"
 #include "CCalvexPropertyStore.h"
 #include "CTimeStamp.h"
 #include "CToolControl.h"
@@ -15,6 +17,8 @@
 #include <QStringList>
 
 #include <atomic>
+#include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -22,6 +26,10 @@ inline constexpr GUID CLSID_CalvexTool = {
     0x57AA4642, 0xD7D5, 0x46DA, {0x88, 0x88, 0xDE, 0x7B, 0xC9, 0x70, 0x4D, 0xC1}};
 
 class CBandManagerConnection;
+class CCalvexConnection;
+class CHistoryConnection;
+class CScannerConnection;
+class CTunerConnection;
 class IBandManager;
 class IRavikSender;
 class IZarvoPrototype;
@@ -145,9 +153,40 @@ public:
     bool IsDeviceReady();
     bool IsBandKnown();
     bool IsScanBusy(int channel);
+    bool CanStartScan(int channel);
+    bool CanStopScan(int channel);
+    bool HasScanData(int channel);
+    bool StartScan(int channel);
     bool StopScan(int channel);
     bool SetBandScan(int band, int channel, int group, int stepIndex, int fromIndex, int toIndex);
     void HandleScanMessage(const QString& text, const QStringList& tokens);
+    // Sends the next batch of the channel's scan; false when the pass or
+    // scan is over and the reservation should go back.
+    bool SendScanBatch(int channel);
+    // The tag of a reservation for this setup; false when a name is missing.
+    bool BuildScanTag(QString* tag, int group, int stepIndex, int fromIndex, int toIndex);
+    // Reads a tag against this tool's plan; each output may be null.
+    bool ParseScanTag(const QString& tag, QString* stationId, int* group, int* stepIndex, int* fromIndex,
+                      int* toIndex);
+    // The tuning steps of the tool's band in MHz; empty without a band.
+    QVector<float> GetStepSizes();
+    // Null when the channel has none.
+    CCalvexScanState* FindScanState(int channel);
+    CCalvexScanData* FindScanData(int channel);
+    // The channel's vault, made empty on first use.
+    CSampleVault& FindVault(int channel);
+
+    // What the channel adapters offer (CCalvexToolChannels.cpp).
+    CCalvexChannelInfo GetChannelInfo(int channel);
+    // The group name of the channel's GROUP_CHAN; "--" when unknown.
+    QString GetGroupName(int channel);
+    void ShowChannelProperties(int channel);
+    void Tune(int channel, int kHz, const QString& group, const QString& channelText);
+    void SetTransmitterPower(int channel, int level);
+    // RF meter segments 0-6 of a reported level; -1 without a value.
+    static int LevelToSegments(int level);
+    // The shared 20 s blink cycle of the external-power indicator.
+    static bool IsExternalPowerPhase();
 
     // Summary rows, alerts and menus (CCalvexToolRows.cpp).
     void BuildAlerts(int channel, QList<CAlertInfo>* alerts);
@@ -363,6 +402,8 @@ private:
     bool HasLocalScanState(int channel);
     void ScanTimerEvents(int channel);
     void StopRecording();
+    // Sends the changes that bring the reported store to wanted, tracked.
+    void SendStoreChanges(const CCalvexPropertyStore& wanted);
 
     XCalvexTool m_xCalvexTool{this};
     XRavikListener m_xRavikListener{this};
@@ -400,6 +441,14 @@ private:
     int m_nTicksSinceAttach = 0;
     int m_nReadyTicks = -1;
     QRecursiveMutex m_mutex;
+
+    std::map<int, CSampleVault> m_vaults;
+    std::map<int, CCalvexScanState> m_scanStates;
+    std::map<int, CCalvexScanData> m_scanData;
+    std::unique_ptr<CCalvexConnection> m_channelConnections[2];
+    std::unique_ptr<CHistoryConnection> m_historyConnections[2];
+    std::unique_ptr<CScannerConnection> m_scannerConnections[2];
+    std::unique_ptr<CTunerConnection> m_tunerConnections[2];
 
     QAction* m_pChannelPropertiesAction = nullptr;
     QAction* m_pBoxPropertiesAction = nullptr;

@@ -2,8 +2,11 @@
 // hardware id) on the simulated daemon, the real framework with the network
 // link, the KT7 band plan and the KT7 plug-in: the time from going live until
 // all 512 metering subscriptions are confirmed, then metering at 250 ms per
-// channel (2048 samples a second). Prints each figure beside its target and
-// ends with a non-zero code when one is missed.
+// channel (2048 samples a second). Before that, on a fake clock, the sample
+// vault's memory per stored sample (a day at 1 s on 16 channels, counted by
+// the allocator), a pruning pass over a day of samples, and, at the end, the
+// thinning of 240,000 stored scan levels on a live tool. Prints each figure
+// beside its target and ends with a non-zero code when one is missed.
 //
 //   calvex_bench [--seconds N]      (default 60)
 #include "BandManagerCalvexPlugin.h"
@@ -11,6 +14,8 @@
 #include "CCalvexTool.h"
 #include "CRavikPrototype.h"
 #include "CalvexPlugin.h"
+#include "FakeClock.h"
+#include "IHistorySource.h"
 #include "Framework.h"
 #include "InterfaceIds.h"
 #include "PluginShutdown.h"
@@ -30,8 +35,47 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <new>
 #include <vector>
+
+// Live heap bytes of the whole program, kept by the global allocator.
+std::atomic<long long> g_heapBytes{0};
+
+void* operator new(std::size_t size)
+{
+    auto* block = static_cast<std::max_align_t*>(std::malloc(size + sizeof(std::max_align_t)));
+    if (!block)
+        throw std::bad_alloc();
+    *reinterpret_cast<std::size_t*>(block) = size;
+    g_heapBytes += static_cast<long long>(size);
+    return block + 1;
+}
+void operator delete(void* pointer) noexcept
+{
+    if (!pointer)
+        return;
+    auto* block = static_cast<std::max_align_t*>(pointer) - 1;
+    g_heapBytes -= static_cast<long long>(*reinterpret_cast<std::size_t*>(block));
+    std::free(block);
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete[](void* pointer) noexcept
+{
+    operator delete(pointer);
+}
+void operator delete(void* pointer, std::size_t) noexcept
+{
+    operator delete(pointer);
+}
+void operator delete[](void* pointer, std::size_t) noexcept
+{
+    operator delete(pointer);
+}
 
 namespace
 {
@@ -64,6 +108,86 @@ QString World()
         receivers.append(
             QStringLiteral("{\"model\": \"KT7D\", \"hardwareId\": %1, \"band\": \"A\", \"version\": \"1.147\"}").arg(id));
     return QStringLiteral("{\"receivers\": [%1]}").arg(receivers.join(QLatin1Char(',')));
+}
+
+// A day of samples at 1 s on 16 channels of bare tools on a fake clock: heap
+// bytes per stored sample, and one pruning pass over a full day.
+bool VaultFigures()
+{
+    constexpr int VaultChannels = 16;
+    constexpr int Seconds = 86400;
+    FakeClock clock;
+    std::vector<CCalvexTool*> tools;
+    std::vector<IHistorySource*> histories;
+    for (int i = 0; i < VaultChannels / 2; ++i) {
+        auto* tool = new CCalvexTool;
+        tools.push_back(tool);
+        for (int channel = 0; channel < 2; ++channel) {
+            auto* history = dynamic_cast<IHistorySource*>(
+                tool->Connect(nullptr, IID_IHistorySource, QString::number(channel)));
+            history->StartRecording();
+            histories.push_back(history);
+        }
+    }
+    const long long before = g_heapBytes.load();
+    for (int second = 0; second < Seconds; ++second) {
+        clock.AdvanceMs(1000);
+        for (CCalvexTool* tool : tools) {
+            tool->StoreSample(0, 60, 70);
+            tool->StoreSample(1, 61, 71);
+        }
+    }
+    const long long bytes = g_heapBytes.load() - before;
+    const double perSample = double(bytes) / (double(VaultChannels) * Seconds);
+    bool met = Report("vault heap bytes per stored sample", QStringLiteral("%1").arg(perSample, 0, 'f', 2),
+                      "at most 16", perSample <= 16.0);
+    std::printf("  (a day at 1 s on 512 channels would take %.0f MB)\n", perSample * 512 * Seconds / 1048576.0);
+
+    // The next sample after a minute prunes its channel's full day.
+    clock.AdvanceMs(61000);
+    QElapsedTimer timer;
+    timer.start();
+    tools.front()->StoreSample(0, 60, 70);
+    const double pruneMs = timer.nsecsElapsed() / 1e6;
+    met &= Report("pruning pass over 86,400 samples", QStringLiteral("%1 ms").arg(pruneMs, 0, 'f', 2), "under 5 ms",
+                  pruneMs < 5.0);
+    for (IHistorySource* history : histories)
+        --history->m_nRefCount;
+    for (CCalvexTool* tool : tools)
+        delete tool;
+    return met;
+}
+
+// 100 channels x 2401 stored scans on a live tool's channel: the new pass
+// that thins them.
+bool ThinningFigure(CCalvexTool* tool)
+{
+    QMutexLocker locker(tool->GetMutex());
+    CCalvexScanData* data = tool->FindScanData(0);
+    CCalvexScanState* state = tool->FindScanState(0);
+    if (!data || !state)
+        return Report("thinning at 240,000 stored levels", QStringLiteral("no scan record"), "under 5 ms", false);
+    const CCalvexScanData savedData = *data;
+    const CCalvexScanState savedState = *state;
+    data->from = 0;
+    data->to = 99;
+    data->scans.clear();
+    for (int i = 0; i < 2401; ++i)
+        data->scans.push_back({QVector<float>(100, -100.0f), CTimeStamp(i + 1)});
+    data->lastPosition = 99;
+    data->single = false;
+    state->stopRequested = false;
+    state->batchStart = 0;
+    state->batchSize = 100;
+    QElapsedTimer timer;
+    timer.start();
+    tool->SendScanBatch(0);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    const int kept = int(data->scans.size());
+    *data = savedData;
+    *state = savedState;
+    return Report("thinning at 240,000 stored levels", QStringLiteral("%1 ms (%2 scans)").arg(ms, 0, 'f', 2).arg(kept),
+                  "under 5 ms", ms < 5.0 && kept == 1802);
 }
 
 qint64 ThreadCpuNs()
@@ -123,6 +247,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Zarvo"));
     QApplication::setApplicationName(QStringLiteral("Zarvo Vantrel Software 5.0"));
     qInstallMessageHandler(Quiet);
+
+    bool vaultMet = VaultFigures();
 
     int seconds = 60;
     const QStringList arguments = QApplication::arguments();
@@ -221,6 +347,9 @@ int main(int argc, char** argv)
                   "under 30 ms", !ticks.empty() && percentile(99) < 30.0);
     met &= Report("GUI thread busy (CPU time over wall time)", QStringLiteral("%1 %").arg(guiLoad * 100, 0, 'f', 1),
                   "under 10 %", guiLoad < 0.10);
+
+    met &= vaultMet;
+    met &= !Tools().isEmpty() && ThinningFigure(Tools().first());
 
     framework->SetMode(false);
     TestWait::Until([&] { return !framework->IsLive(); }, 10000);

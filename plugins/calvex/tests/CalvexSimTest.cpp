@@ -6,6 +6,10 @@
 #include "CCalvexGlobals.h"
 #include "CCalvexTool.h"
 #include "CalvexPlugin.h"
+#include "IBandManager.h"
+#include "IScanner.h"
+#include "ITunable.h"
+#include "InterfaceIds.h"
 #include "Framework.h"
 #include "LogCapture.h"
 #include "PluginShutdown.h"
@@ -252,4 +256,56 @@ TEST_F(CalvexSim, AssignedDeviceIdsReachTheReceivers)
         }));
         EXPECT_EQ(m_sim.ClientId(device.first), device.second);
     }
+}
+
+TEST_F(CalvexSim, ASinglePassScanFindsTheOtherReceiversCarrier)
+{
+    // Receiver 2 transmits on channel 3 of group "01" of band A (471.150 MHz).
+    Start({QStringLiteral("{\"model\": \"KT7D\", \"hardwareId\": 1, \"band\": \"A\", \"version\": \"1.147\", "
+                          "\"scanMsPerPoint\": 1, \"channels\": [{}, {}]}"),
+           Receiver(2, QStringLiteral("KT7S"), QStringLiteral("A"), QStringLiteral("{\"FREQUENCY\": \"471150\"}"))});
+    m_pFramework->SetMode(true);
+    ASSERT_TRUE(TestWait::Until([this] { return ReadyAndAttached(2); }));
+    CCalvexTool* tool = ToolOf(1);
+    ASSERT_NE(tool, nullptr);
+    // The first inquiry finds the scanner free.
+    ASSERT_TRUE(TestWait::Until([tool] {
+        QMutexLocker locker(tool->GetMutex());
+        const CCalvexScanState* state = tool->FindScanState(0);
+        return state && state->hostState == CCalvexScanState::HostIdle;
+    }));
+
+    auto* scanner = dynamic_cast<IScanner*>(tool->Connect(nullptr, IID_IScanner, QStringLiteral("0")));
+    ASSERT_NE(scanner, nullptr);
+    IBandManager* plan = scanner->GetBandManager();
+    ASSERT_NE(plan, nullptr);
+    const int band = plan->FindBand(QStringLiteral("A"));
+    const int group = plan->FindGroupByCode(band, 1);
+    ASSERT_EQ(scanner->SetBandScan(band, group, 0, -1, -1), 0);
+    scanner->SetSchedule(CTimeStamp(), CTimeStamp(), true);
+    ASSERT_TRUE(scanner->StartScan());
+    ASSERT_TRUE(TestWait::Until([scanner] { return !scanner->IsScanBusy() && scanner->HasScanData(); }, 20000));
+
+    const QVector<float> levels = scanner->GetScanLevels(0);
+    ASSERT_EQ(levels.size(), plan->GetChannelCount(band, group));
+    for (int i = 0; i < levels.size(); ++i) {
+        const int kHz = int(plan->GetFrequency(band, group, i) * 1000 + 0.5);
+        if (kHz == 471150)
+            EXPECT_GT(levels.at(i), -65.0f) << kHz;
+        else
+            EXPECT_LT(levels.at(i), -85.0f) << kHz;
+    }
+    const QStringList lines = LinesOf(1);
+    EXPECT_FALSE(lines.filter(QStringLiteral("SCAN RESERVE 1 ZVT4:")).isEmpty());
+    EXPECT_FALSE(lines.filter(QStringLiteral("SCAN LIST 1 16 ")).isEmpty());
+    EXPECT_FALSE(lines.filter(QStringLiteral("SCAN RELEASE 1")).isEmpty());
+    --plan->m_nRefCount;
+
+    // Tuning through the tunable reaches the receiver and comes back reported.
+    auto* tuner = dynamic_cast<ITunable*>(tool->Connect(nullptr, IID_ITunable, QStringLiteral("1")));
+    ASSERT_NE(tuner, nullptr);
+    tuner->Tune(480200, QString(), QString());
+    EXPECT_TRUE(TestWait::Until([this, tool] { return Reported(tool, "FREQUENCY", 1) == QLatin1String("480200"); }));
+    --tuner->m_nRefCount;
+    --scanner->m_nRefCount;
 }
