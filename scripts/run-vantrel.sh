@@ -17,6 +17,10 @@ if [ "$demo" = 1 ]; then
   # The simulated device-network daemon Vantrel starts when it goes live.
   export ZARVO_SIM_RAVIK_CONFIG="${ZARVO_SIM_RAVIK_CONFIG:-$root/sim/demo/ravik.json}"
   export ZARVO_SIM_SERIAL="${ZARVO_SIM_SERIAL:-$root/sim/demo/serial.json}"
+  # The WiNRADiO stub libraries and their world (one WR-1000, one G3).
+  export ZARVO_WRAPI_LIBRARY="${ZARVO_WRAPI_LIBRARY:-$root/build/bin/sim/libwrapi32.so}"
+  export ZARVO_WRG3_LIBRARY="${ZARVO_WRG3_LIBRARY:-$root/build/bin/sim/libwrg305api.so}"
+  export ZARVO_SIM_WINRADIO="${ZARVO_SIM_WINRADIO:-$root/sim/demo/winradio.json}"
 fi
 "$root/scripts/setup.sh" "$root/build"
 exec "$root/build/bin/Vantrel" ${args[@]+"${args[@]}"}

@@ -19,6 +19,7 @@ WHITE = (255, 255, 255, 255)
 RED = (204, 0, 0, 255)
 YELLOW = (230, 176, 0, 255)
 BLUE = (0, 96, 192, 255)
+GREY = (112, 112, 112, 255)
 
 
 def dot(x, y):
@@ -37,6 +38,10 @@ def asterisk(x, y):
     return dx == 0 or dy == 0 or (abs(dx) == abs(dy) and abs(dx) <= 2)
 
 
+def circle(x, y):
+    return 5 <= (x - CENTRE) ** 2 + (y - CENTRE) ** 2 <= 10
+
+
 def diamond(x, y):
     return abs(x - CENTRE) + abs(y - CENTRE) == 3
 
@@ -44,6 +49,7 @@ def diamond(x, y):
 # name: (colour, symbol); each gives alert_<name>_positive.png and _negative.png.
 ALERTS = {
     "debug": (BLUE, diamond),
+    "circle": (GREY, circle),
     "red_dot": (RED, dot),
     "red_bang": (RED, bang),
     "red_asterisk": (RED, asterisk),

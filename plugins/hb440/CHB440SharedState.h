@@ -1,10 +1,14 @@
 #pragma once
 
+#include "CAlertFilterMap.h"
 #include "CTimeStamp.h"
 
 #include <QList>
 
+class CHB440Prototype;
+class CHB440Tool;
 class IZarvoComponent;
+class IZarvoFramework;
 
 // The hub plug-in's process-wide state: what every hub engine, receiver
 // record and hub tool shares. GUI thread only.
@@ -29,6 +33,26 @@ public:
     int m_nInquiryCursor = 0;
     // When some hub tool last sent an inquiry.
     CTimeStamp m_lastInquiry;
+
+    // Some component offered a serial-link connection at the last switch to live mode.
+    bool m_bLinkPresent = false;
+    // What the hub tools show per receiver in the Device Manager.
+    bool m_bShowDevice = true;
+    bool m_bShowGroup = true;
+    bool m_bShowFrequency = true;
+    bool m_bShowAudio = true;
+    bool m_bShowRf = true;
+    bool m_bShowBattery = true;
+    // Sort keys of the W6 rows: 0 name, 1 hardware id, 2 band/group/channel,
+    // 3 frequency, 4 off (user order).
+    int m_nSortOrder = 0;
+    // Every hub tool, in creation order.
+    QList<CHB440Tool*> m_hubTools;
+    // Off flag and threshold per W6 alert type.
+    CAlertFilterMap m_alertFilterMap;
+    IZarvoFramework* m_pFramework = nullptr;
+    // The prototype, to refresh its menu actions from anywhere; null until built.
+    CHB440Prototype* m_pPrototype = nullptr;
 
 private:
     CHB440SharedState();

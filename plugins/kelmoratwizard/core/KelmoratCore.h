@@ -90,6 +90,7 @@ public:
 
     KelmoratChannel singleChannelResult() const { return m_singleChannelResult; }
     QVector<KelmoratGroupResult> groupResults() const { return m_groupResults; }
+    void setGroupResults(const QVector<KelmoratGroupResult>& groups) { m_groupResults = groups; }
 
     // The scanner table, sorted by series, band and group index; the pages
     // work on it in place. Records of removed components hold null scanners.

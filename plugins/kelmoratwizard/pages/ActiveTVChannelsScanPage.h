@@ -2,10 +2,15 @@
 
 #include "KitWizardPage.h"
 
-class KelmoratCore;
+#include <QColor>
+#include <QList>
 
-// Page 6: the active TV channels the scan found, confirmed by the user. The
-// wizard chooses the page after it.
+class KelmoratCore;
+class QTableWidget;
+
+// Page 6: the TV channels the scan found, with their modulation and signal
+// strength; clearing a channel's box says it is not really TV. The wizard
+// chooses the page after it.
 class ActiveTVChannelsScanPage : public KitWizardPage
 {
     Q_OBJECT
@@ -15,7 +20,10 @@ public:
 
 protected:
     void pageEntry() override;
+    void leavingForward() override;
 
 private:
+    QTableWidget* m_pTable;
     KelmoratCore* m_pCore;
+    QList<QColor> m_meterColours;
 };

@@ -187,7 +187,8 @@ TEST_F(CoordinationWizard, BackFromTheTVPageSkipsTheScanPage)
     ASSERT_EQ(wizard->currentId(), KelmoratPageId::ScannerSelection);
     ClickNext();
     ASSERT_EQ(wizard->currentId(), KelmoratPageId::ScanProgress);
-    ClickNext();
+    // The scan page never enables Next; the wizard moves on by itself.
+    wizard->next();
     ASSERT_EQ(wizard->currentId(), KelmoratPageId::ActiveTVChannelsScan);
 
     ClickBack();

@@ -1,0 +1,18 @@
+#include "ZarvoModalDialog.h"
+
+#include "ZarvoPrompt.h"
+
+ZarvoModalDialog::ZarvoModalDialog(QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+{
+}
+
+int ZarvoModalDialog::DoModal()
+{
+    InitDialog();
+    return ZarvoPrompt::Instance().ExecDialog(this);
+}
+
+void ZarvoModalDialog::InitDialog()
+{
+}

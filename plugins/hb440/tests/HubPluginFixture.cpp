@@ -1,0 +1,93 @@
+#include "HubPluginFixture.h"
+
+#include "InterfaceIds.h"
+
+QList<CConnectionCandidate> FakeLinkClient::GetConnectionCandidates(GUID iid, int kind)
+{
+    if (kind != 2 || iid != IID_IZarvoLinkDevice)
+        return {};
+    CConnectionCandidate candidate;
+    candidate.m_strName = GetName();
+    candidate.m_pComponent = GetComponentInterface();
+    return {candidate};
+}
+
+IZarvoInterface* FakeLinkClient::ConnectTo(IZarvoComponent* provider, GUID iid, const QString& hint)
+{
+    auto* device = dynamic_cast<IZarvoLinkDevice*>(provider->Connect(GetComponentInterface(), iid, hint));
+    if (device)
+        m_devices.append(device);
+    return device;
+}
+
+HubPluginTest::HubPluginTest()
+{
+    Shared().Reset();
+    m_plan.m_nFamily = 1;
+    m_plan.AddBand(QStringLiteral("A"));
+    m_plan.AddGroup(0, QStringLiteral("01"), {470.1, 470.5});
+    m_plan.AddBand(QStringLiteral("L1"));
+    m_plan.AddGroup(1, QStringLiteral("G2"), {470.1, 470.5, 471.0, 471.6, 472.05, 472.6, 473.25, 475.0},
+                    {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                     QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")});
+    m_plan.AddBand(QStringLiteral("M1"));
+    m_plan.AddGroup(2, QStringLiteral("01"), {518.2, 519.0});
+    m_pPlans = new FakeTool;
+    m_pPlans->Provide(IID_IBandManager, &m_plan);
+    m_framework.AddComponent(m_pPlans->GetComponentInterface());
+    m_pPrototype = new CHB440Prototype;
+    m_framework.AddComponent(m_pPrototype->GetComponentInterface());
+    EXPECT_TRUE(m_pPrototype->Start());
+    m_framework.m_createTool = [this](GUID classId, const QString& name, int) -> IZarvoComponent* {
+        m_createdNames.append(name);
+        return classId == CLSID_HB440Tool ? (new CHB440Tool)->GetComponentInterface() : nullptr;
+    };
+}
+
+HubPluginTest::~HubPluginTest()
+{
+    const QList<IZarvoComponent*> components = m_framework.m_components;
+    for (auto it = components.rbegin(); it != components.rend(); ++it)
+        m_framework.RemoveComponent(*it);
+    Shared().Reset();
+}
+
+FakeLinkClient* HubPluginTest::AddLink(const QString& port)
+{
+    auto* link = new FakeLinkClient;
+    link->SetName(port);
+    m_framework.AddComponent(link->GetComponentInterface());
+    return link;
+}
+
+CHB440Tool* HubPluginTest::AddHub(const QString& name, FakeLinkClient* link)
+{
+    IZarvoComponent* component = m_framework.CreateComponent(CLSID_HB440Tool, name, 0);
+    if (!component)
+        return nullptr;
+    if (link)
+        link->ConnectTo(component, IID_IZarvoLinkDevice, QString());
+    return dynamic_cast<CHB440Tool*>(component->GetWidget());
+}
+
+void HubPluginTest::LiveLongAgo()
+{
+    m_framework.SetMode(true);
+    Shared().m_bLinkPresent = true;
+    m_clock.AdvanceMs(60000);
+}
+
+void HubPluginTest::LearnReceiver(CHB440Tool* hub, const InquiryFields& fields, int battery)
+{
+    hub->GetEngine()->SetReceiverInUse(fields.channel, true);
+    ReportValue(hub, fields.channel, 5, battery);
+    ASSERT_EQ(hub->GetEngine()->ProcessReply(InquiryReply(fields)), CHB440Data::InquiryAccepted);
+}
+
+void HubPluginTest::ReportValue(CHB440Tool* hub, int channel, int command, int value)
+{
+    const QByteArray report =
+        Bytes({0xF0, 0x00, 0x01, 0x00, 0x10 + hub->GetEngine()->GetAddress(), 0x04, 0x10 | command}) +
+        MaskOf(channel) + Bytes({value, 0xF7});
+    ASSERT_EQ(hub->GetEngine()->ProcessReply(report), command);
+}

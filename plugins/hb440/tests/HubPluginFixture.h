@@ -1,0 +1,59 @@
+#pragma once
+
+#include "CHB440Data.h"
+#include "CHB440Prototype.h"
+#include "CHB440SharedState.h"
+#include "CHB440Tool.h"
+#include "FakeBandManager.h"
+#include "FakeClock.h"
+#include "FakeComponents.h"
+#include "FakeFramework.h"
+#include "HB440Ids.h"
+#include "HubTestSupport.h"
+#include "LogCapture.h"
+#include "ScriptedPrompt.h"
+
+#include <gtest/gtest.h>
+
+// A serial-link tool as the hub plug-in sees it: one connection candidate
+// named like its port, and the link devices it connected to.
+class FakeLinkClient : public FakeTool
+{
+public:
+    QList<CConnectionCandidate> GetConnectionCandidates(GUID iid, int kind) override;
+    IZarvoInterface* ConnectTo(IZarvoComponent* provider, GUID iid, const QString& hint) override;
+    void DetachComponent(IZarvoComponent* component) override { m_detached.append(component); }
+
+    QList<IZarvoLinkDevice*> m_devices;
+    QList<IZarvoComponent*> m_detached;
+};
+
+// The hub prototype started in a fake framework with a W6 band plan of
+// family 1 (band 0 "A", band 1 "L1", band 2 "M1"), on a fake clock, with
+// scripted prompts and a captured log. Hub tools come from the framework.
+class HubPluginTest : public ::testing::Test
+{
+protected:
+    HubPluginTest();
+    ~HubPluginTest() override;
+
+    FakeLinkClient* AddLink(const QString& port);
+    CHB440Tool* AddHub(const QString& name, FakeLinkClient* link = nullptr);
+    // Live mode that began long ago (grace over), with a serial link offered.
+    void LiveLongAgo();
+    // A receiver on channel that reports (battery level) and is in use with
+    // the inquiry's settings.
+    void LearnReceiver(CHB440Tool* hub, const InquiryFields& fields, int battery = 9);
+    // A parameter report of hub 0 for one channel.
+    void ReportValue(CHB440Tool* hub, int channel, int command, int value);
+    CHB440SharedState& Shared() { return CHB440SharedState::Instance(); }
+
+    FakeClock m_clock;
+    LogCapture m_log;
+    ScriptedPrompt m_prompt;
+    FakeBandManager m_plan;
+    FakeFramework m_framework;
+    FakeTool* m_pPlans = nullptr;
+    CHB440Prototype* m_pPrototype = nullptr;
+    QStringList m_createdNames;
+};

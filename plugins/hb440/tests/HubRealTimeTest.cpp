@@ -1,0 +1,255 @@
+// The serial tool, the hub prototype and hub tools in a real framework on the
+// stand-in serial library's simulated hubs, in real time. Every wait is
+// bounded by TestWait::LimitMs().
+#include "CHB440Data.h"
+#include "CHB440SharedState.h"
+#include "CHB440Tool.h"
+#include "HB440Ids.h"
+
+#include "BandManagerStart.h"
+#include "Framework.h"
+#include "IBandManager.h"
+#include "IAlertSource.h"
+#include "IScanner.h"
+#include "ITunable.h"
+#include "InterfaceIds.h"
+#include "LogCapture.h"
+#include "ScriptedPrompt.h"
+#include "SimSerialControl.h"
+#include "TestWait.h"
+#include "W6Data.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPluginLoader>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtPlugin>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+Q_IMPORT_PLUGIN(SerialZarvoLinkPlugin)
+Q_IMPORT_PLUGIN(HB440Plugin)
+
+namespace
+{
+// The serial link's tool class (its plug-in's headers are its own).
+constexpr GUID CLSID_SerialZarvoLinkTool = {0x57AA4642, 0x5E6C, 0x4D80, {0xB9, 0x22, 0x8E, 0x73, 0xEF, 0xDB, 0x34, 0x17}};
+const QString StubPath = QStringLiteral(ZARVO_BIN_DIR "/libZvQtserialLink.so");
+
+// One port SIM1 with the hubs; portItems are more items of the port's entry.
+QByteArray HubWorld(const QString& hubs, const QString& portItems = QString())
+{
+    return QStringLiteral(R"({"ports": [{"name": "SIM1", "device": "hub", "bandDirectory": "%1",
+        "spectrum": {"noiseFloor": -104, "carriers": [{"mhz": 470.1, "dB": -52}, {"mhz": 471.0, "dB": -63}]},
+        "hubs": [%2]%3}]})")
+        .arg(ShippedDataDir(QStringLiteral("Bands")), hubs, portItems)
+        .toUtf8();
+}
+
+const QString TwoReceivers = QStringLiteral(R"({"channel": 0, "name": "VOX1", "band": "L1", "groupCode": 0, "channelCode": 0, "rfA": 50},
+                                               {"channel": 1, "name": "VOX2", "band": "L1", "groupCode": 0, "channelCode": 5})");
+
+class HubRealTime : public ::testing::Test
+{
+protected:
+    HubRealTime()
+        : m_control(StubPath, m_dir.filePath(QStringLiteral("world.json")))
+    {
+        CHB440SharedState::Instance().Reset();
+        QSettings settings;
+        settings.setValue(QStringLiteral("Band Directory"), ShippedDataDir(QStringLiteral("Bands")));
+        settings.setValue(QStringLiteral("Show Connection Dialog"), false);
+    }
+
+    ~HubRealTime() override
+    {
+        m_framework.reset();
+        QSettings().remove(QStringLiteral("Band Directory"));
+        QSettings().remove(QStringLiteral("Show Connection Dialog"));
+        CHB440SharedState::Instance().Reset();
+    }
+
+    // The framework with the W6 band plan, the serial link and the hub
+    // plug-in, a serial tool on SIM1 (or port), in live mode.
+    void StartLive(const QByteArray& world, const QString& port = QStringLiteral("SIM1"))
+    {
+        ASSERT_TRUE(m_control.IsLoaded()) << m_control.ErrorString().toStdString();
+        m_control.WriteWorld(world);
+        QObjectList plugins;
+        for (QObject* instance : QPluginLoader::staticInstances()) {
+            const QLatin1String name(instance->metaObject()->className());
+            if (name == QLatin1String("BandManagerHB440Plugin") || name == QLatin1String("SerialZarvoLinkPlugin") ||
+                name == QLatin1String("HB440Plugin"))
+                plugins.append(instance);
+        }
+        ASSERT_EQ(plugins.size(), 3);
+        m_framework = std::make_unique<Framework>();
+        m_framework->SetPluginSource([plugins] { return plugins; });
+        m_framework->LoadPlugins();
+        ASSERT_NE(m_framework->CreateComponent(CLSID_SerialZarvoLinkTool, port, 0), nullptr);
+        m_framework->SetMode(true);
+    }
+
+    // Master passes with real time between them until the condition holds.
+    bool RunUntil(const std::function<bool()>& condition)
+    {
+        return TestWait::Until([&] {
+            QMetaObject::invokeMethod(m_framework.get(), "slotMasterTimerTimeout", Qt::DirectConnection);
+            return condition();
+        });
+    }
+
+    CHB440Tool* Hub(const QString& name)
+    {
+        IZarvoComponent* component = m_framework->FindComponent(CLSID_HB440Tool, name, false);
+        return component ? dynamic_cast<CHB440Tool*>(component->GetWidget()) : nullptr;
+    }
+
+    bool Online(const QString& hub, int channel, const QString& name)
+    {
+        CHB440Tool* tool = Hub(hub);
+        return tool && tool->GetEngine()->IsReceiverOnline(channel) &&
+               tool->GetEngine()->GetReceiverName(channel) == name;
+    }
+
+    QJsonObject SimReceiver(int address, int channel)
+    {
+        const QJsonArray hubs = m_control.PortState(QStringLiteral("SIM1"))
+                                    .value(QStringLiteral("device")).toObject()
+                                    .value(QStringLiteral("hubs")).toArray();
+        for (const QJsonValue& hub : hubs) {
+            if (hub.toObject().value(QStringLiteral("address")).toInt() != address)
+                continue;
+            for (const QJsonValue& receiver : hub.toObject().value(QStringLiteral("receivers")).toArray())
+                if (receiver.toObject().value(QStringLiteral("channel")).toInt() == channel)
+                    return receiver.toObject();
+        }
+        return {};
+    }
+
+    QStringList Alerts(IZarvoComponent* component)
+    {
+        QStringList texts;
+        if (auto* source = dynamic_cast<IAlertSource*>(component->GetInterface(IID_IAlertSource)))
+            for (const CAlertInfo& alert : source->GetAlerts())
+                texts.append(alert.m_strText);
+        return texts;
+    }
+
+    QTemporaryDir m_dir;
+    SimSerialControl m_control;
+    ScriptedPrompt m_prompt;
+    LogCapture m_log;
+    std::unique_ptr<Framework> m_framework;
+};
+}
+
+TEST_F(HubRealTime, DiscoveredHubShowsItsReceiversByName)
+{
+    StartLive(HubWorld(QStringLiteral(R"({"address": 2, "receivers": [%1]})").arg(TwoReceivers)));
+    ASSERT_TRUE(RunUntil([&] { return Online("2", 0, "VOX1") && Online("2", 1, "VOX2"); }));
+    EXPECT_EQ(m_framework->GetComponents(CLSID_HB440Tool, 3).size(), 1);
+    CHB440Tool* hub = Hub(QStringLiteral("2"));
+    EXPECT_EQ(hub->GetHardwareId(0), QStringLiteral("SIM1-2-A1"));
+    EXPECT_EQ(hub->GetChannelInfo(1).m_strBandName, QStringLiteral("L1"));
+}
+
+TEST_F(HubRealTime, TwoHubsGiveTwoTools)
+{
+    StartLive(HubWorld(QStringLiteral(R"({"address": 0, "receivers": [%1]}, {"address": 2, "receivers": [{"channel": 8, "name": "SPARE", "band": "L1"}]})")
+                           .arg(TwoReceivers)));
+    ASSERT_TRUE(RunUntil([&] { return Online("0", 0, "VOX1") && Online("2", 8, "SPARE"); }));
+    EXPECT_EQ(m_framework->GetComponents(CLSID_HB440Tool, 3).size(), 2);
+}
+
+TEST_F(HubRealTime, LoopbackRaisesNoHubOnConnection)
+{
+    StartLive(R"({"ports": [{"name": "SIM1", "device": "loopback"}]})");
+    IZarvoComponent* prototype = m_framework->GetComponents(CLSID_HB440Prototype, 3).value(0);
+    ASSERT_NE(prototype, nullptr);
+    EXPECT_TRUE(RunUntil([&] { return Alerts(prototype).contains(QStringLiteral("No HB440/HB220 on connection")); }));
+    EXPECT_TRUE(m_framework->GetComponents(CLSID_HB440Tool, 3).isEmpty());
+}
+
+TEST_F(HubRealTime, ProgrammingAndTuningReachTheSimulatedReceiver)
+{
+    StartLive(HubWorld(QStringLiteral(R"({"address": 0, "receivers": [%1]})").arg(TwoReceivers)));
+    ASSERT_TRUE(RunUntil([&] { return Online("0", 0, "VOX1") && Online("0", 1, "VOX2"); }));
+    CHB440Tool* hub = Hub(QStringLiteral("0"));
+    CHB440Data* engine = hub->GetEngine();
+    ASSERT_TRUE(RunUntil([&] { return !engine->IsInStartupGrace() && !engine->IsTransferBusy(); }) ||
+                !engine->IsTransferBusy());
+    engine->ProgramReceiver(1, engine->GetBandCode(1), 0, 3, engine->GetSquelch(1), true, QStringLiteral("NEW2"));
+    EXPECT_TRUE(RunUntil([&] {
+        const QJsonObject sim = SimReceiver(0, 1);
+        return sim.value(QStringLiteral("name")).toString() == QStringLiteral("NEW2    ") &&
+               sim.value(QStringLiteral("channelCode")).toInt() == 3;
+    })) << QJsonDocument(SimReceiver(0, 1)).toJson().toStdString();
+
+    auto* tunable = dynamic_cast<ITunable*>(hub->GetComponentInterface()->Connect(nullptr, IID_ITunable, "0"));
+    ASSERT_NE(tunable, nullptr);
+    QString group;
+    QString channel;
+    tunable->GetGroupChannel(&group, &channel);
+    const QStringList numbers = engine->GetBandManager()->GetChannelNumbers(engine->GetBandCode(0), 0);
+    ASSERT_GE(numbers.size(), 3);
+    tunable->Tune(0, group, numbers.at(2));
+    EXPECT_TRUE(RunUntil([&] { return SimReceiver(0, 0).value(QStringLiteral("channelCode")).toInt() ==
+                                      engine->GetBandManager()->GetChannelCode(engine->GetBandCode(0), 0, 2); }))
+        << QJsonDocument(SimReceiver(0, 0)).toJson().toStdString();
+}
+
+TEST_F(HubRealTime, CutCableMakesReceiversNotRespondingUntilRepaired)
+{
+    StartLive(HubWorld(QStringLiteral(R"({"address": 0, "receivers": [%1]})").arg(TwoReceivers)));
+    ASSERT_TRUE(RunUntil([&] { return Online("0", 0, "VOX1") && Online("0", 1, "VOX2"); }));
+    CHB440Tool* hub = Hub(QStringLiteral("0"));
+    ASSERT_TRUE(RunUntil([&] { return !hub->GetEngine()->IsInStartupGrace(); }));
+    ASSERT_TRUE(m_control.SetCut(QStringLiteral("SIM1"), true));
+    EXPECT_TRUE(RunUntil([&] {
+        const QStringList alerts = Alerts(hub->GetComponentInterface());
+        return alerts.contains(QStringLiteral("VOX1: Not responding")) &&
+               alerts.contains(QStringLiteral("VOX2: Not responding"));
+    })) << Alerts(hub->GetComponentInterface()).join('|').toStdString();
+    ASSERT_TRUE(m_control.SetCut(QStringLiteral("SIM1"), false));
+    EXPECT_TRUE(RunUntil([&] { return Online("0", 0, "VOX1") && Online("0", 1, "VOX2"); }));
+}
+
+TEST_F(HubRealTime, RecordingChannelFillsItsHistory)
+{
+    StartLive(HubWorld(QStringLiteral(R"({"address": 0, "receivers": [%1]})").arg(TwoReceivers)));
+    ASSERT_TRUE(RunUntil([&] { return Online("0", 0, "VOX1"); }));
+    CHB440Tool* hub = Hub(QStringLiteral("0"));
+    auto* history = dynamic_cast<IHistorySource*>(hub->GetComponentInterface()->Connect(nullptr, IID_IHistorySource, "0"));
+    ASSERT_NE(history, nullptr);
+    history->StartRecording();
+    const int before = history->GetChangeCount();
+    QVector<qint64> times;
+    QVector<float> values;
+    QString label;
+    EXPECT_TRUE(RunUntil([&] {
+        history->GetSamples(0, 0, 0, 0, &times, &values, &label);
+        return history->GetChangeCount() != before && times.size() >= 2;
+    }));
+    ASSERT_FALSE(values.isEmpty());
+    EXPECT_NEAR(values.last(), 50 * 1.22 - 120.5, 1.22);
+}
+
+TEST_F(HubRealTime, UnacknowledgedProgrammingTimesOutRetriesAndFails)
+{
+    // A hub that never acknowledges a file dump.
+    StartLive(HubWorld(QStringLiteral(R"({"address": 0, "receivers": [%1]})").arg(TwoReceivers),
+                       QStringLiteral(R"(, "faults": {"handshake": "none"})")));
+    ASSERT_TRUE(RunUntil([&] { return Online("0", 0, "VOX1"); }));
+    CHB440Tool* hub = Hub(QStringLiteral("0"));
+    CHB440Data* engine = hub->GetEngine();
+    ASSERT_TRUE(RunUntil([&] { return !engine->IsInStartupGrace(); }));
+    engine->ProgramReceiver(0, engine->GetBandCode(0), 0, 2, engine->GetSquelch(0), false, QStringLiteral("VOX1"));
+    EXPECT_TRUE(RunUntil([&] {
+        return m_log.Lines().filter(QStringLiteral("Timeout on MIDI file transfer.")).size() >= 2 &&
+               Alerts(hub->GetComponentInterface()).contains(QStringLiteral("VOX1: Failed to program"));
+    })) << Alerts(hub->GetComponentInterface()).join('|').toStdString();
+}

@@ -1,0 +1,699 @@
+#include "CHistoryGraphTool.h"
+
+#include "CAnnotationDlg.h"
+#include "CGenericGraphCtrl.h"
+#include "CGraphBarWidget.h"
+#include "CTimeStamp.h"
+#include "CTunableListBox.h"
+#include "IZarvoFramework.h"
+#include "InterfaceIds.h"
+#include "SourceTraceStyle.h"
+#include "ZarvoPrompt.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const char* const ComponentFormat = "x-zarvo/x-component";
+const char* const HintFormat = "x-zarvo/x-component-hint";
+constexpr qint64 TicksPerSecond = 10000000;
+const QColor MarkerFill(177, 200, 244);
+const QColor MarkerLine(93, 142, 234);
+
+qint64 StartTicks(const QDateTime& dateTime)
+{
+    CTimeStamp stamp;
+    stamp.FromDateTime(dateTime);
+    return stamp.GetTicks();
+}
+}
+
+CHistoryGraphTool::CHistoryGraphTool()
+{
+    m_description.m_strDisplayName = QStringLiteral("RF History Plot");
+    m_description.m_strBuildDate = QStringLiteral("Dec  3 2007");
+    m_description.m_version[0] = 5;
+    m_description.m_version[1] = 0;
+    m_description.m_classId = CLSID_HistoryGraphTool;
+    m_description.m_nSizeHintWidth = m_description.m_nMinWidth = 750;
+    m_description.m_nSizeHintHeight = m_description.m_nMinHeight = 385;
+    m_description.m_nMaxWidth = m_description.m_nMaxHeight = 2000;
+    const quint8 flags[CComponentDescription::WindowFlagCount] = {0, 1, 1, 0, 1, 1, 0};
+    std::copy(std::begin(flags), std::end(flags), m_description.m_windowFlags);
+    m_description.m_placement[0] = 1;
+    m_description.m_placement[1] = 28;
+    m_description.m_placement[2] = 0;
+    m_description.m_nSortOrder = 1100;
+    m_description.m_nHelpTopic = HelpTopic;
+    m_acceptedInterfaces.insert(IID_IHistorySource, nullptr);
+}
+
+CHistoryGraphTool::~CHistoryGraphTool()
+{
+    if (m_bCombined)
+        for (IHistorySource* member : m_combined.GetSources())
+            m_combined.RemoveSource(member);
+}
+
+bool CHistoryGraphTool::Initialize(const QString&)
+{
+    init();
+    return true;
+}
+
+void CHistoryGraphTool::Shutdown()
+{
+    if (m_pFramework)
+        m_pFramework->SetTimerClient(GetComponentInterface(), 0, 1);
+}
+
+void CHistoryGraphTool::init()
+{
+    setAcceptDrops(true);
+    m_graph.SetAxisMode(GenericGraph::TimeAxis);
+    m_graph.SetFrequencyLabelMode(1);
+    m_graph.SetAutoScroll(true);
+    m_graph.SetTitle(tr("RF History Plot"));
+    m_graph.SetXAxisLabel(tr("Time"));
+    m_graph.SetYAxisLabel(tr("RF Level"));
+    setObjectName(QStringLiteral("dockContents"));
+
+    m_pGraphCtrl = new CGenericGraphCtrl(this);
+    m_pGraphCtrl->setObjectName(QStringLiteral("CHistoryGraphTool::m_wndGraphCtrl"));
+    m_pGraphCtrl->SetGraph(&m_graph);
+    connect(m_pGraphCtrl, &CGenericGraphCtrl::editMarker, this, &CHistoryGraphTool::slotEditMarker);
+    connect(m_pGraphCtrl, &CGenericGraphCtrl::deleteMarker, this, &CHistoryGraphTool::slotDeleteMarker);
+    connect(m_pGraphCtrl, &CGenericGraphCtrl::moveMarker, this, &CHistoryGraphTool::slotMoveMarker);
+    m_markerHandle = QPixmap(QStringLiteral(":/Images/Resources/marker_handle.png"));
+    m_pGraphCtrl->SetMarkerHandle(m_markerHandle, this);
+
+    m_pListLabel = new QLabel(tr("Show on Graph:"), this);
+    m_pList = new CTunableListBox(this);
+    m_pList->setObjectName(QStringLiteral("CHistoryGraphTool::m_wndListTunables"));
+    m_pList->setMaximumHeight(180);
+    connect(m_pList, &CTunableListBox::selectionChanged, this, &CHistoryGraphTool::slotSelectionChanged);
+
+    m_pBar = new CGraphBarWidget(this, m_pFramework, m_pList, m_pGraphCtrl);
+    connect(m_pBar, &CGraphBarWidget::updateGraph, this, &CHistoryGraphTool::slotUpdateGraph);
+    connect(m_pBar, &CGraphBarWidget::showListToggled, m_pList, &QWidget::setVisible);
+    connect(m_pBar, &CGraphBarWidget::showListToggled, m_pListLabel, &QWidget::setVisible);
+    connect(m_pBar, &CGraphBarWidget::markGraph, this, &CHistoryGraphTool::slotMarkGraph);
+    connect(m_pBar, &CGraphBarWidget::sourceChanged, this, &CHistoryGraphTool::slotSourceChanged);
+    connect(m_pBar, &CGraphBarWidget::print, this, &CHistoryGraphTool::slotPrint);
+    connect(m_pBar, &CGraphBarWidget::zoom, this, &CHistoryGraphTool::slotZoom);
+
+    auto* listBox = new QVBoxLayout;
+    listBox->addWidget(m_pListLabel);
+    listBox->addWidget(m_pList);
+    auto* row = new QHBoxLayout;
+    row->addLayout(listBox);
+    row->addWidget(m_pGraphCtrl, 2);
+    auto* top = new QVBoxLayout(this);
+    top->setObjectName(QStringLiteral("CHistoryGraphTool::toplevel"));
+    top->addWidget(m_pBar);
+    top->addLayout(row);
+
+    m_combined.SetOwner(GetComponentInterface());
+    m_nTimerInterval = QSettings().value(QStringLiteral("History Graph Timer Interval"), 1000).toInt();
+    UpdateSourceList();
+
+    // A source selected in the Device Manager wins; else the first by name.
+    const CConnectionCandidate* chosen = nullptr;
+    for (const CConnectionCandidate& candidate : m_candidates) {
+        IHistorySource* source = ConnectSource(candidate.m_pComponent, candidate.m_strHint);
+        if (!source)
+            continue;
+        const bool selected = source->IsSelected();
+        Release(source);
+        if (selected) {
+            chosen = &candidate;
+            break;
+        }
+        if (!chosen || candidate.m_strName < chosen->m_strName)
+            chosen = &candidate;
+    }
+    if (chosen) {
+        if (IHistorySource* source = ConnectSource(chosen->m_pComponent, chosen->m_strHint)) {
+            m_pCurrent = source;
+            m_pBar->SetSource(source);
+            SetCurrentRow(m_pList->IndexOf(chosen->m_strHint, chosen->m_pComponent));
+            Release(source);
+        }
+        RebuildTraceStyles();
+    }
+    UpdateGraph(true);
+    if (m_pFramework)
+        m_pFramework->SetTimerClient(GetComponentInterface(), m_nTimerInterval, 1);
+}
+
+IHistorySource* CHistoryGraphTool::ConnectSource(IZarvoComponent* component, const QString& hint)
+{
+    if (!component)
+        return nullptr;
+    IZarvoInterface* object = component->Connect(GetComponentInterface(), IID_IHistorySource, hint);
+    auto* source = dynamic_cast<IHistorySource*>(object);
+    if (object && !source)
+        --object->m_nRefCount;
+    return source;
+}
+
+void CHistoryGraphTool::Release(IHistorySource* source)
+{
+    if (source)
+        --source->m_nRefCount;
+}
+
+void CHistoryGraphTool::SetCurrentRow(int row)
+{
+    const QSignalBlocker blocker(m_pList);
+    m_pList->setCurrentRow(row);
+}
+
+void CHistoryGraphTool::TimerTick()
+{
+    m_pBar->Refresh();
+    UpdateSourceList();
+    UpdateGraph(false);
+}
+
+void CHistoryGraphTool::SetMode(bool live)
+{
+    if (!live)
+        m_combined.StopRecording();
+}
+
+void CHistoryGraphTool::ComponentChanged(IZarvoComponent* component)
+{
+    if (m_pCurrent && m_pBar && m_pCurrent->GetComponent() == component)
+        m_pBar->Refresh();
+}
+
+void CHistoryGraphTool::ComponentRemoved(IZarvoComponent* component)
+{
+    for (IHistorySource* member : m_combined.GetSources())
+        if (member->GetComponent() == component)
+            m_combined.RemoveSource(member);
+    if (!m_pBar)
+        return;
+    m_pBar->DropComponent(component);
+    // The plotted source goes with its component even when the bar held another.
+    if (!m_bCombined && m_pCurrent && m_pCurrent->GetComponent() == component)
+        m_pCurrent = nullptr;
+    UpdateSourceList();
+}
+
+void CHistoryGraphTool::InterfaceReleased(IZarvoInterface* iface)
+{
+    if (m_bCombined)
+        for (IHistorySource* member : m_combined.GetSources())
+            m_combined.RemoveSource(member);
+    if (m_pBar && iface && iface == m_pBar->GetSource())
+        m_pBar->SetSource(nullptr);
+    // Not inside the framework's broadcast that brought the news.
+    QMetaObject::invokeMethod(this, &CHistoryGraphTool::RemoveSelf, Qt::QueuedConnection);
+}
+
+void CHistoryGraphTool::RemoveSelf()
+{
+    // Removal announces itself to every component, this one included.
+    if (m_bRemoving || !m_pFramework)
+        return;
+    m_bRemoving = true;
+    m_pFramework->RemoveComponent(GetComponentInterface());
+}
+
+IZarvoInterface* CHistoryGraphTool::ConnectTo(IZarvoComponent* provider, GUID iid, const QString& hint)
+{
+    if (iid != IID_IHistorySource)
+        return nullptr;
+    UpdateSourceList();
+    if (m_pCurrent)
+        m_pBar->SetSource(nullptr);
+    IHistorySource* source = ConnectSource(provider, hint);
+    if (!source)
+        return nullptr;
+    m_pCurrent = source;
+    m_pBar->SetSource(source);
+    SetCurrentRow(m_pList->IndexOf(hint, provider));
+    UpdateGraph(true);
+    // The scene's connection stays on the plot's record until it is replaced.
+    Release(source);
+    return source;
+}
+
+void CHistoryGraphTool::GetConnections(QList<IZarvoInterface*>& connections)
+{
+    if (m_pCurrent)
+        connections.append(m_pCurrent);
+}
+
+bool CHistoryGraphTool::UpdateSourceList()
+{
+    if (!m_pFramework || !m_pList)
+        return false;
+    const QList<CConnectionCandidate> candidates = m_pFramework->GetConnectionCandidates(IID_IHistorySource, 1);
+    IHistorySource* barSource = m_pBar->GetSource();
+    IZarvoComponent* barComponent = barSource ? barSource->GetComponent() : nullptr;
+    const QString barName = barSource ? barSource->GetName() : QString();
+    bool barGone = true;
+    bool changed = false;
+
+    const QVector<TunableListEntry>& old = m_pList->GetEntries();
+    QVector<TunableListEntry> entries;
+    for (const CConnectionCandidate& candidate : candidates) {
+        if (barSource && candidate.m_pComponent == barComponent && candidate.m_strHint == barName)
+            barGone = false;
+        const auto found = std::find_if(old.cbegin(), old.cend(), [&](const TunableListEntry& e) {
+            return e.component == candidate.m_pComponent && e.hint == candidate.m_strHint
+                   && e.name == candidate.m_strName;
+        });
+        TunableListEntry entry;
+        if (found != old.cend()) {
+            entry = *found;
+        } else {
+            entry.component = candidate.m_pComponent;
+            entry.hint = candidate.m_strHint;
+            entry.name = candidate.m_strName;
+            changed = true;
+        }
+        if (IHistorySource* source = ConnectSource(entry.component, entry.hint)) {
+            const int state = source->GetRecordingState();
+            entry.locked = state == HistoryRecording || state == HistoryAutoLogging || state == HistoryFileData;
+            Release(source);
+        }
+        entries.append(entry);
+    }
+
+    if (changed || candidates.size() != m_candidates.size()) {
+        for (const CConnectionCandidate& stored : m_candidates) {
+            const bool stays = std::any_of(candidates.cbegin(), candidates.cend(), [&](const CConnectionCandidate& c) {
+                return c.m_pComponent == stored.m_pComponent && c.m_strHint == stored.m_strHint;
+            });
+            if (!stays)
+                m_combined.RemoveSource(m_combined.FindSource(stored.m_pComponent, stored.m_strHint));
+        }
+        m_candidates = candidates;
+    }
+    m_pList->SetEntries(entries);
+
+    if (barGone) {
+        const QList<IHistorySource*> members = m_combined.GetSources();
+        if (m_bCombined && !members.isEmpty()) {
+            IHistorySource* first = members.first();
+            m_combined.SetCurrentSource(first);
+            m_pBar->SetSource(first);
+            m_pCurrent = first;
+            SetCurrentRow(m_pList->IndexOf(first->GetName(), first->GetComponent()));
+            UpdateGraph(true);
+        } else {
+            m_bCombined = false;
+            m_pBar->SetSource(nullptr);
+            {
+                const QSignalBlocker blocker(m_pList);
+                m_pList->clearSelection();
+            }
+            const bool hadSource = m_pCurrent != nullptr;
+            m_pCurrent = nullptr;
+            // Without a source every tick would only draw the same empty graph.
+            if (hadSource || barSource)
+                UpdateGraph(true);
+        }
+    }
+    return changed;
+}
+
+void CHistoryGraphTool::RebuildTraceStyles()
+{
+    for (std::vector<TracePoint>& buffer : m_traceBuffers)
+        buffer.clear();
+    m_traceStyles.clear();
+    auto append = [this](IHistorySource* source, int times) {
+        if (SourceTraceStyle* style = SourceTraceStyles::Find(source->GetComponent(), source->GetName()))
+            m_traceStyles.insert(m_traceStyles.end(), times, style);
+    };
+    if (m_bCombined) {
+        for (IHistorySource* member : m_combined.GetSources())
+            append(member, 1);
+    } else if (m_pCurrent) {
+        const QList<CHistoryTraceInfo> traces = m_pCurrent->GetTraces();
+        if (!traces.isEmpty())
+            append(m_pCurrent, qMax(0, traces.first().seriesCount));
+    }
+}
+
+void CHistoryGraphTool::SetTraceStyle(int trace, const QColor& color, int width)
+{
+    if (trace < 0 || trace >= GenericGraph::TraceCount)
+        return;
+    GenericGraphColorScheme scheme = m_graph.GetColorScheme();
+    scheme.traceLineColor[trace] = color;
+    scheme.traceLineWidth[trace] = width;
+    m_graph.SetColorScheme(scheme);
+}
+
+void CHistoryGraphTool::UpdateGraph(bool force)
+{
+    if (!m_pGraphCtrl)
+        return;
+    if (!m_pCurrent) {
+        if (force) {
+            m_graph.SetYRange(0, 0);
+            m_graph.SetXRange(0, 0);
+            m_graph.SetViewRange(0, 0, false);
+            m_graph.SetStartTime(QDateTime());
+            m_pGraphCtrl->update();
+        }
+        return;
+    }
+    const int state = m_pCurrent->GetRecordingState();
+    if (!force && state != HistoryRecording && state != HistoryAutoLogging)
+        return;
+
+    // A source without a trace shows an empty graph with its names.
+    const QList<CHistoryTraceInfo> traces = m_pCurrent->GetTraces();
+    const CHistoryTraceInfo first = traces.isEmpty() ? CHistoryTraceInfo() : traces.first();
+    for (size_t i = 0; i < m_traceStyles.size(); ++i) {
+        const SourceTraceStyle* style = m_traceStyles[i];
+        SetTraceStyle(int(2 * i), style->colorA, style->widthA);
+        SetTraceStyle(int(2 * i + 1), style->colorB, style->widthB);
+    }
+
+    // The plot has 16 trace buffers: a file may claim more series.
+    const int seriesCount = std::clamp(first.seriesCount, 0, int(GenericGraph::TraceCount));
+    qint64 start = CTimeStamp::Now().GetTicks();
+    qint64 end = 0;
+    for (int s = 0; s < seriesCount; ++s) {
+        QString label;
+        m_pCurrent->GetSamples(0, s, 0, 0, &m_times[s], &m_values[s], &label);
+        if (!m_times[s].isEmpty()) {
+            start = std::min(start, m_times[s].first());
+            end = std::max(end, m_times[s].last());
+        }
+    }
+    if (end >= start) {
+        start = start / TicksPerSecond * TicksPerSecond;
+        end = (end / TicksPerSecond + 1) * TicksPerSecond;
+    } else {
+        start = end = 0;
+    }
+
+    float xmax = 0;
+    for (int j = 0; j < GenericGraph::TraceCount; ++j) {
+        std::vector<TracePoint>& buffer = m_traceBuffers[j];
+        buffer.clear();
+        if (j < seriesCount) {
+            const QVector<qint64>& times = m_times[j];
+            const QVector<float>& values = m_values[j];
+            const qsizetype count = std::min(times.size(), values.size());
+            buffer.reserve(count);
+            for (qsizetype k = 0; k < count; ++k)
+                buffer.push_back({float(CTimeStamp::TicksToMs(times[k] - start) * 0.001), values[k]});
+            if (!buffer.empty())
+                xmax = std::max(xmax, std::floor(buffer.back().x));
+        }
+        m_graph.SetTraceData(j, &buffer);
+    }
+    if (start != 0)
+        m_graph.SetStartTime(CTimeStamp(start).ToDateTime(true));
+    m_graph.SetYRange(first.minimum, first.maximum);
+    m_graph.SetXRange(0, xmax);
+    m_pGraphCtrl->UpdateScrollBar();
+
+    std::vector<GenericGraphMarker> markers;
+    if (start != 0) {
+        for (const CHistoryAnnotation& annotation : m_pCurrent->GetAnnotations()) {
+            GenericGraphMarker marker;
+            marker.position = CTimeStamp::TicksToMs(annotation.time - start) * 0.001;
+            marker.width = xmax * 0.02;
+            marker.text = annotation.text;
+            marker.fillColor = MarkerFill;
+            marker.tagColor = MarkerFill;
+            marker.lineColor = MarkerLine;
+            markers.push_back(marker);
+        }
+    }
+    m_graph.SetMarkers(markers);
+
+    GenericGraphInfoLines info;
+    QString sourceName;
+    QString fileName;
+    m_pCurrent->GetNames(&sourceName, &fileName);
+    if (!fileName.isEmpty())
+        info.emplace_back(tr("File"), fileName);
+    if (!sourceName.isEmpty())
+        info.emplace_back(tr("Scanner"), sourceName);
+    const QString format = QStringLiteral("MM/dd/yy hh:mm:ss");
+    if (start != 0)
+        info.emplace_back(tr("Start Time"), CTimeStamp(start).ToString(format));
+    if (end != 0)
+        info.emplace_back(tr("End Time"), CTimeStamp(end).ToString(format));
+    m_graph.SetInfoLines(info);
+    m_pGraphCtrl->update();
+}
+
+qint64 CHistoryGraphTool::GetMarkTime()
+{
+    if (!m_pCurrent)
+        return 0;
+    float xmin = 0;
+    float xmax = 0;
+    m_graph.GetXRange(xmin, xmax);
+    if (xmin == 0 && xmax == 0)
+        return 0;
+    float from = 0;
+    float to = 0;
+    bool autoScroll = false;
+    m_graph.GetViewRange(&from, &to, &autoScroll);
+    const int state = m_pCurrent->GetRecordingState();
+    const bool recording = state == HistoryRecording || (state == HistoryAutoLogging && IsLive());
+    if (recording && (autoScroll || std::fabs(xmax - to) <= 0.001f)) {
+        const qint64 now = CTimeStamp::Now().GetTicks();
+        if (now != 0)
+            return now;
+    }
+    // Otherwise the centre of the window shown.
+    const double centreSeconds = (double(from) + double(to)) / 2;
+    return StartTicks(m_graph.GetStartTime()) + CTimeStamp::MsToTicks(qint64(centreSeconds * 1000));
+}
+
+void CHistoryGraphTool::WriteAnnotations(const QList<CHistoryAnnotation>& annotations)
+{
+    m_pCurrent->SetAnnotations(annotations);
+    UpdateGraph(true);
+}
+
+void CHistoryGraphTool::slotMarkGraph()
+{
+    const qint64 time = GetMarkTime();
+    if (time == 0)
+        return;
+    float xmin = 0;
+    float xmax = 0;
+    m_graph.GetXRange(xmin, xmax);
+    CHistoryAnnotation annotation;
+    annotation.time = time;
+    CAnnotationDlg dialog(&annotation, true, m_pFramework ? m_pFramework->GetMainWindow() : nullptr);
+    if (ZarvoPrompt::Instance().ExecDialog(&dialog) != QDialog::Accepted || (xmin == 0 && xmax == 0))
+        return;
+    // The source may have gone while the dialog was open.
+    if (!m_pCurrent)
+        return;
+    QList<CHistoryAnnotation> annotations = m_pCurrent->GetAnnotations();
+    annotations.append(annotation);
+    WriteAnnotations(annotations);
+}
+
+void CHistoryGraphTool::slotEditMarker(int marker)
+{
+    if (!m_pCurrent)
+        return;
+    QList<CHistoryAnnotation> annotations = m_pCurrent->GetAnnotations();
+    if (marker >= 0 && marker < annotations.size()) {
+        CHistoryAnnotation edited = annotations[marker];
+        CAnnotationDlg dialog(&edited, false, m_pFramework ? m_pFramework->GetMainWindow() : nullptr);
+        if (ZarvoPrompt::Instance().ExecDialog(&dialog) != QDialog::Accepted || !m_pCurrent)
+            return;
+        annotations = m_pCurrent->GetAnnotations();
+        if (marker < annotations.size())
+            annotations[marker] = edited;
+    }
+    WriteAnnotations(annotations);
+}
+
+void CHistoryGraphTool::slotDeleteMarker(int marker)
+{
+    if (!m_pCurrent)
+        return;
+    QList<CHistoryAnnotation> annotations = m_pCurrent->GetAnnotations();
+    if (marker >= 0 && marker < annotations.size())
+        annotations.removeAt(marker);
+    WriteAnnotations(annotations);
+}
+
+void CHistoryGraphTool::slotMoveMarker(int marker, double x)
+{
+    if (!m_pCurrent)
+        return;
+    QList<CHistoryAnnotation> annotations = m_pCurrent->GetAnnotations();
+    if (marker >= 0 && marker < annotations.size())
+        annotations[marker].time =
+            StartTicks(m_graph.GetStartTime()) + CTimeStamp::MsToTicks(static_cast<qint64>(x * 1000));
+    WriteAnnotations(annotations);
+}
+
+void CHistoryGraphTool::slotUpdateGraph()
+{
+    UpdateSourceList();
+    UpdateGraph(true);
+}
+
+void CHistoryGraphTool::slotSelectionChanged(const TunableListEntry& entry)
+{
+    const int row = m_pList->IndexOf(entry.hint, entry.component);
+    if (row < 0 || row >= m_candidates.size())
+        return;
+    const CConnectionCandidate& candidate = m_candidates[row];
+    IHistorySource* source = ConnectSource(candidate.m_pComponent, candidate.m_strHint);
+    const bool currentRow = row == m_pList->currentRow();
+    if (entry.checked) {
+        m_combined.AddSource(source);
+        if (currentRow && source) {
+            m_combined.SetCurrentSource(source);
+            m_pCurrent = &m_xHistorySource;
+            m_bCombined = true;
+        }
+    } else {
+        m_combined.RemoveSource(source);
+        if (currentRow) {
+            m_pCurrent = source;
+            m_bCombined = false;
+        }
+    }
+    m_pBar->SetSource(source);
+    Release(source);
+    RebuildTraceStyles();
+    UpdateGraph(true);
+}
+
+void CHistoryGraphTool::slotSourceChanged(TunableListEntry* entry)
+{
+    if (entry) {
+        const int row = m_pList->IndexOf(entry->hint, entry->component);
+        if (row < 0 || row >= m_candidates.size())
+            return;
+        IHistorySource* source = ConnectSource(m_candidates[row].m_pComponent, m_candidates[row].m_strHint);
+        if (source && source == m_pCurrent) {
+            Release(source);
+            return;
+        }
+        m_pBar->SetSource(source);
+        if (entry->checked) {
+            m_combined.SetCurrentSource(source);
+            if (m_pCurrent != &m_xHistorySource) {
+                m_bCombined = true;
+                m_pCurrent = &m_xHistorySource;
+            }
+        } else {
+            m_bCombined = false;
+            m_pCurrent = source;
+        }
+        Release(source);
+    } else {
+        m_bCombined = false;
+        m_pBar->SetSource(nullptr);
+        m_pCurrent = nullptr;
+    }
+    RebuildTraceStyles();
+    UpdateGraph(true);
+}
+
+void CHistoryGraphTool::slotPrint()
+{
+    Print(true);
+}
+
+void CHistoryGraphTool::slotZoom(int direction)
+{
+    if (direction < 0)
+        m_pGraphCtrl->slotZoomOut();
+    else if (direction > 0)
+        m_pGraphCtrl->slotZoomIn();
+}
+
+void CHistoryGraphTool::PreparePrinting(const QRect*, double, double, int* pageCount)
+{
+    // The plot stands still while it is on paper.
+    if (m_pFramework)
+        m_pFramework->SetTimerClient(GetComponentInterface(), 0, 1);
+    if (pageCount)
+        *pageCount = 1;
+}
+
+bool CHistoryGraphTool::PrintPage(QPainter* painter, int)
+{
+    m_graph.Print(painter);
+    return true;
+}
+
+void CHistoryGraphTool::EndPrinting(QPrinter*, QPainter*)
+{
+    if (m_pFramework)
+        m_pFramework->SetTimerClient(GetComponentInterface(), m_nTimerInterval, 1);
+}
+
+void CHistoryGraphTool::closeEvent(QCloseEvent* event)
+{
+    // The framework deletes this window: never inside its own event handler.
+    event->ignore();
+    QMetaObject::invokeMethod(this, &CHistoryGraphTool::RemoveSelf, Qt::QueuedConnection);
+}
+
+void CHistoryGraphTool::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        QMetaObject::invokeMethod(this, &CHistoryGraphTool::RemoveSelf, Qt::QueuedConnection);
+        return;
+    }
+    CToolControl::keyPressEvent(event);
+}
+
+QList<int> CHistoryGraphTool::DropRows(const QMimeData* data) const
+{
+    QList<int> rows;
+    const QByteArray address = data->data(QString::fromLatin1(ComponentFormat));
+    // Only compared with the listed components, never followed.
+    if (address.size() != 8 || !m_pList)
+        return rows;
+    const quint64 component = qFromLittleEndian<quint64>(address.constData());
+    const QString hint = QString::fromLatin1(data->data(QString::fromLatin1(HintFormat)));
+    const QVector<TunableListEntry>& entries = m_pList->GetEntries();
+    for (int row = 0; row < entries.size(); ++row)
+        if (quint64(reinterpret_cast<quintptr>(entries[row].component)) == component && entries[row].hint == hint)
+            rows.append(row);
+    return rows;
+}
+
+void CHistoryGraphTool::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DropRows(event->mimeData()).isEmpty())
+        event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+}
+
+void CHistoryGraphTool::dropEvent(QDropEvent* event)
+{
+    for (int row : DropRows(event->mimeData()))
+        m_pList->ToggleCheck(row);
+    event->accept();
+}

@@ -1,0 +1,136 @@
+// The receiver as the rest of the program meets it: a frequency plot sweeps
+// with it, the scan bar saves its scan to a file that loads back the same,
+// and its alerts reach the Alert Manager.
+#include "AlertPlugin.h"
+#include "CAlertPrototype.h"
+#include "CAlertRecord.h"
+#include "CAlertTool.h"
+#include "CScanFileTool.h"
+#include "CScanGraphTool.h"
+#include "CScanGraphToolEntry.h"
+#include "CScannerEntryList.h"
+#include "FakeClock.h"
+#include "IAlertSource.h"
+#include "IFileObject.h"
+#include "IZarvoPrototype.h"
+#include "InterfaceIds.h"
+#include "ScanBarWidget.h"
+#include "ScanFilePlugin.h"
+#include "ScanGraphPlugin.h"
+#include "TestWait.h"
+#include "WinRadioStubFixture.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace
+{
+class WinRadioEndToEndTest : public WinRadioStubFixture
+{
+protected:
+    void SetUp() override
+    {
+        WinRadioStubFixture::SetUp();
+        CScannerEntryList::Clear();
+        m_framework.m_pMainWindow = &m_mainWindow;
+        for (IZarvoComponentPlugin* plugin : {static_cast<IZarvoComponentPlugin*>(&m_scanGraph),
+                                              static_cast<IZarvoComponentPlugin*>(&m_scanFile),
+                                              static_cast<IZarvoComponentPlugin*>(&m_alerts)}) {
+            IZarvoComponent* prototype = plugin->GetPrototypeComponent();
+            m_framework.AddComponent(prototype);
+            prototype->Initialize(QString());
+            m_prototypes.append(prototype);
+        }
+        m_framework.m_createTool = [this](GUID classId, const QString& name, int location) -> IZarvoComponent* {
+            for (IZarvoComponentPlugin* plugin : {static_cast<IZarvoComponentPlugin*>(m_plugin.get()),
+                                                  static_cast<IZarvoComponentPlugin*>(&m_scanGraph),
+                                                  static_cast<IZarvoComponentPlugin*>(&m_scanFile),
+                                                  static_cast<IZarvoComponentPlugin*>(&m_alerts)})
+                if (plugin && plugin->GetToolClassIds().contains(classId))
+                    return plugin->CreateTool(name, location);
+            return nullptr;
+        };
+    }
+
+    void TearDown() override
+    {
+        for (IZarvoComponent* component : QList<IZarvoComponent*>(m_framework.m_components))
+            if (!m_prototypes.contains(component) && component->GetDescription()->m_classId != CLSID_WinRadioTool
+                && !component->SupportsInterface(IID_IBandManager, 1))
+                m_framework.RemoveComponent(component);
+        WinRadioStubFixture::TearDown();
+        for (IZarvoComponent* prototype : m_prototypes)
+            m_framework.m_components.removeAll(prototype);
+        CScannerEntryList::Clear();
+    }
+
+    static IZarvoPrototype* PrototypeOf(IZarvoComponentPlugin& plugin)
+    {
+        return dynamic_cast<IZarvoPrototype*>(plugin.GetPrototypeComponent()->GetInterface(IID_IZarvoPrototype));
+    }
+
+    FakeClock m_clock;
+    QWidget m_mainWindow;
+    ScanGraphPlugin m_scanGraph;
+    ScanFilePlugin m_scanFile;
+    AlertPlugin m_alerts;
+    QList<IZarvoComponent*> m_prototypes;
+};
+}
+
+TEST_F(WinRadioEndToEndTest, FrequencyPlotSweepsSavesReloadsAndReportsAlerts)
+{
+    UseLibraries(false, true);
+    WriteWorld(World({}, QJsonArray{QJsonObject{{"serial", "G3A"}}}));
+    ASSERT_TRUE(StartPlugin());
+    ASSERT_EQ(ReceiverTools().size(), 1);
+    IZarvoComponent* receiver = ReceiverTools().first();
+
+    // The plot takes the receiver, the only scanner, as its source.
+    IZarvoComponent* plotComponent = PrototypeOf(m_scanGraph)->CreateTool(QStringLiteral("frequency"), 1);
+    ASSERT_NE(plotComponent, nullptr);
+    auto* plot = qobject_cast<CScanGraphTool*>(plotComponent->GetWidget());
+    ASSERT_NE(plot, nullptr);
+    IScanner* scanner = plot->Entry(0)->GetScanner();
+    ASSERT_EQ(scanner, Scanner(receiver));
+
+    // One sweep of 470-471 MHz shows the carrier at 470.5 MHz.
+    ASSERT_EQ(scanner->SetFreeScan(470.0, 471.0, 0), 0);
+    scanner->SetSchedule(CTimeStamp(), CTimeStamp(), true);
+    ASSERT_TRUE(scanner->StartScan());
+    ASSERT_TRUE(TestWait::Until([&] {
+        receiver->TimerTick();
+        return !scanner->IsScanBusy();
+    }));
+    plotComponent->TimerTick();
+    plot->UpdatePlots(true);
+    const std::vector<TracePoint>& trace = plot->Entry(0)->GetTracePoints();
+    ASSERT_FALSE(trace.empty());
+    const auto peak = std::max_element(trace.begin(), trace.end(),
+                                       [](const TracePoint& a, const TracePoint& b) { return a.y < b.y; });
+    EXPECT_NEAR(peak->x, 470.5, 0.03);
+    EXPECT_NEAR(peak->y, -40.0, 1.0);
+
+    // Saved through the scan bar and loaded again: the same levels.
+    const QString path = m_dir.filePath(QStringLiteral("sweep.sca"));
+    ASSERT_TRUE(plot->ScanBar()->SaveScannerToFile(scanner, path));
+    IZarvoComponent* loaded = m_framework.CreateComponent(CLSID_ScanFileTool, path, 0);
+    ASSERT_NE(loaded, nullptr);
+    IScanner* file = Scanner(loaded);
+    ASSERT_EQ(file->GetScanTimes().size(), 1);
+    EXPECT_EQ(file->GetScanLevels(0), scanner->GetScanLevels(0));
+
+    // A failing start reaches the Alert Manager.
+    auto* alerts = dynamic_cast<CAlertPrototype*>(
+        static_cast<CComponentControl::XZarvoComponent*>(m_alerts.GetPrototypeComponent())->m_pOwner);
+    ASSERT_NE(alerts, nullptr);
+    alerts->ShowTool();
+    WriteWorld(World({}, QJsonArray{QJsonObject{{"serial", "G3A"}, {"openFails", true}}}));
+    EXPECT_FALSE(scanner->StartScan());
+    alerts->CollectAlerts();
+    QStringList texts;
+    for (const UniqueAlert& alert : CAlertRecord::Instance().ActiveAlerts())
+        texts.append(alert.m_alert.m_strText);
+    EXPECT_EQ(texts, QStringList{QStringLiteral("WiNRADiO: Not available")});
+}

@@ -1,0 +1,171 @@
+#include "CWinRadio.h"
+#include "CWinRadioTool.h"
+#include "IAlertSource.h"
+#include "InterfaceIds.h"
+#include "TestWait.h"
+#include "WinRadioStubFixture.h"
+
+#include <QElapsedTimer>
+
+namespace
+{
+class WinRadioStubSweepTest : public WinRadioStubFixture
+{
+protected:
+    // Starts the plug-in on a world of one receiver, with only its family's
+    // library; its scanner set to 470-471 MHz.
+    IScanner* StartOn(const QJsonObject& wr1000, const QJsonArray& g3)
+    {
+        // The WR-1000 tool is made whenever its library loads.
+        UseLibraries(!wr1000.isEmpty(), !g3.isEmpty());
+        WriteWorld(World(wr1000, g3));
+        if (!StartPlugin() || ReceiverTools().size() != 1)
+            return nullptr;
+        m_pTool = ReceiverTools().first();
+        IScanner* scanner = Scanner(m_pTool);
+        scanner->SetFreeScan(470.0, 471.0, 0);
+        return scanner;
+    }
+
+    // Ticks the tool until it stops scanning.
+    bool TickUntilStopped(IScanner* scanner)
+    {
+        return TestWait::Until([&] {
+            m_pTool->TimerTick();
+            return !scanner->IsScanBusy();
+        });
+    }
+
+    QStringList AlertTexts()
+    {
+        QStringList texts;
+        for (const CAlertInfo& alert : dynamic_cast<IAlertSource*>(m_pTool->GetInterface(IID_IAlertSource))->GetAlerts())
+            texts.append(alert.m_strText);
+        return texts;
+    }
+
+    // A single 41-point sweep over the carrier at 470.5 MHz.
+    void ExpectCarrierSweep(const QJsonObject& wr1000, const QJsonArray& g3)
+    {
+        IScanner* scanner = StartOn(wr1000, g3);
+        ASSERT_NE(scanner, nullptr);
+        scanner->SetSchedule(CTimeStamp(), CTimeStamp(), true);
+        ASSERT_TRUE(scanner->StartScan());
+        ASSERT_TRUE(TickUntilStopped(scanner));
+        const QVector<float> levels = scanner->GetScanLevels(0);
+        ASSERT_EQ(levels.size(), 41);
+        EXPECT_NEAR(levels[20], -40.0f, 1.0f);
+        EXPECT_NEAR(levels[19], -40.0f, 1.0f);
+        EXPECT_LT(levels[0], -100.0f);
+        EXPECT_TRUE(AlertTexts().isEmpty());
+    }
+
+    IZarvoComponent* m_pTool = nullptr;
+};
+}
+
+TEST_F(WinRadioStubSweepTest, Wr1000SweepShowsTheSimulatedCarrier)
+{
+    ExpectCarrierSweep(QJsonObject{{"R", 1000}}, {});
+}
+
+TEST_F(WinRadioStubSweepTest, G3SweepShowsTheSimulatedCarrier)
+{
+    ExpectCarrierSweep({}, QJsonArray{QJsonObject{{"serial", "G3A"}}});
+}
+
+TEST_F(WinRadioStubSweepTest, TuningFailureStopsAsNotResponding)
+{
+    IScanner* scanner = StartOn({}, QJsonArray{QJsonObject{{"serial", "G3A"}, {"tuneFailsAfter", 10}}});
+    ASSERT_NE(scanner, nullptr);
+    ASSERT_TRUE(scanner->StartScan());
+    ASSERT_TRUE(TickUntilStopped(scanner));
+    EXPECT_EQ(AlertTexts(), QStringList{QStringLiteral("WiNRADiO: Not responding")});
+}
+
+TEST_F(WinRadioStubSweepTest, VanishedReceiverStopsAsNotResponding)
+{
+    IScanner* scanner = StartOn({}, QJsonArray{QJsonObject{{"serial", "G3A"}, {"vanishAfter", 45}}});
+    ASSERT_NE(scanner, nullptr);
+    ASSERT_TRUE(scanner->StartScan());
+    ASSERT_TRUE(TickUntilStopped(scanner));
+    EXPECT_EQ(AlertTexts(), QStringList{QStringLiteral("WiNRADiO: Not responding")});
+    m_pPrototype->GetUsbAgent()->AnnounceDeviceChange();
+    EXPECT_TRUE(m_pTool->GetConnectionCandidates(IID_IScanner, 1).isEmpty());
+}
+
+TEST_F(WinRadioStubSweepTest, OpenFailureIsNotAvailable)
+{
+    IScanner* scanner = StartOn(QJsonObject{{"openFails", true}}, {});
+    ASSERT_NE(scanner, nullptr);
+    EXPECT_FALSE(scanner->StartScan());
+    EXPECT_EQ(AlertTexts(), QStringList{QStringLiteral("WiNRADiO: Not available")});
+    EXPECT_FALSE(scanner->IsScanBusy());
+}
+
+TEST_F(WinRadioStubSweepTest, PowerUpFailureWarnsOnceAndKeepsItsAlertUntilTheNextStart)
+{
+    IScanner* scanner = StartOn({}, QJsonArray{QJsonObject{{"serial", "G3A"}, {"powerUpFails", true}}});
+    ASSERT_NE(scanner, nullptr);
+    m_prompt.PushButton(QMessageBox::Ok);
+    EXPECT_FALSE(scanner->StartScan());
+    ASSERT_EQ(m_prompt.AskedSoFar().size(), 1);
+    EXPECT_EQ(m_prompt.AskedSoFar().first().title, QStringLiteral("WiNRADiO"));
+    EXPECT_EQ(m_prompt.AskedSoFar().first().text, QStringLiteral("The WiNRADiO could not be initialized."));
+    for (int tick = 0; tick < 3; ++tick) {
+        m_pTool->TimerTick();
+        EXPECT_EQ(AlertTexts(), QStringList{QStringLiteral("WiNRADiO: Initialization failed")});
+    }
+    EXPECT_EQ(m_prompt.AskedSoFar().size(), 1);
+
+    // The next start clears it (and fails as before, with its own warning).
+    m_prompt.PushButton(QMessageBox::Ok);
+    EXPECT_FALSE(scanner->StartScan());
+    EXPECT_EQ(m_prompt.AskedSoFar().size(), 2);
+}
+
+TEST_F(WinRadioStubSweepTest, HangingCallLeavesTheReceiverUntilItReturns)
+{
+    CWinRadio::SetStopLimitMs(300);
+    IScanner* scanner = StartOn({}, QJsonArray{QJsonObject{{"serial", "G3A"}, {"hangAfter", 5}}});
+    ASSERT_NE(scanner, nullptr);
+    ASSERT_TRUE(scanner->StartScan());
+    ASSERT_TRUE(TestWait::Until([&] { return HangingCalls("libwrg305api.so") == 1; }));
+
+    QElapsedTimer stopping;
+    stopping.start();
+    EXPECT_TRUE(scanner->StopScan());
+    EXPECT_LT(stopping.elapsed(), 300 + 2000);
+    EXPECT_EQ(AlertTexts(), QStringList{QStringLiteral("WiNRADiO: Not responding")});
+    EXPECT_FALSE(scanner->StartScan()) << "still inside the library";
+    EXPECT_EQ(AlertTexts(), QStringList{QStringLiteral("WiNRADiO: Not responding")});
+
+    // The tool goes while the call hangs; the receiver, its handle and the
+    // library stay until the call returns.
+    RemoveReceiverTools();
+    m_framework.m_components.removeAll(m_plugin->GetPrototypeComponent());
+    m_plugin.reset();
+    EXPECT_EQ(CWinRadioApi::Instance().BuriedCount(), 1);
+    ReleaseHangs();
+    ASSERT_TRUE(TestWait::Until([] { return CWinRadioApi::Instance().BuriedCount() == 0; }));
+    EXPECT_FALSE(CWinRadioApi::Instance().IsG3Available());
+    CWinRadio::SetStopLimitMs(5000);
+}
+
+TEST_F(WinRadioStubSweepTest, ReturnedHangLetsTheToolScanAgain)
+{
+    CWinRadio::SetStopLimitMs(300);
+    IScanner* scanner = StartOn({}, QJsonArray{QJsonObject{{"serial", "G3A"}, {"hangAfter", 5}}});
+    ASSERT_NE(scanner, nullptr);
+    ASSERT_TRUE(scanner->StartScan());
+    ASSERT_TRUE(TestWait::Until([&] { return HangingCalls("libwrg305api.so") == 1; }));
+    scanner->StopScan();
+    ReleaseHangs();
+    auto* tool = dynamic_cast<CWinRadioTool*>(m_pTool->GetWidget());
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(TestWait::Until([&] { return tool->GetReceiver()->HasThreadReturned(); }));
+    scanner->SetSchedule(CTimeStamp(), CTimeStamp(), true);
+    EXPECT_TRUE(scanner->StartScan());
+    EXPECT_TRUE(AlertTexts().isEmpty());
+    CWinRadio::SetStopLimitMs(5000);
+}
