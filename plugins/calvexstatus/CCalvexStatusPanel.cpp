@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -210,8 +211,29 @@ CCalvexStatusPanel::Placement CCalvexStatusPanel::Paint(QWidget* widget, const C
 
     placement.arrow = ScaleRect(m_images.Element(Arrow), placement.sx, placement.sy);
     painter.drawPixmap(placement.arrow, expanded ? m_arrowUp : m_arrowDown);
-    painter.setPen(widget->palette().color(QPalette::WindowText));
-    DrawTexts(painter, info, expanded, placement);
+
+    const QVector<TextItem> texts = Texts(info, expanded, placement);
+    const QColor pen = widget->palette().color(QPalette::WindowText);
+    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster) {
+        // Large glyphs are drawn as outlines, slowly; the texts change far
+        // less often than the meters, so they are kept as a layer.
+        if (texts != m_layerTexts || pen != m_layerPen || placement.fontPixelSize != m_nLayerPixelSize ||
+            m_textLayer.size() != widget->size()) {
+            if (m_textLayer.size() != widget->size())
+                m_textLayer = QImage(widget->size(), QImage::Format_ARGB32_Premultiplied);
+            m_textLayer.fill(Qt::transparent);
+            QPainter layer(&m_textLayer);
+            layer.setRenderHint(QPainter::Antialiasing);
+            DrawTexts(layer, texts, pen, placement.fontPixelSize);
+            m_layerTexts = texts;
+            m_layerPen = pen;
+            m_nLayerPixelSize = placement.fontPixelSize;
+        }
+        painter.drawImage(0, 0, m_textLayer);
+    } else {
+        // Printers and other vector devices get the texts themselves.
+        DrawTexts(painter, texts, pen, placement.fontPixelSize);
+    }
 
     if (widget->hasFocus()) {
         QStyleOptionFocusRect option;
@@ -222,16 +244,14 @@ CCalvexStatusPanel::Placement CCalvexStatusPanel::Paint(QWidget* widget, const C
     return placement;
 }
 
-void CCalvexStatusPanel::DrawTexts(QPainter& painter, const CCalvexChannelInfo& info, bool expanded,
-                                   const Placement& placement)
+QVector<CCalvexStatusPanel::TextItem> CCalvexStatusPanel::Texts(const CCalvexChannelInfo& info, bool expanded,
+                                                                 const Placement& placement) const
 {
+    QVector<TextItem> items;
     const auto scaled = [&](const QRect& rect) { return ScaleRect(rect, placement.sx, placement.sy); };
     const auto text = [&](int id, int flags, const QString& value) {
-        painter.drawText(scaled(m_images.Element(id)), flags, value);
+        items.append({scaled(m_images.Element(id)), flags, TextItem::Plain, value});
     };
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(placement.fontPixelSize);
-    painter.setFont(font);
 
     const int centred = Qt::AlignHCenter | Qt::AlignVCenter;
     text(21, centred, Tr("A"));
@@ -255,24 +275,16 @@ void CCalvexStatusPanel::DrawTexts(QPainter& painter, const CCalvexChannelInfo& 
     // The battery: unknown, on external power, or the time left.
     const QRect first = m_images.Element(BatteryBar0 + 1);
     const QRect span(first.topLeft(), QPoint(m_images.Element(BatteryBar0 + 5).right(), first.bottom()));
-    if (info.txBat == -1 && info.txExtDc != 1) {
-        painter.drawText(scaled(span), centred, QStringLiteral("?"));
-    } else if (info.txExtDc == 1 && info.txExtDcPhase) {
-        QFont narrow(QStringLiteral("Arial Narrow"));
-        narrow.setPixelSize(placement.fontPixelSize);
-        painter.setFont(narrow);
-        painter.drawText(scaled(span), centred, QStringLiteral("Ext Pwr"));
-        painter.setFont(font);
-    } else {
-        QFont bold = font;
-        bold.setWeight(QFont::Bold);
-        painter.setFont(bold);
-        text(BatteryText, Qt::AlignLeft | Qt::AlignVCenter, BatteryTimeText(info));
-        painter.setFont(font);
-    }
+    if (info.txBat == -1 && info.txExtDc != 1)
+        items.append({scaled(span), centred, TextItem::Plain, QStringLiteral("?")});
+    else if (info.txExtDc == 1 && info.txExtDcPhase)
+        items.append({scaled(span), centred, TextItem::Narrow, QStringLiteral("Ext Pwr")});
+    else
+        items.append({scaled(m_images.Element(BatteryText)), Qt::AlignLeft | Qt::AlignVCenter, TextItem::Bold,
+                      BatteryTimeText(info)});
 
     if (!expanded)
-        return;
+        return items;
     const int left = Qt::AlignLeft | Qt::AlignVCenter;
     const int right = Qt::AlignRight | Qt::AlignVCenter;
     // As the panel always had it: right and centred at once, no vertical flag.
@@ -293,4 +305,21 @@ void CCalvexStatusPanel::DrawTexts(QPainter& painter, const CCalvexChannelInfo& 
     text(141, rightCentred, TransmitterLockText(info.txLock));
     text(142, right, Tr("Battery Type:"));
     text(143, right, BatteryTypeText(info.txBatType));
+    return items;
+}
+
+void CCalvexStatusPanel::DrawTexts(QPainter& painter, const QVector<TextItem>& texts, const QColor& pen,
+                                   int pixelSize)
+{
+    QFont plain(QStringLiteral("Arial"));
+    plain.setPixelSize(pixelSize);
+    QFont narrow(QStringLiteral("Arial Narrow"));
+    narrow.setPixelSize(pixelSize);
+    QFont bold = plain;
+    bold.setWeight(QFont::Bold);
+    painter.setPen(pen);
+    for (const TextItem& item : texts) {
+        painter.setFont(item.style == TextItem::Narrow ? narrow : item.style == TextItem::Bold ? bold : plain);
+        painter.drawText(item.rect, item.flags, item.text);
+    }
 }

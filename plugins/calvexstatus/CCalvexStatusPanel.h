@@ -2,10 +2,13 @@
 
 #include "ICalvexChannel.h"
 
+#include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QVector>
 
 class CCalvexStatusImages;
 class QPainter;
@@ -44,13 +47,41 @@ public:
 
     Placement Paint(QWidget* widget, const CCalvexChannelInfo& info, bool expanded);
 
+    // One text of the panel, in widget coordinates.
+    struct TextItem
+    {
+        enum Style
+        {
+            Plain,
+            Narrow,
+            Bold
+        };
+        QRect rect;
+        int flags;
+        Style style;
+        QString text;
+        bool operator==(const TextItem& other) const
+        {
+            return rect == other.rect && flags == other.flags && style == other.style && text == other.text;
+        }
+        bool operator!=(const TextItem& other) const { return !(*this == other); }
+    };
+    // Every text a paint draws, in drawing order.
+    QVector<TextItem> Texts(const CCalvexChannelInfo& info, bool expanded, const Placement& placement) const;
+
 private:
     void Compose(const QSize& size, const CCalvexChannelInfo& info, const QColor& window);
-    void DrawTexts(QPainter& painter, const CCalvexChannelInfo& info, bool expanded, const Placement& placement);
+    // Arial at the pixel size, Arial Narrow, or bold Arial.
+    static void DrawTexts(QPainter& painter, const QVector<TextItem>& texts, const QColor& pen, int pixelSize);
 
     const CCalvexStatusImages& m_images;
     // Reused while the widget keeps its size.
     QPixmap m_composed;
+    // The texts on a transparent layer of the widget's size, with what they were drawn from.
+    QImage m_textLayer;
+    QVector<TextItem> m_layerTexts;
+    QColor m_layerPen;
+    int m_nLayerPixelSize = 0;
     QPixmap m_arrowUp;
     QPixmap m_arrowDown;
 };

@@ -34,10 +34,6 @@ CCalvexStatusTool* OpenView(FakeFramework& framework, FakeCalvexBox& box, int ch
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
 
     FakeFramework framework;
     FakeBandManager plan;
