@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -201,6 +203,15 @@ TEST_F(StatusTool, ContextMenuInItsOrder)
     EXPECT_EQ(actions[2]->text(), QStringLiteral("Other KT7 Channels..."));
     EXPECT_TRUE(actions[3]->isSeparator());
     EXPECT_EQ(actions[4]->text(), QStringLiteral("Close"));
+}
+
+TEST_F(StatusTool, RightClickRunsTheContextMenu)
+{
+    QMenu* menu = m_pTool->GetContextMenu();
+    QSignalSpy shown(menu, &QMenu::aboutToShow);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] { QTimer::singleShot(0, menu, &QMenu::close); });
+    QTest::mouseClick(m_pTool, Qt::RightButton, {}, QPoint(40, 40));
+    EXPECT_EQ(shown.count(), 1);
 }
 
 TEST_F(StatusTool, OtherChannelsListsEveryKt7ChannelAndRebinds)
