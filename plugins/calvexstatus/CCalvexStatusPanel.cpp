@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QWidget>
@@ -217,18 +218,7 @@ CCalvexStatusPanel::Placement CCalvexStatusPanel::Paint(QWidget* widget, const C
     if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster) {
         // Large glyphs are drawn as outlines, slowly; the texts change far
         // less often than the meters, so they are kept as a layer.
-        if (texts != m_layerTexts || pen != m_layerPen || placement.fontPixelSize != m_nLayerPixelSize ||
-            m_textLayer.size() != widget->size()) {
-            if (m_textLayer.size() != widget->size())
-                m_textLayer = QImage(widget->size(), QImage::Format_ARGB32_Premultiplied);
-            m_textLayer.fill(Qt::transparent);
-            QPainter layer(&m_textLayer);
-            layer.setRenderHint(QPainter::Antialiasing);
-            DrawTexts(layer, texts, pen, placement.fontPixelSize);
-            m_layerTexts = texts;
-            m_layerPen = pen;
-            m_nLayerPixelSize = placement.fontPixelSize;
-        }
+        UpdateTextLayer(texts, pen, placement.fontPixelSize, widget->size());
         painter.drawImage(0, 0, m_textLayer);
     } else {
         // Printers and other vector devices get the texts themselves.
@@ -242,6 +232,43 @@ CCalvexStatusPanel::Placement CCalvexStatusPanel::Paint(QWidget* widget, const C
         widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, widget);
     }
     return placement;
+}
+
+void CCalvexStatusPanel::UpdateTextLayer(const QVector<TextItem>& texts, const QColor& pen, int pixelSize,
+                                         const QSize& size)
+{
+    const bool whole = m_textLayer.size() != size || pen != m_layerPen || pixelSize != m_nLayerPixelSize ||
+                       texts.size() != m_layerTexts.size();
+    if (!whole && texts == m_layerTexts)
+        return;
+    if (m_textLayer.size() != size)
+        m_textLayer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (whole)
+        m_textLayer.fill(Qt::transparent);
+
+    QPainter layer(&m_textLayer);
+    layer.setRenderHint(QPainter::Antialiasing);
+    QVector<TextItem> redrawn = texts;
+    if (!whole) {
+        // Only the changed texts' places are cleared; texts there are drawn
+        // again inside them alone, so no edge is drawn twice.
+        QRegion changed;
+        for (int i = 0; i < texts.size(); ++i)
+            if (texts.at(i) != m_layerTexts.at(i))
+                changed |= QRegion(m_layerTexts.at(i).rect) | QRegion(texts.at(i).rect);
+        layer.setCompositionMode(QPainter::CompositionMode_Clear);
+        for (const QRect& rect : changed)
+            layer.fillRect(rect, Qt::transparent);
+        layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        layer.setClipRegion(changed);
+        redrawn.erase(std::remove_if(redrawn.begin(), redrawn.end(),
+                                     [&changed](const TextItem& item) { return !changed.intersects(item.rect); }),
+                      redrawn.end());
+    }
+    DrawTexts(layer, redrawn, pen, pixelSize);
+    m_layerTexts = texts;
+    m_layerPen = pen;
+    m_nLayerPixelSize = pixelSize;
 }
 
 QVector<CCalvexStatusPanel::TextItem> CCalvexStatusPanel::Texts(const CCalvexChannelInfo& info, bool expanded,

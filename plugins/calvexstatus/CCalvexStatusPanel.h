@@ -71,6 +71,9 @@ public:
 
 private:
     void Compose(const QSize& size, const CCalvexChannelInfo& info, const QColor& window);
+    // Draws the texts that differ from the layer's into it, or all of them
+    // when the size, the colour or the set of texts changed.
+    void UpdateTextLayer(const QVector<TextItem>& texts, const QColor& pen, int pixelSize, const QSize& size);
     // Arial at the pixel size, Arial Narrow, or bold Arial.
     static void DrawTexts(QPainter& painter, const QVector<TextItem>& texts, const QColor& pen, int pixelSize);
 

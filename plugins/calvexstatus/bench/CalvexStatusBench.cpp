@@ -1,9 +1,9 @@
 // calvexstatus_bench: one paint of the KT7 status view, folded and unfolded,
 // at the largest size its window takes (1520 x 1730) and at its first size
-// (152 x 173), median of 15 after a warm-up, with a snapshot that changes
-// every run; and whether the skins were loaded once for all views. Exits with
-// 1 when a target is missed. Run with QT_QPA_PLATFORM=offscreen where there is
-// no display.
+// (152 x 173), median of 15 after a warm-up, with meters that change every run
+// (and once the frequency too); and whether the skins were loaded once for all
+// views. Exits with 1 when a target is missed. Run with
+// QT_QPA_PLATFORM=offscreen where there is no display.
 #include "BenchTiming.h"
 #include "CCalvexStatusImages.h"
 #include "CCalvexStatusTool.h"
@@ -109,6 +109,14 @@ int main(int argc, char** argv)
         const double ms = BenchTiming::MedianMs([&] { tool->render(&target); }, 15, nextSnapshot);
         met &= BenchTiming::Report(c.what, ms, c.targetMs);
     }
+    // The rarer paint in which a text changed too (a retune): the texts are drawn anew.
+    tool->resize(1520, 1730);
+    QImage target(tool->size(), QImage::Format_ARGB32_Premultiplied);
+    const double retuneMs = BenchTiming::MedianMs([&] { tool->render(&target); }, 15, [&] {
+        info.frequency += 25;
+        nextSnapshot();
+    });
+    met &= BenchTiming::Report("one paint at 1520 x 1730, unfolded, a text changed", retuneMs, 16.0);
 
     for (IZarvoComponent* component : QList<IZarvoComponent*>(framework.m_components))
         if (component != planOwner.GetComponentInterface() && component != box->GetComponentInterface())

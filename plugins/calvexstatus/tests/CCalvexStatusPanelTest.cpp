@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QPalette>
 
+#include <functional>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -338,4 +341,42 @@ TEST_F(StatusPanel, NothingPaintedWithoutAChannel)
     bare->render(&device);
     EXPECT_TRUE(device.Strings().isEmpty());
     EXPECT_TRUE(bare->GetArrowRect().isNull());
+}
+
+TEST_F(StatusPanel, ChangedTextsLookAsIfDrawnAfresh)
+{
+    m_pTool->GetComponentInterface()->LoadSettings({{QStringLiteral("ToolExpanded"), QStringLiteral("true")}}, 2);
+    CCalvexChannelInfo info = m_pChannel->m_info;
+    info.group = QStringLiteral("3");
+    info.channelNumber = QStringLiteral("12");
+    info.txBat = 2;
+    info.txGain = 3;
+    const QSize size(304, 540);
+    m_pTool->resize(size);
+    Grab(info);
+    m_pTool->resize(size);
+    m_pTool->grab();
+
+    const std::function<void(CCalvexChannelInfo&)> changes[] = {
+        [](CCalvexChannelInfo& i) { i.frequency = 518250; },
+        [](CCalvexChannelInfo& i) { i.group = QStringLiteral("11"); i.txGain = -12; },
+        [](CCalvexChannelInfo& i) { i.txBat = -1; },
+        [](CCalvexChannelInfo& i) { i.channelName = QStringLiteral("24"); },
+        [](CCalvexChannelInfo& i) { i.channelNumber = QStringLiteral("1"); i.txBat = 5; },
+    };
+    for (size_t step = 0; step < std::size(changes); ++step) {
+        SCOPED_TRACE(step);
+        changes[step](info);
+        m_pChannel->m_info = info;
+        m_world.m_framework.TickTimerClients();
+        const QImage updated = m_pTool->grab().toImage();
+
+        CCalvexStatusTool* fresh = m_world.AddTool(1);
+        m_world.Channel(1)->m_info = info;
+        fresh->GetComponentInterface()->LoadSettings({{QStringLiteral("ToolExpanded"), QStringLiteral("true")}}, 2);
+        m_world.m_framework.TickTimerClients();
+        fresh->resize(size);
+        EXPECT_TRUE(fresh->grab().toImage() == updated);
+        m_world.m_framework.RemoveComponent(fresh->GetComponentInterface());
+    }
 }
