@@ -100,11 +100,14 @@ void CHB440Dialog::InitDialog()
 {
     CHB440Data* engine = m_pTool->GetEngine();
     for (ToggleButton* toggle : m_toggles) {
-        if (toggle->currentIndex() < 0 && !toggle->findChild<QAbstractButton*>()) {
-            toggle->AddButton(tr("None"));
-            toggle->AddButton(tr("Single"));
-            toggle->AddButton(tr("Dual"));
-        }
+        if (toggle->findChild<QAbstractButton*>())
+            continue;
+        toggle->AddButton(tr("None"));
+        toggle->AddButton(tr("Single"));
+        toggle->AddButton(tr("Dual"));
+        // Narrower than push buttons are by default, so the eight rows fit the form.
+        for (QAbstractButton* button : toggle->findChildren<QAbstractButton*>())
+            button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 12);
     }
     m_nDeviceType = engine ? engine->GetDeviceType() : HB440;
     m_nAddress = engine ? engine->GetAddress() : 0;

@@ -29,6 +29,9 @@ TEST_F(HubDialog, FormAndHelp)
         EXPECT_EQ(dialog->objectName(), QStringLiteral("HB440Dialog"));
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("HB440/HB220 Properties"));
         EXPECT_EQ(dialog->size(), QSize(381, 481));
+        // Everything fits the form size.
+        EXPECT_TRUE(QSize(381, 481).expandedTo(dialog->minimumSizeHint()) == QSize(381, 481))
+            << dialog->minimumSizeHint().width() << "x" << dialog->minimumSizeHint().height();
         EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
         EXPECT_FALSE(dialog->windowFlags() & Qt::WindowContextHelpButtonHint);
         EXPECT_EQ(dialog->receiverGB->title(), QStringLiteral("Receiver Information:"));

@@ -52,6 +52,9 @@ TEST_F(PropDialog, FormFromTheReceiversSnapshot)
     EditWith(hub, [&](CPropDialog* dialog) {
         EXPECT_EQ(dialog->objectName(), QStringLiteral("PropDialog"));
         EXPECT_EQ(dialog->size(), QSize(411, 320));
+        // Everything fits the form size.
+        EXPECT_TRUE(QSize(411, 320).expandedTo(dialog->minimumSizeHint()) == QSize(411, 320))
+            << dialog->minimumSizeHint().width() << "x" << dialog->minimumSizeHint().height();
         EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
         EXPECT_FALSE(dialog->windowFlags() & Qt::WindowContextHelpButtonHint);
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("VOX1: RF Channel Properties"));
