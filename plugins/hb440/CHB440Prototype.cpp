@@ -343,7 +343,6 @@ QList<CHB440Prototype::FreeAddresses> CHB440Prototype::ListFreeAddresses(IZarvoF
         return records;
     for (const CConnectionCandidate& candidate : framework->GetConnectionCandidates(IID_IZarvoLinkDevice, 2)) {
         FreeAddresses record;
-        record.candidate = candidate.m_pComponent;
         record.connection = candidate;
         record.addresses = {0, 1, 2, 3};
         for (CHB440Tool* tool : std::as_const(Shared().m_hubTools)) {
@@ -367,7 +366,7 @@ void CHB440Prototype::slotAddNewHB440()
     int address = 0;
     for (const FreeAddresses& record : ListFreeAddresses(m_pFramework)) {
         if (!record.addresses.isEmpty()) {
-            client = record.candidate;
+            client = record.connection.m_pComponent;
             address = record.addresses.first();
             break;
         }
