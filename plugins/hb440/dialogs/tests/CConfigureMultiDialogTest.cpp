@@ -45,12 +45,8 @@ TEST_F(ConfigureMulti, StartingChannelFourOfFiveConfiguresTwoOfFourReceivers)
     Receiver(hub0, 4, 2, QStringLiteral("M"));
     const int count = m_plan.m_nRefCount;
     Configure([&](CConfigureMultiDialog* dialog) {
-        EXPECT_EQ(dialog->objectName(), QStringLiteral("ConfigureMultiDialog"));
+        ExpectForm(dialog, QStringLiteral("ConfigureMultiDialog"), QSize(435, 428));
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Configure Multiple W6 Receivers"));
-        EXPECT_EQ(dialog->size(), QSize(435, 428));
-        // Everything fits the form size.
-        EXPECT_TRUE(QSize(435, 428).expandedTo(dialog->minimumSizeHint()) == QSize(435, 428))
-            << dialog->minimumSizeHint().width() << "x" << dialog->minimumSizeHint().height();
         EXPECT_EQ(dialog->GetHelpTopic(), 712);
         // Only bands some receiver uses.
         EXPECT_EQ(Items(dialog->m_cbBand), QStringList({"L1", "M1"}));

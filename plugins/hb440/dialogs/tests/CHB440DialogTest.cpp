@@ -26,14 +26,8 @@ TEST_F(HubDialog, FormAndHelp)
 {
     CHB440Tool* hub = AddHub(QStringLiteral("0"));
     RunDialog(hub, [&](CHB440Dialog* dialog) {
-        EXPECT_EQ(dialog->objectName(), QStringLiteral("HB440Dialog"));
+        ExpectForm(dialog, QStringLiteral("HB440Dialog"), QSize(381, 481));
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("HB440/HB220 Properties"));
-        EXPECT_EQ(dialog->size(), QSize(381, 481));
-        // Everything fits the form size.
-        EXPECT_TRUE(QSize(381, 481).expandedTo(dialog->minimumSizeHint()) == QSize(381, 481))
-            << dialog->minimumSizeHint().width() << "x" << dialog->minimumSizeHint().height();
-        EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
-        EXPECT_FALSE(dialog->windowFlags() & Qt::WindowContextHelpButtonHint);
         EXPECT_EQ(dialog->receiverGB->title(), QStringLiteral("Receiver Information:"));
         EXPECT_EQ(dialog->receiverHLA->text(), QStringLiteral("Receiver H:"));
         EXPECT_EQ(Items(dialog->m_wndComboDeviceType), QStringList({"HB440", "HB220"}));

@@ -50,13 +50,7 @@ TEST_F(PropDialog, FormFromTheReceiversSnapshot)
     CHB440Tool* hub = OnlineHub();
     ASSERT_EQ(hub->GetEngine()->GetSquelch(0), 0.0f);
     EditWith(hub, [&](CPropDialog* dialog) {
-        EXPECT_EQ(dialog->objectName(), QStringLiteral("PropDialog"));
-        EXPECT_EQ(dialog->size(), QSize(411, 320));
-        // Everything fits the form size.
-        EXPECT_TRUE(QSize(411, 320).expandedTo(dialog->minimumSizeHint()) == QSize(411, 320))
-            << dialog->minimumSizeHint().width() << "x" << dialog->minimumSizeHint().height();
-        EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
-        EXPECT_FALSE(dialog->windowFlags() & Qt::WindowContextHelpButtonHint);
+        ExpectForm(dialog, QStringLiteral("PropDialog"), QSize(411, 320));
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("VOX1: RF Channel Properties"));
         EXPECT_EQ(dialog->m_wndEditName->text(), QStringLiteral("VOX1"));
         EXPECT_EQ(dialog->m_wndEditName->selectedText(), QStringLiteral("VOX1"));

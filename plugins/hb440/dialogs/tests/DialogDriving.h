@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
 #include <QStringList>
 #include <QTest>
 
@@ -59,5 +60,18 @@ void PushUser(ScriptedPrompt& prompt, const std::function<void(Dialog*)>& handle
             handler(dialog);
         return shown->result();
     });
+}
+
+// What every hub and receiver dialog shares: its form's object name and
+// size, with room for everything in it, and how it runs.
+inline void ExpectForm(const QDialog* dialog, const QString& objectName, const QSize& size)
+{
+    EXPECT_EQ(dialog->objectName(), objectName);
+    EXPECT_EQ(dialog->size(), size);
+    const QSize needed = dialog->minimumSizeHint();
+    EXPECT_TRUE(needed.width() <= size.width() && needed.height() <= size.height())
+        << needed.width() << "x" << needed.height();
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    EXPECT_FALSE(dialog->windowFlags() & Qt::WindowContextHelpButtonHint);
 }
 }
