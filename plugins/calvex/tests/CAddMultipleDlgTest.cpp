@@ -96,6 +96,8 @@ TEST_F(AddMultiple, PagesForTheIdsLeft)
         RunDialog([&](CAddMultipleDlg* dialog) {
             EXPECT_EQ(dialog->objectName(), QStringLiteral("CAddMultipleDlg"));
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Add Multiple KT7 Receivers"));
+            EXPECT_FALSE(dialog->m_wndButtonBack->icon().isNull());
+            EXPECT_FALSE(dialog->m_wndButtonNext->icon().isNull());
             EXPECT_EQ(dialog->GetPageCount(), c.pages) << c.receivers;
             EXPECT_FALSE(dialog->m_wndButtonBack->isEnabled());
             EXPECT_EQ(dialog->m_wndButtonNext->isEnabled(), c.pages > 1);
