@@ -46,12 +46,18 @@ protected:
     }
     ~CalvexWalk() override
     {
+        RavikInteractor::SetCommandLine({});
+        QSettings(QStringLiteral("Zarvo"), QStringLiteral("Ravik Server")).remove(QString());
+    }
+
+    // Back in design mode before the program goes.
+    void TearDown() override
+    {
         if (m_window && GetFramework()->IsLive()) {
             GetFramework()->SetMode(false);
             EXPECT_TRUE(TestWait::Until([this] { return !GetFramework()->IsLive(); }));
         }
-        RavikInteractor::SetCommandLine({});
-        QSettings(QStringLiteral("Zarvo"), QStringLiteral("Ravik Server")).remove(QString());
+        WizardWalks::TearDown();
     }
 
     // Live, with the four channels ready to scan.
@@ -63,12 +69,11 @@ protected:
             if (candidates.size() != 4)
                 return false;
             for (const CConnectionCandidate& candidate : candidates) {
-                auto* scanner =
-                    dynamic_cast<IScanner*>(candidate.m_pComponent->Connect(nullptr, IID_IScanner, candidate.m_strHint));
-                if (!scanner)
-                    return false;
-                const bool ready = scanner->CanStartScan();
-                --scanner->m_nRefCount;
+                IZarvoInterface* object = candidate.m_pComponent->Connect(nullptr, IID_IScanner, candidate.m_strHint);
+                auto* scanner = dynamic_cast<IScanner*>(object);
+                const bool ready = scanner && scanner->CanStartScan();
+                if (object)
+                    --object->m_nRefCount;
                 if (!ready)
                     return false;
             }
@@ -79,13 +84,6 @@ protected:
     RavikSimulator m_sim;
 };
 
-QString Column(QTableWidget* table, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < table->rowCount(); ++row)
-        texts << (table->item(row, column) ? table->item(row, column)->text() : QString());
-    return texts.join(QLatin1Char(' '));
-}
 }
 
 TEST_F(CalvexWalk, AScanFindsTheOtherReceiversAndTheReceiversAreProgrammed)
@@ -111,14 +109,12 @@ TEST_F(CalvexWalk, AScanFindsTheOtherReceiversAndTheReceiversAreProgrammed)
         // The sweep of band A runs on the simulated receiver; the engine reads it.
         Next(wizard, ScanProgress);
         ASSERT_TRUE(TestWait::Until([wizard] { return wizard->currentId() == ActiveTVChannelsScan; }, 60000));
-        Next(wizard, ActiveTVChannelsManual);
-        Next(wizard, OnAirFrequenciesScan);
+        NextThrough(wizard, {ActiveTVChannelsManual, OnAirFrequenciesScan});
         auto* found = wizard->currentPage()->findChild<QTableWidget*>();
         ASSERT_NE(found, nullptr);
-        onAir = Column(found, 0);
+        onAir = ColumnTexts(found, 0);
 
-        Next(wizard, OnAirFrequenciesManual);
-        Next(wizard, Summary);
+        NextThrough(wizard, {OnAirFrequenciesManual, Summary});
         ASSERT_TRUE(WaitForButton(wizard, QWizard::NextButton));
         Next(wizard, SystemSynthesisSelection);
         EXPECT_EQ(Find<QTreeWidget>(wizard->currentPage(), "synthesisList")->topLevelItemCount(), 4);
@@ -127,8 +123,7 @@ TEST_F(CalvexWalk, AScanFindsTheOtherReceiversAndTheReceiversAreProgrammed)
         Find<QSpinBox>(wizard->currentPage(), "nResultsSB")->setValue(1);
         Next(wizard, SynthesisProgress);
         ASSERT_TRUE(WaitForButton(wizard, QWizard::NextButton));
-        Next(wizard, SynthesizedFrequencyTables);
-        Next(wizard, FrequencySetup);
+        NextThrough(wizard, {SynthesizedFrequencyTables, FrequencySetup});
         Click(Find<QPushButton>(wizard->currentPage(), "autoPB"));
 
         // Programmed, the wizard goes on to its last page by itself.

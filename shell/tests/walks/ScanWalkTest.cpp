@@ -7,6 +7,7 @@
 #include "FakeScanner.h"
 #include "IBandManager.h"
 #include "WizardWalks.h"
+#include "pages/ScanProgressPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,7 +71,6 @@ class ScanWalk : public WizardWalks
 {
 protected:
     ScanWalk() { m_extraPlugins.append(&m_plugin); }
-    ~ScanWalk() override { StopProgram(); }
 
     // The scanner of a new component: QMVN band A over the KT7 plan; a sweep
     // runs over two polls and leaves one scan.
@@ -121,13 +121,6 @@ protected:
     int m_nPolls = 0;
 };
 
-QString RowTexts(QTableWidget* table, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < table->rowCount(); ++row)
-        texts << (table->item(row, column) ? table->item(row, column)->text() : QString());
-    return texts.join(QLatin1Char(' '));
-}
 }
 
 // Design mode, analysis: the offline scanner sweeps band A; the engine finds
@@ -159,12 +152,19 @@ TEST_F(ScanWalk, AScanFindsTheTVChannelAndTheCarriersTheSummaryLists)
         ASSERT_EQ(receiver->currentText(), ScannerName);
 
         Next(wizard, ScanProgress);
-        auto* graph = wizard->currentPage()->findChild<QWidget*>(QStringLiteral("scanGraph"));
+        // The page's plot of the sweep (a widget without meta-object of its own).
+        auto* graph = static_cast<ScanProgressPage::GraphCtrl*>(
+            wizard->currentPage()->findChild<QWidget*>(QStringLiteral("scanGraph")));
         ASSERT_NE(graph, nullptr);
         EXPECT_TRUE(Find<QCheckBox>(wizard->currentPage(), "showGraphCB")->isChecked());
         // Half the band swept: the graph shows the sweep under way.
         ASSERT_TRUE(TestWait::Until([this] { return m_nPolls >= 1; }));
         EXPECT_TRUE(graph->isVisible());
+        EXPECT_EQ(graph->scanner(), scanner);
+        float from = 0.0f;
+        float to = 0.0f;
+        graph->plot().GetXRange(from, to);
+        EXPECT_EQ(QStringLiteral("%1-%2").arg(from, 0, 'f', 3).arg(to, 0, 'f', 3), QStringLiteral("470.000-533.975"));
         EXPECT_EQ(Find<QProgressBar>(wizard->currentPage(), "progressBar")->value(), 50);
         // The scan interpretation runs on the engine; the wizard then goes on by itself.
         ASSERT_TRUE(TestWait::Until([wizard] { return wizard->currentId() == ActiveTVChannelsScan; }));
@@ -173,8 +173,8 @@ TEST_F(ScanWalk, AScanFindsTheTVChannelAndTheCarriersTheSummaryLists)
 
         auto* tv = wizard->currentPage()->findChild<QTableWidget*>();
         ASSERT_NE(tv, nullptr);
-        EXPECT_EQ(RowTexts(tv, 0), QStringLiteral("20"));
-        EXPECT_EQ(RowTexts(tv, 1), QStringLiteral("Digital"));
+        EXPECT_EQ(ColumnTexts(tv, 0), QStringLiteral("20"));
+        EXPECT_EQ(ColumnTexts(tv, 1), QStringLiteral("Digital"));
 
         Next(wizard, ActiveTVChannelsManual);
         auto* channels = Find<QTreeWidget>(wizard->currentPage(), "channelList");
@@ -189,15 +189,14 @@ TEST_F(ScanWalk, AScanFindsTheTVChannelAndTheCarriersTheSummaryLists)
         Next(wizard, OnAirFrequenciesScan);
         auto* found = wizard->currentPage()->findChild<QTableWidget*>();
         ASSERT_NE(found, nullptr);
-        EXPECT_EQ(RowTexts(found, 0), QStringLiteral("480.000 525.000"));
+        EXPECT_EQ(ColumnTexts(found, 0), QStringLiteral("480.000 525.000"));
         for (int row = 0; row < found->rowCount(); ++row) {
             auto* avoid = qobject_cast<QCheckBox*>(found->cellWidget(row, 4));
             ASSERT_NE(avoid, nullptr);
             EXPECT_TRUE(avoid->isChecked()) << row;
         }
 
-        Next(wizard, OnAirFrequenciesManual);
-        Next(wizard, Summary);
+        NextThrough(wizard, {OnAirFrequenciesManual, Summary});
         ASSERT_TRUE(WaitForButton(wizard, QWizard::FinishButton));
         summary = Find<QTextBrowser>(wizard->currentPage(), "textBrowser")->toPlainText();
         Press(wizard, QWizard::FinishButton);

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWizard>
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 
 class WizardWalks : public ::testing::Test
 {
@@ -55,6 +57,13 @@ protected:
     }
 
     void SetUp() override { StartProgram(); }
+    // Before the fixture's members (plug-ins a walk added) go; the state the
+    // walk leaves stays in its own folder.
+    void TearDown() override
+    {
+        StopProgram();
+        EXPECT_TRUE(QFile::exists(m_state.filePath(QStringLiteral("ZVT.xml"))));
+    }
 
     // The main window with the linked-in plug-ins and m_extraPlugins, loaded.
     void StartProgram()
@@ -145,6 +154,20 @@ public:
     {
         Press(wizard, QWizard::NextButton);
         ASSERT_EQ(wizard->currentId(), expected);
+    }
+    // Next page by page, each the one expected.
+    static void NextThrough(QWizard* wizard, std::initializer_list<int> expected)
+    {
+        for (int id : expected)
+            ASSERT_NO_FATAL_FAILURE(Next(wizard, id));
+    }
+    // The texts of a table column, top to bottom, joined by blanks.
+    static QString ColumnTexts(QTableWidget* table, int column)
+    {
+        QStringList texts;
+        for (int row = 0; row < table->rowCount(); ++row)
+            texts << (table->item(row, column) ? table->item(row, column)->text() : QString());
+        return texts.join(QLatin1Char(' '));
     }
     // Waits until the page's own work lets the wizard go on.
     static bool WaitForButton(QWizard* wizard, QWizard::WizardButton which)

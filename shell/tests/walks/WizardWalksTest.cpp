@@ -15,52 +15,6 @@
 #include <QTextBrowser>
 #include <QTreeWidget>
 
-// A series defined in the settings wizard is written to the compatibility
-// folder, and the coordination wizard opened afterwards knows it.
-TEST_F(WizardWalks, ASeriesMadeInTheSettingsReachesTheCoordinationWizard)
-{
-    m_prompt.PushDialog([](QDialog* dialog) {
-        auto* settings = qobject_cast<QWizard*>(dialog);
-        EXPECT_NE(settings, nullptr);
-        if (!settings)
-            return int(QDialog::Rejected);
-        settings->show();
-        QTest::mouseClick(Find<QPushButton>(settings, "pushButtonNew"), Qt::LeftButton);
-        Find<QLineEdit>(settings, "lineEditNewWirelessSeries")->insert(QStringLiteral("Walked"));
-        Find<QLineEdit>(settings, "lineEditNewSeriesBand")->insert(QStringLiteral("W1"));
-        Press(settings, QWizard::NextButton);
-        QLineEdit* start = Find<QLineEdit>(settings, "lineEditTuningRangeStart");
-        start->clear();
-        start->insert(QStringLiteral("470.000"));
-        QLineEdit* end = Find<QLineEdit>(settings, "lineEditTuningRangeEnd");
-        end->clear();
-        end->insert(QStringLiteral("520.000"));
-        Press(settings, QWizard::NextButton);
-        EXPECT_EQ(settings->currentId(), 0);
-        Press(settings, QWizard::FinishButton);
-        return settings->result();
-    });
-    QAction* settingsAction = DevicesAction(QStringLiteral("Frequency Compatibility Settings..."));
-    ASSERT_NE(settingsAction, nullptr);
-    ASSERT_TRUE(settingsAction->isEnabled());
-    settingsAction->trigger();
-    ASSERT_TRUE(m_prompt.AllAnswered());
-    QFile written(m_compatibility.filePath(QStringLiteral("FCUserDefined.txt")));
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(written.readAll().contains("series=Walked"));
-
-    bool offered = false;
-    m_prompt.PushDialog([&offered](QDialog* dialog) {
-        offered = FCSeriesInfo::instance()->series(QStringLiteral("Walked")).hasBand(QStringLiteral("W1"));
-        dialog->show();
-        dialog->reject();
-        return int(QDialog::Rejected);
-    });
-    DevicesAction(QStringLiteral("Frequency Compatibility..."))->trigger();
-    EXPECT_TRUE(m_prompt.AllAnswered());
-    EXPECT_TRUE(offered);
-}
-
 namespace
 {
 // Types a frequency into page 7's form for the series and band and adds it.
@@ -93,6 +47,64 @@ QString SummaryText(QWizard* wizard)
 }
 }
 
+// A series defined in the settings wizard is written to the compatibility
+// folder; the coordination wizard opened afterwards offers it and the real
+// engine analyses its frequencies.
+TEST_F(WizardWalks, ASeriesMadeInTheSettingsReachesTheCoordinationWizard)
+{
+    m_prompt.PushDialog([](QDialog* dialog) {
+        auto* settings = qobject_cast<QWizard*>(dialog);
+        EXPECT_NE(settings, nullptr);
+        if (!settings)
+            return int(QDialog::Rejected);
+        settings->show();
+        QTest::mouseClick(Find<QPushButton>(settings, "pushButtonNew"), Qt::LeftButton);
+        Find<QLineEdit>(settings, "lineEditNewWirelessSeries")->insert(QStringLiteral("Walked"));
+        Find<QLineEdit>(settings, "lineEditNewSeriesBand")->insert(QStringLiteral("W1"));
+        Press(settings, QWizard::NextButton);
+        QLineEdit* start = Find<QLineEdit>(settings, "lineEditTuningRangeStart");
+        start->clear();
+        start->insert(QStringLiteral("470.000"));
+        QLineEdit* end = Find<QLineEdit>(settings, "lineEditTuningRangeEnd");
+        end->clear();
+        end->insert(QStringLiteral("520.000"));
+        Press(settings, QWizard::NextButton);
+        EXPECT_EQ(settings->currentId(), 0);
+        Press(settings, QWizard::FinishButton);
+        return settings->result();
+    });
+    QAction* settingsAction = DevicesAction(QStringLiteral("Frequency Compatibility Settings..."));
+    ASSERT_NE(settingsAction, nullptr);
+    ASSERT_TRUE(settingsAction->isEnabled());
+    settingsAction->trigger();
+    ASSERT_TRUE(m_prompt.AllAnswered());
+    QFile written(m_compatibility.filePath(QStringLiteral("FCUserDefined.txt")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("series=Walked"));
+
+    // The engine reads the new series from its folder: an analysis of two of
+    // its frequencies ends well.
+    bool offered = false;
+    QString summary;
+    const bool closed = WalkCoordinationWizard([&offered, &summary](KelmoratWizard* wizard) {
+        offered = FCSeriesInfo::instance()->series(QStringLiteral("Walked")).hasBand(QStringLiteral("W1"));
+        using namespace KelmoratPageId;
+        NextThrough(wizard,
+                    {ScannerSelection, ActiveTVChannelsScan, ActiveTVChannelsManual, OnAirFrequenciesManual});
+        for (const char* mhz : {"480000", "500000"})
+            AddOnAirFrequency(wizard->currentPage(), QStringLiteral("Walked"), QStringLiteral("W1"), mhz);
+        Next(wizard, Summary);
+        ASSERT_TRUE(WaitForButton(wizard, QWizard::FinishButton));
+        summary = SummaryText(wizard);
+        Press(wizard, QWizard::FinishButton);
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(offered);
+    EXPECT_TRUE(summary.contains(QStringLiteral("Walked, W1 - (480.000 500.000)"))) << qPrintable(summary);
+    EXPECT_TRUE(summary.contains(QStringLiteral("No Conflicts"))) << qPrintable(summary);
+}
+
+
 // Design mode, analysis: a TV channel ticked by hand and three frequencies
 // typed in, two of them too close; the real engine reports their conflict.
 TEST_F(WizardWalks, AnAnalysisOfTypedFrequenciesShowsTheEnginesConflict)
@@ -109,8 +121,7 @@ TEST_F(WizardWalks, AnAnalysisOfTypedFrequenciesShowsTheEnginesConflict)
         country->setCurrentIndex(country->findText(QStringLiteral("United States")));
         ASSERT_EQ(country->currentText(), QStringLiteral("United States"));
 
-        Next(wizard, ActiveTVChannelsScan);
-        Next(wizard, ActiveTVChannelsManual);
+        NextThrough(wizard, {ActiveTVChannelsScan, ActiveTVChannelsManual});
         QTreeWidgetItem* channel = TVChannelItem(wizard->currentPage(), 30);
         ASSERT_NE(channel, nullptr);
         channel->setCheckState(2, Qt::Checked);
@@ -169,10 +180,8 @@ TEST_F(WizardWalks, ASynthesisIsSavedAndExportedAndItsImportAnalysesClean)
     bool closed = WalkCoordinationWizard([this, &report, &folder](KelmoratWizard* wizard) {
         Click(Find<QRadioButton>(wizard, "synthesisModeRB"));
         ASSERT_EQ(wizard->model()->mode(), KelmoratCore::Synthesis);
-        Next(wizard, ScannerSelection);
-        Next(wizard, ActiveTVChannelsScan);
-        Next(wizard, ActiveTVChannelsManual);
-        Next(wizard, OnAirFrequenciesManual);
+        NextThrough(wizard,
+                    {ScannerSelection, ActiveTVChannelsScan, ActiveTVChannelsManual, OnAirFrequenciesManual});
         Next(wizard, Summary);
         ASSERT_TRUE(WaitForButton(wizard, QWizard::NextButton));
         EXPECT_TRUE(SummaryText(wizard).contains(QStringLiteral("No Conflicts")));
@@ -231,10 +240,8 @@ TEST_F(WizardWalks, ASynthesisIsSavedAndExportedAndItsImportAnalysesClean)
     closed = WalkCoordinationWizard([this, &folder, &summary](KelmoratWizard* wizard) {
         Click(Find<QRadioButton>(wizard, "analysisModeRB"));
         ASSERT_EQ(wizard->model()->mode(), KelmoratCore::Analysis);
-        Next(wizard, ScannerSelection);
-        Next(wizard, ActiveTVChannelsScan);
-        Next(wizard, ActiveTVChannelsManual);
-        Next(wizard, OnAirFrequenciesManual);
+        NextThrough(wizard,
+                    {ScannerSelection, ActiveTVChannelsScan, ActiveTVChannelsManual, OnAirFrequenciesManual});
         m_prompt.PushFileName(folder + QStringLiteral("/Gig.sl2"));
         Click(Find<QPushButton>(wizard->currentPage(), "browsePB"));
         m_prompt.PushButton(QMessageBox::Ok);
