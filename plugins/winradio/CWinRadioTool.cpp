@@ -296,9 +296,11 @@ IZarvoComponent* CWinRadioTool::XScanner::GetComponent()
     return m_pTool->GetComponentInterface();
 }
 
+// The tool's name, the hint of its candidate: the plots find their entry of
+// this scanner by it.
 QString CWinRadioTool::XScanner::GetName()
 {
-    return QStringLiteral("Scanner");
+    return m_pTool->m_strName;
 }
 
 GUID CWinRadioTool::XScanner::GetInterfaceId()
