@@ -5,9 +5,23 @@
 // would, every dialog answered by the script. Waits for real-time events are
 // bounded by ZARVO_TEST_WAIT_MS (TestWait).
 #include "CHB440Data.h"
+#include "CHistoryFileTool.h"
+#include "CHistoryGraphTool.h"
+#include "CScanGraphTool.h"
+#include "CScanGraphToolEntry.h"
+#include "CScanGraphTunableTree.h"
+#include "CScannerEntry.h"
+#include "CNotesTool.h"
+#include "CScanFileTool.h"
+#include "NotesListView.h"
+#include "NotesTextEdit.h"
 #include "CHB440Tool.h"
 #include "Framework.h"
 #include "HB440Ids.h"
+#include "IHistorySource.h"
+#include "IScanner.h"
+#include "ScanBarWidget.h"
+#include "WinRadioIds.h"
 #include "ISummarySource.h"
 #include "MainWindow.h"
 #include "RavikInteractor.h"
@@ -22,7 +36,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,12 +52,16 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
 
 namespace
 {
@@ -88,7 +112,8 @@ protected:
         EXPECT_TRUE(winradio.open(QIODevice::WriteOnly) && winradio.write(WinRadioWorld()) > 0);
         winradio.close();
         qputenv("ZARVO_SIM_WINRADIO", winradio.fileName().toUtf8());
-        qputenv("ZARVO_WRAPI_LIBRARY", QByteArray(WINRADIO_SIM_DIR "/libwrapi32.so"));
+        // One G3 receiver: the library of the older series is not there.
+        qputenv("ZARVO_WRAPI_LIBRARY", QByteArray(WINRADIO_SIM_DIR "/missing/libwrapi32.so"));
         qputenv("ZARVO_WRG3_LIBRARY", QByteArray(WINRADIO_SIM_DIR "/libwrg305api.so"));
 
         // The engine and the shipped data; the program's own files in our folder.
@@ -148,7 +173,7 @@ protected:
             return nullptr;
         };
         for (QAction* top : m_window->menuBar()->actions())
-            if (top->menu() && plain(top->text()) == menu)
+            if (top->menu() && (menu.isEmpty() || plain(top->text()) == menu))
                 if (QAction* found = search(top->menu()))
                     return found;
         ADD_FAILURE() << "no menu entry " << qPrintable(menu) << " > " << qPrintable(text);
@@ -231,6 +256,115 @@ protected:
         return {};
     }
 
+    // The Device Manager's row of a receiver of the hub.
+    CSummaryRow* ReceiverRow(int channel) const
+    {
+        CSummaryList* list = DeviceManager();
+        CHB440Tool* hub = Hub(QStringLiteral("1"));
+        if (!list || !hub)
+            return nullptr;
+        const QString id = hub->GetHardwareId(channel);
+        for (CSummaryRow* row : list->Rows()) {
+            if (row->IsHeader() || !row->m_pSource || !row->m_nVisible)
+                continue;
+            QString title;
+            QString subtitle;
+            QStringList labels;
+            QStringList values;
+            if (row->m_pSource->GetReportEntry(row->m_nRowId, &title, &subtitle, &labels, &values) >= 0 &&
+                (subtitle == id || subtitle.startsWith(id + QLatin1Char(' '))))
+                return row;
+        }
+        return nullptr;
+    }
+
+    // A point inside the receiver's row, away from its flyout handle; the
+    // list scrolls the row into view first.
+    QPoint RowPoint(int channel) const
+    {
+        CSummaryList* list = DeviceManager();
+        CSummaryRow* row = ReceiverRow(channel);
+        if (!list || !row)
+            return QPoint();
+        QRect rect = list->RowRect(row);
+        const QRect viewport = list->Viewport();
+        if (rect.top() < viewport.top() || rect.bottom() > viewport.bottom()) {
+            list->VerticalBar()->setValue(list->VerticalBar()->value() + rect.top() - viewport.top());
+            rect = list->RowRect(row);
+        }
+        return QPoint(std::min(rect.left() + 120, viewport.right() - 4), rect.center().y());
+    }
+
+    void SelectReceiverRow(int channel)
+    {
+        const QPoint point = RowPoint(channel);
+        ASSERT_FALSE(point.isNull());
+        QTest::mouseClick(DeviceManager(), Qt::LeftButton, {}, point);
+        ASSERT_TRUE(ReceiverRow(channel)->m_bSelected);
+    }
+
+    // Right click on the receiver's row and the entry of its menu.
+    void ChooseFromRowMenu(int channel, const QString& text)
+    {
+        const QPoint point = RowPoint(channel);
+        ASSERT_FALSE(point.isNull()) << channel;
+        QTest::mouseClick(DeviceManager(), Qt::RightButton, {}, point);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* chosen = nullptr;
+        QStringList offered;
+        for (QAction* action : menu->actions()) {
+            offered << action->text();
+            if (action->text() == text)
+                chosen = action;
+        }
+        menu->close();
+        ASSERT_NE(chosen, nullptr) << qPrintable(offered.join(QLatin1Char('|')));
+        chosen->trigger();
+        QApplication::processEvents();
+    }
+
+    template <class T>
+    QList<T*> Tools(const GUID& classId) const
+    {
+        QList<T*> tools;
+        for (IZarvoComponent* component : Host()->GetComponents(classId, 3))
+            if (T* tool = qobject_cast<T*>(component->GetWidget()))
+                tools.append(tool);
+        return tools;
+    }
+
+    // A dialog's button by its text.
+    static QAbstractButton* Button(QWidget* dialog, const QString& text)
+    {
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (button->text().remove(QLatin1Char('&')) == text)
+                return button;
+        ADD_FAILURE() << "no button " << qPrintable(text);
+        return nullptr;
+    }
+
+    static void Choose(QComboBox* combo, int index)
+    {
+        ASSERT_NE(combo, nullptr);
+        ASSERT_LT(index, combo->count());
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    static void ChooseText(QComboBox* combo, const QString& text)
+    {
+        ASSERT_NE(combo, nullptr);
+        const int index = combo->findText(text);
+        ASSERT_GE(index, 0) << qPrintable(text);
+        Choose(combo, index);
+    }
+
+    static bool FileWritten(const QString& path)
+    {
+        return Wait([&] { return QFileInfo(path).size() > 0; });
+    }
+
     // 1. First start: SIM1 and SIM2 are added in the connection dialog.
     void FirstStart()
     {
@@ -288,12 +422,320 @@ protected:
             << qPrintable(Alerts().join(QLatin1Char('|')));
     }
 
+    // 4. An RF history plot of the receiver records it, gets a mark and is
+    // saved.
+    void RecordHistory()
+    {
+        ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(m_channel, QStringLiteral("RF History Plot")));
+        const QList<CHistoryGraphTool*> plots = Tools<CHistoryGraphTool>(CLSID_HistoryGraphTool);
+        ASSERT_EQ(plots.size(), 1);
+        CHistoryGraphTool* plot = plots[0];
+        IHistorySource* source = plot->CurrentSource();
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->GetName(), QString::number(m_channel));
+
+        QTest::mouseClick(Child<QToolButton>(plot, "buttonStart"), Qt::LeftButton);
+        ASSERT_TRUE(Wait([&] {
+            QVector<qint64> times;
+            QVector<float> values;
+            QString label;
+            source->GetSamples(0, 0, 0, 0, &times, &values, &label);
+            return times.size() >= 3;
+        }));
+
+        // The plot shows the samples: a mark can go at the newest.
+        auto* mark = Child<QPushButton>(plot, "buttonMark");
+        ASSERT_TRUE(Wait([&] { return mark->isEnabled(); })) << "can mark " << plot->CanMark();
+        m_prompt.PushDialog([](QDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("New Annotation"));
+            dialog->findChild<QLineEdit*>()->setText(QStringLiteral("Walk mark"));
+            QTest::mouseClick(Button(dialog, QStringLiteral("OK")), Qt::LeftButton);
+            return dialog->result();
+        });
+        QTest::mouseClick(mark, Qt::LeftButton);
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        ASSERT_EQ(source->GetAnnotations().size(), 1);
+        EXPECT_EQ(source->GetAnnotations()[0].text, QStringLiteral("Walk mark"));
+
+        m_prompt.PushFileName(Path(QStringLiteral("walk.his")));
+        QTest::mouseClick(Child<QToolButton>(plot, "buttonSave"), Qt::LeftButton);
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        ASSERT_TRUE(FileWritten(Path(QStringLiteral("walk.his"))));
+    }
+
+    // Waits for the plot's single scan to end (its title marks the unsaved
+    // scan) and saves it through the bar's Save.
+    void SaveFinishedScan(CScanGraphTool* plot, IScanner* scanner, const QString& path)
+    {
+        ASSERT_TRUE(Wait([&] { return !scanner->IsScanBusy(); })) << "the scan did not end";
+        ASSERT_TRUE(Wait([&] { return plot->windowTitle().endsWith(QLatin1Char('*')); }))
+            << qPrintable(plot->windowTitle());
+        m_prompt.PushFileName(path);
+        auto* save = Child<QPushButton>(plot->ScanBar(), "pushButtonSave");
+        ASSERT_TRUE(Wait([&] { return save->isEnabled(); })) << "can start " << scanner->CanStartScan();
+        QTest::mouseClick(save, Qt::LeftButton);
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        ASSERT_TRUE(FileWritten(path));
+        EXPECT_TRUE(Wait([&] { return !plot->windowTitle().endsWith(QLatin1Char('*')); }))
+            << qPrintable(plot->windowTitle());
+    }
+
+    // 5a. A frequency plot scans ten channels of the receiver's group once:
+    // a probed trace with the receivers as markers, saved when done.
+    void ScanReceiverChannels()
+    {
+        ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(m_channel, QStringLiteral("Frequency Plot")));
+        const QList<CScanGraphTool*> plots = Tools<CScanGraphTool>(CLSID_ScanGraphTool);
+        ASSERT_EQ(plots.size(), 1);
+        CScanGraphTool* plot = plots[0];
+        ScanBarWidget* bar = plot->ScanBar();
+        CScanGraphToolEntry* entry = plot->Entry(0);
+        IScanner* scanner = entry->GetScanner();
+        ASSERT_NE(scanner, nullptr);
+
+        const CW6ChannelInfo info = Hub(QStringLiteral("1"))->GetChannelInfo(m_channel);
+        ASSERT_NO_FATAL_FAILURE(ChooseText(Child<QComboBox>(bar, "comboBoxGroup"), info.m_strGroupName));
+        ASSERT_NO_FATAL_FAILURE(Choose(Child<QComboBox>(bar, "comboBoxFrequencyFrom"), 0));
+        ASSERT_NO_FATAL_FAILURE(Choose(Child<QComboBox>(bar, "comboBoxFrequencyTo"), 9));
+        auto* single = Child<QCheckBox>(bar, "checkBoxSingleScan");
+        if (!single->isChecked())
+            QTest::mouseClick(single, Qt::LeftButton);
+        auto* receivers = Child<QCheckBox>(bar, "checkBoxReceivers");
+        if (!receivers->isChecked())
+            QTest::mouseClick(receivers, Qt::LeftButton);
+
+        QTest::mouseClick(Child<QPushButton>(bar, "pushButtonStart"), Qt::LeftButton);
+        ASSERT_TRUE(scanner->IsScanBusy());
+        ASSERT_NO_FATAL_FAILURE(SaveFinishedScan(plot, scanner, Path(QStringLiteral("channels.sca"))));
+
+        const std::vector<TracePoint>& trace = entry->GetTracePoints();
+        ASSERT_GE(trace.size(), 10u);
+        const auto peak = std::max_element(trace.begin(), trace.end(),
+                                           [](const TracePoint& a, const TracePoint& b) { return a.y < b.y; });
+        EXPECT_NEAR(peak->x, 470.1, 0.01);
+        QStringList marked;
+        for (const GenericGraphMarker& marker : entry->GetGraph()->GetMarkers())
+            marked << marker.text;
+        EXPECT_TRUE(marked.contains(m_names[m_channel])) << qPrintable(marked.join(QLatin1Char('|')));
+    }
+
+    // 5b. A waterfall on the WiNRADiO sweeps 470-471 MHz once and shows the
+    // carrier at 470.5 MHz; saved when done.
+    void SweepWinRadio()
+    {
+        QAction* add = MenuAction(QString(), QStringLiteral("Add Waterfall Plot"));
+        ASSERT_NE(add, nullptr);
+        add->trigger();
+        QApplication::processEvents();
+        QList<CScanGraphTool*> plots = Tools<CScanGraphTool>(CLSID_ScanGraphTool);
+        ASSERT_EQ(plots.size(), 2);
+        CScanGraphTool* plot = plots[1];
+        ScanBarWidget* bar = plot->ScanBar();
+        CScanGraphToolEntry* entry = plot->Entry(0);
+        const QList<IZarvoComponent*> radios = Host()->GetComponents(CLSID_WinRadioTool, 3);
+        ASSERT_EQ(radios.size(), 1);
+        IZarvoComponent* radio = radios[0];
+        // The plot starts on the receiver selected in the Device Manager: the
+        // WiNRADiO is picked from its list of scanners.
+        CScanGraphTunableTree* list = Child<CScanGraphTunableTree>(bar, "tunablesList");
+        QTreeWidgetItem* radioItem = nullptr;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            CScannerEntry* listed = list->EntryOfItem(list->topLevelItem(i));
+            if (listed && listed->m_pProvider == radio)
+                radioItem = list->topLevelItem(i);
+        }
+        ASSERT_NE(radioItem, nullptr);
+        list->scrollToItem(radioItem);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(radioItem).center());
+        ASSERT_NE(entry->GetScanner(), nullptr);
+        ASSERT_EQ(entry->GetScanner()->GetComponent(), radio);
+        IScanner* scanner = entry->GetScanner();
+
+        // A free range: no band.
+        ASSERT_NO_FATAL_FAILURE(ChooseText(Child<QComboBox>(bar, "comboBoxBand"), QStringLiteral("None")));
+        QLineEdit* from = Child<QLineEdit>(bar, "m_wndEditMin");
+        QLineEdit* to = Child<QLineEdit>(bar, "m_wndEditMax");
+        ASSERT_TRUE(from->isEnabled() && to->isEnabled());
+        from->setText(QStringLiteral("470"));
+        emit from->editingFinished();
+        to->setText(QStringLiteral("471"));
+        emit to->editingFinished();
+        auto* single = Child<QCheckBox>(bar, "checkBoxSingleScan");
+        if (!single->isChecked())
+            QTest::mouseClick(single, Qt::LeftButton);
+
+        QTest::mouseClick(Child<QPushButton>(bar, "pushButtonStart"), Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(SaveFinishedScan(plot, scanner, Path(QStringLiteral("sweep.sca"))));
+        // One sweep over 470-471 MHz; its loudest point is the carrier.
+        ASSERT_EQ(scanner->GetScanTimes().size(), 1);
+        int band = 0;
+        int group = 0;
+        int step = 0;
+        QVector<int> channels;
+        double low = 0;
+        double high = 0;
+        double progress = 0;
+        int channelized = 0;
+        scanner->GetScanSetup(&band, &group, &step, &channels, &low, &high, &progress, &channelized);
+        EXPECT_DOUBLE_EQ(low, 470.0);
+        EXPECT_DOUBLE_EQ(high, 471.0);
+        const QVector<float> levels = scanner->GetScanLevels(0);
+        ASSERT_GT(levels.size(), 10);
+        const int loudest = int(std::max_element(levels.begin(), levels.end()) - levels.begin());
+        EXPECT_NEAR(low + (high - low) * loudest / (levels.size() - 1), 470.5, 0.03);
+        EXPECT_GT(levels[loudest], -60.0f);
+    }
+
+    CNotesTool* NotesManager() const { return m_window->findChild<CNotesTool*>(); }
+
+    // The notes the Notes Manager lists: receiver and text.
+    QStringList ListedNotes() const
+    {
+        QStringList notes;
+        if (CNotesTool* tool = NotesManager())
+            for (int i = 0; i < tool->List()->count(); ++i)
+                notes << tool->List()->GetNote(i).m_strReceiverName + QLatin1Char(':') + tool->List()->GetNote(i).m_strText;
+        return notes;
+    }
+
+    // 7. A note on the receiver selected in the Device Manager.
+    void WriteNote()
+    {
+        if (!NotesManager()) {
+            QAction* show = MenuAction(QStringLiteral("View"), QStringLiteral("Notes Manager"));
+            ASSERT_NE(show, nullptr);
+            show->trigger();
+        }
+        CNotesTool* notes = NotesManager();
+        ASSERT_NE(notes, nullptr);
+        ASSERT_NO_FATAL_FAILURE(SelectReceiverRow(m_channel));
+        QString offered;
+        m_prompt.PushDialog([&offered](QDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("New Note"));
+            offered = dialog->findChild<QComboBox*>()->currentText();
+            QTest::keyClicks(dialog->findChild<NotesTextEdit*>(), QStringLiteral("Walk note"));
+            QTest::mouseClick(Button(dialog, QStringLiteral("Save")), Qt::LeftButton);
+            QTest::mouseClick(Button(dialog, QStringLiteral("Close")), Qt::LeftButton);
+            return dialog->result();
+        });
+        QTest::mouseClick(Button(notes, QStringLiteral("New Note")), Qt::LeftButton);
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        EXPECT_EQ(offered, m_names[m_channel]);
+        EXPECT_EQ(ListedNotes(), QStringList{m_names[m_channel] + QStringLiteral(":Walk note")});
+    }
+
+    // 8. A cut cable on SIM1, and its repair.
+    void CutAndRepairCable()
+    {
+        CHB440Tool* hub = Hub(QStringLiteral("1"));
+        ASSERT_TRUE(Wait([&] { return !hub->GetEngine()->IsInStartupGrace(); }));
+        const QString silent = QStringLiteral("SIM1: Not receiving data");
+        const QString lost = m_names[m_channel] + QStringLiteral(": Not responding");
+        ASSERT_TRUE(m_control.SetCut(QStringLiteral("SIM1"), true));
+        EXPECT_TRUE(Wait([&] { return Alerts().contains(silent) && Alerts().contains(lost); }))
+            << qPrintable(Alerts().join(QLatin1Char('|')));
+        ASSERT_TRUE(m_control.SetCut(QStringLiteral("SIM1"), false));
+        EXPECT_TRUE(Wait([&] { return !Alerts().contains(silent) && !Alerts().contains(lost); }))
+            << qPrintable(Alerts().join(QLatin1Char('|')));
+        EXPECT_TRUE(Wait([&] { return Online(m_channel, m_names[m_channel]); }));
+    }
+
+    // What the scene shows of the walk so far.
+    struct SceneView
+    {
+        QStringList receivers;
+        CW6ChannelInfo followed;
+        QStringList notes;
+        QStringList historyFiles;
+        QStringList scanFiles;
+        int historyPlots = 0;
+        QStringList scanPlots;
+    };
+
+    SceneView Scene() const
+    {
+        SceneView view;
+        if (CHB440Tool* hub = Hub(QStringLiteral("1"))) {
+            for (int channel : {0, 1, 2})
+                view.receivers << hub->GetChannelTitle(channel);
+            view.followed = hub->GetChannelInfo(m_channel);
+        }
+        view.notes = ListedNotes();
+        for (IZarvoComponent* file : Host()->GetComponents(CLSID_HistoryFileTool, 3))
+            view.historyFiles << QFileInfo(file->GetName()).fileName();
+        for (IZarvoComponent* file : Host()->GetComponents(CLSID_ScanFileTool, 3))
+            view.scanFiles << QFileInfo(file->GetName()).fileName();
+        view.historyFiles.sort();
+        view.scanFiles.sort();
+        view.historyPlots = int(Host()->GetComponents(CLSID_HistoryGraphTool, 3).size());
+        for (IZarvoComponent* plot : Host()->GetComponents(CLSID_ScanGraphTool, 3))
+            view.scanPlots << plot->GetName();
+        view.scanPlots.sort();
+        return view;
+    }
+
+    // 9. Design mode, the scene saved, a new scene, the scene opened again.
+    void SaveNewAndReopen()
+    {
+        QAction* live = MenuAction(QStringLiteral("Devices"), QStringLiteral("Live Mode"));
+        ASSERT_NE(live, nullptr);
+        live->trigger();
+        ASSERT_FALSE(Host()->IsLive());
+        const SceneView before = Scene();
+        EXPECT_EQ(before.receivers, m_names);
+        EXPECT_EQ(before.historyFiles, QStringList{QStringLiteral("walk.his")});
+        EXPECT_EQ(before.scanFiles, (QStringList{QStringLiteral("channels.sca"), QStringLiteral("sweep.sca")}));
+        EXPECT_EQ(before.historyPlots, 1);
+        EXPECT_EQ(before.scanPlots, (QStringList{QStringLiteral("frequency"), QStringLiteral("waterfall")}));
+
+        const QString scene = Path(QStringLiteral("walk.scn"));
+        m_prompt.PushFileName(scene);
+        MenuAction(QStringLiteral("File"), QStringLiteral("Save Scene As..."))->trigger();
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        ASSERT_TRUE(FileWritten(scene));
+
+        MenuAction(QStringLiteral("File"), QStringLiteral("New Scene"))->trigger();
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        QApplication::processEvents();
+        const SceneView cleared = Scene();
+        EXPECT_TRUE(cleared.notes.isEmpty());
+        EXPECT_TRUE(cleared.historyFiles.isEmpty());
+        EXPECT_TRUE(cleared.scanFiles.isEmpty());
+        EXPECT_EQ(cleared.historyPlots, 0);
+        EXPECT_TRUE(cleared.scanPlots.isEmpty());
+
+        m_prompt.PushFileName(scene);
+        MenuAction(QStringLiteral("File"), QStringLiteral("Open Scene..."))->trigger();
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        ASSERT_TRUE(Wait([&] { return Scene().historyFiles.size() == 1 && Scene().scanFiles.size() == 2; }));
+        const SceneView after = Scene();
+        EXPECT_EQ(after.receivers, before.receivers);
+        EXPECT_EQ(after.followed.m_strGroupName, before.followed.m_strGroupName);
+        EXPECT_EQ(after.followed.m_strChannelNumber, before.followed.m_strChannelNumber);
+        EXPECT_EQ(after.notes, before.notes);
+        EXPECT_EQ(after.historyFiles, before.historyFiles);
+        EXPECT_EQ(after.scanFiles, before.scanFiles);
+        EXPECT_EQ(after.historyPlots, before.historyPlots);
+        EXPECT_EQ(after.scanPlots, before.scanPlots);
+        EXPECT_EQ(LinkNames(), (QStringList{QStringLiteral("SIM1"), QStringLiteral("SIM2")}));
+
+        // At exit the state file remembers both connections.
+        Close();
+        QFile state(Path(QStringLiteral("program/ZVT.xml")));
+        ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+        const QByteArray text = state.readAll();
+        EXPECT_TRUE(text.contains("SIM1")) << text.constData();
+        EXPECT_TRUE(text.contains("SIM2")) << text.constData();
+    }
+
     QTemporaryDir m_dir;
     SimSerialControl m_control;
     ScriptedPrompt m_prompt;
     QPointer<MainWindow> m_window;
     // The receivers' names on channels 0-2, as the hub reports them.
     QStringList m_names{Receiver0, Receiver1, Receiver2};
+    // The receiver the walk follows from step 3 on.
+    int m_channel = 1;
 };
 }
 
@@ -304,5 +746,29 @@ TEST_F(DeviceWalk, DevicesScansAndHistoryFromFirstStartToReopenedScene)
     {
         SCOPED_TRACE("2. live mode");
         ASSERT_NO_FATAL_FAILURE(GoLive());
+    }
+    {
+        SCOPED_TRACE("4. history");
+        ASSERT_NO_FATAL_FAILURE(RecordHistory());
+    }
+    {
+        SCOPED_TRACE("5. frequency plot");
+        ASSERT_NO_FATAL_FAILURE(ScanReceiverChannels());
+    }
+    {
+        SCOPED_TRACE("5. waterfall");
+        ASSERT_NO_FATAL_FAILURE(SweepWinRadio());
+    }
+    {
+        SCOPED_TRACE("7. note");
+        ASSERT_NO_FATAL_FAILURE(WriteNote());
+    }
+    {
+        SCOPED_TRACE("8. cut cable");
+        ASSERT_NO_FATAL_FAILURE(CutAndRepairCable());
+    }
+    {
+        SCOPED_TRACE("9. scene");
+        ASSERT_NO_FATAL_FAILURE(SaveNewAndReopen());
     }
 }
