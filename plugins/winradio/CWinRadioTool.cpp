@@ -78,6 +78,8 @@ bool CWinRadioTool::Initialize(const QString& name)
     }
     if (!m_pReceiver)
         return false;
+    // The model is the instance name: scenes make the tool again by it.
+    SetName(name);
     if (CWinRadioPrototype* prototype = CWinRadioPrototype::Instance()) {
         m_pBandManager = prototype->GetBandManager();
         ++m_pBandManager->m_nRefCount;

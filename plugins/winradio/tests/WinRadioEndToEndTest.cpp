@@ -96,6 +96,10 @@ TEST_F(WinRadioEndToEndTest, FrequencyPlotSweepsSavesReloadsAndReportsAlerts)
     ASSERT_NE(plot, nullptr);
     IScanner* scanner = plot->Entry(0)->GetScanner();
     ASSERT_EQ(scanner, Scanner(receiver));
+    // The tool keeps its model as its name: scenes make it again by that name,
+    // and the plots find the scanner's entry by it.
+    EXPECT_EQ(receiver->GetName(), QStringLiteral("WRG305"));
+    EXPECT_EQ(scanner->GetName(), QStringLiteral("WRG305"));
 
     // One sweep of 470-471 MHz shows the carrier at 470.5 MHz.
     ASSERT_EQ(scanner->SetFreeScan(470.0, 471.0, 0), 0);
