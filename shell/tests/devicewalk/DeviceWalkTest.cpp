@@ -18,6 +18,8 @@
 #include "CHB440Tool.h"
 #include "Framework.h"
 #include "HB440Ids.h"
+#include "IFileObject.h"
+#include "InterfaceIds.h"
 #include "IHistorySource.h"
 #include "IScanner.h"
 #include "ScanBarWidget.h"
@@ -42,7 +44,6 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -61,7 +62,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 
 namespace
 {
@@ -457,10 +457,23 @@ protected:
         ASSERT_EQ(source->GetAnnotations().size(), 1);
         EXPECT_EQ(source->GetAnnotations()[0].text, QStringLiteral("Walk mark"));
 
-        m_prompt.PushFileName(Path(QStringLiteral("walk.his")));
+        const QString path = Path(QStringLiteral("walk.his"));
+        m_prompt.PushFileName(path);
         QTest::mouseClick(Child<QToolButton>(plot, "buttonSave"), Qt::LeftButton);
         ASSERT_TRUE(m_prompt.AllAnswered());
-        ASSERT_TRUE(FileWritten(Path(QStringLiteral("walk.his"))));
+        ASSERT_TRUE(FileWritten(path));
+
+        // Loaded again, the file is a source of the plot with the mark.
+        m_prompt.PushFileName(path);
+        QTest::mouseClick(Child<QToolButton>(plot, "buttonLoad"), Qt::LeftButton);
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        IZarvoComponent* file = NamedFileTool(CLSID_HistoryFileTool, QStringLiteral("walk.his"));
+        ASSERT_NE(file, nullptr);
+        ASSERT_NE(plot->CurrentSource(), nullptr);
+        EXPECT_EQ(plot->CurrentSource()->GetComponent(), file);
+        const QList<CHistoryAnnotation> marks = plot->CurrentSource()->GetAnnotations();
+        ASSERT_EQ(marks.size(), 1);
+        EXPECT_EQ(marks[0].text, QStringLiteral("Walk mark"));
     }
 
     // Waits for the plot's single scan to end (its title marks the unsaved
@@ -478,6 +491,27 @@ protected:
         ASSERT_TRUE(FileWritten(path));
         EXPECT_TRUE(Wait([&] { return !plot->windowTitle().endsWith(QLatin1Char('*')); }))
             << qPrintable(plot->windowTitle());
+
+        // Loaded again through the bar, the file holds the same scan.
+        const QVector<float> levels = scanner->GetScanLevels(0);
+        m_prompt.PushFileName(path);
+        QTest::mouseClick(Child<QPushButton>(plot->ScanBar(), "pushButtonLoad"), Qt::LeftButton);
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        IZarvoComponent* file = NamedFileTool(CLSID_ScanFileTool, QFileInfo(path).fileName());
+        ASSERT_NE(file, nullptr);
+        auto* loaded = dynamic_cast<IScanner*>(file->GetInterface(IID_IScanner));
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_EQ(loaded->GetScanTimes().size(), 1);
+        EXPECT_EQ(loaded->GetScanLevels(0), levels);
+    }
+
+    // The file tool that holds the loaded file of that name.
+    IZarvoComponent* NamedFileTool(const GUID& classId, const QString& name) const
+    {
+        for (IZarvoComponent* tool : Host()->GetComponents(classId, 3))
+            if (FileName(tool) == name)
+                return tool;
+        return nullptr;
     }
 
     // 5a. A frequency plot scans ten channels of the receiver's group once:
@@ -652,6 +686,12 @@ protected:
         QStringList scanPlots;
     };
 
+    static QString FileName(IZarvoComponent* tool)
+    {
+        auto* file = dynamic_cast<IFileObject*>(tool->GetInterface(IID_IFileObject));
+        return file ? QFileInfo(file->GetFileName()).fileName() : QString();
+    }
+
     SceneView Scene() const
     {
         SceneView view;
@@ -661,10 +701,13 @@ protected:
             view.followed = hub->GetChannelInfo(m_channel);
         }
         view.notes = ListedNotes();
+        // The tools of loaded files; the nameless ones only wrote a file.
         for (IZarvoComponent* file : Host()->GetComponents(CLSID_HistoryFileTool, 3))
-            view.historyFiles << QFileInfo(file->GetName()).fileName();
+            if (!FileName(file).isEmpty())
+                view.historyFiles << FileName(file);
         for (IZarvoComponent* file : Host()->GetComponents(CLSID_ScanFileTool, 3))
-            view.scanFiles << QFileInfo(file->GetName()).fileName();
+            if (!FileName(file).isEmpty())
+                view.scanFiles << FileName(file);
         view.historyFiles.sort();
         view.scanFiles.sort();
         view.historyPlots = int(Host()->GetComponents(CLSID_HistoryGraphTool, 3).size());
@@ -680,7 +723,8 @@ protected:
         QAction* live = MenuAction(QStringLiteral("Devices"), QStringLiteral("Live Mode"));
         ASSERT_NE(live, nullptr);
         live->trigger();
-        ASSERT_FALSE(Host()->IsLive());
+        // The switch waits until the devices are idle.
+        ASSERT_TRUE(Wait([&] { return !Host()->IsLive() && !live->isChecked(); }));
         const SceneView before = Scene();
         EXPECT_EQ(before.receivers, m_names);
         EXPECT_EQ(before.historyFiles, QStringList{QStringLiteral("walk.his")});
@@ -718,6 +762,19 @@ protected:
         EXPECT_EQ(after.historyPlots, before.historyPlots);
         EXPECT_EQ(after.scanPlots, before.scanPlots);
         EXPECT_EQ(LinkNames(), (QStringList{QStringLiteral("SIM1"), QStringLiteral("SIM2")}));
+        // The files are read again: the mark and the scans are there.
+        if (IZarvoComponent* file = NamedFileTool(CLSID_HistoryFileTool, QStringLiteral("walk.his"))) {
+            auto* history = dynamic_cast<IHistorySource*>(file->GetInterface(IID_IHistorySource));
+            ASSERT_NE(history, nullptr);
+            ASSERT_EQ(history->GetAnnotations().size(), 1);
+            EXPECT_EQ(history->GetAnnotations()[0].text, QStringLiteral("Walk mark"));
+        }
+        for (const QString& name : before.scanFiles) {
+            IZarvoComponent* file = NamedFileTool(CLSID_ScanFileTool, name);
+            auto* scans = file ? dynamic_cast<IScanner*>(file->GetInterface(IID_IScanner)) : nullptr;
+            ASSERT_NE(scans, nullptr) << qPrintable(name);
+            EXPECT_EQ(scans->GetScanTimes().size(), 1) << qPrintable(name);
+        }
 
         // At exit the state file remembers both connections.
         Close();
