@@ -1,6 +1,7 @@
 #include "CHB440Prototype.h"
 
 #include "BandManager.h"
+#include "CConfigureMultiDialog.h"
 #include "CHB440Data.h"
 #include "CHB440SharedState.h"
 #include "CHB440Tool.h"
@@ -343,6 +344,7 @@ QList<CHB440Prototype::FreeAddresses> CHB440Prototype::ListFreeAddresses(IZarvoF
     for (const CConnectionCandidate& candidate : framework->GetConnectionCandidates(IID_IZarvoLinkDevice, 2)) {
         FreeAddresses record;
         record.candidate = candidate.m_pComponent;
+        record.connection = candidate;
         record.addresses = {0, 1, 2, 3};
         for (CHB440Tool* tool : std::as_const(Shared().m_hubTools)) {
             if (!tool->GetEngine() || tool->GetLinkClient() != candidate.m_pComponent)
@@ -385,8 +387,22 @@ void CHB440Prototype::slotAddNewHB440()
 
 void CHB440Prototype::slotConfigureMultipleW6()
 {
-    // The dialog for several receivers comes with the hub dialogs; until then
-    // the entry ends as a cancelled dialog does.
+    if (!m_pFramework || !m_pBandManager)
+        return;
+    // Only bands that some receiver in use has.
+    QVector<int> bands;
+    for (const int band : m_pBandManager->GetBandIds()) {
+        const auto& hubs = Shared().m_hubTools;
+        if (std::any_of(hubs.begin(), hubs.end(),
+                        [band](CHB440Tool* hub) { return hub->GetEngine() && hub->GetEngine()->IsBandInUse(band); }))
+            bands.append(band);
+    }
+    CConfigureMultiDialog dialog(m_pFramework->GetMainWindow());
+    dialog.SetBands(bands);
+    // The dialog lowers the count again when it goes.
+    ++m_pBandManager->m_nRefCount;
+    dialog.SetBandManager(m_pBandManager);
+    dialog.DoModal();
 }
 
 void CHB440Prototype::SetBatteryMeters(bool on)

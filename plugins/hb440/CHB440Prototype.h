@@ -32,6 +32,7 @@ public:
     struct FreeAddresses
     {
         IZarvoComponent* candidate = nullptr;
+        CConnectionCandidate connection;
         QList<int> addresses;
     };
 
