@@ -8,6 +8,7 @@
 #include "CHistoryFileTool.h"
 #include "CHistoryGraphTool.h"
 #include "CScanGraphTool.h"
+#include "CW6Tool.h"
 #include "CScanGraphToolEntry.h"
 #include "CScanGraphTunableTree.h"
 #include "CScannerEntry.h"
@@ -18,11 +19,13 @@
 #include "CHB440Tool.h"
 #include "Framework.h"
 #include "HB440Ids.h"
+#include "IBandManager.h"
 #include "IFileObject.h"
 #include "InterfaceIds.h"
 #include "IHistorySource.h"
 #include "IScanner.h"
 #include "ScanBarWidget.h"
+#include "W6Ids.h"
 #include "WinRadioIds.h"
 #include "ISummarySource.h"
 #include "MainWindow.h"
@@ -40,6 +43,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QToolButton>
@@ -420,6 +424,55 @@ protected:
         EXPECT_EQ(Host()->GetComponents(CLSID_HB440Tool, 3).size(), 1);
         EXPECT_TRUE(Wait([&] { return Alerts().contains(QStringLiteral("No HB440/HB220 on connection")); }))
             << qPrintable(Alerts().join(QLatin1Char('|')));
+    }
+
+    // 3. A W6 status view opened from the receiver's row; its properties
+    // dialog renames the receiver and tunes it to the next channel.
+    void EditReceiverFromItsView()
+    {
+        const QPoint point = RowPoint(m_channel);
+        ASSERT_FALSE(point.isNull());
+        QTest::mouseDClick(DeviceManager(), Qt::LeftButton, {}, point);
+        const QList<CW6Tool*> views = Tools<CW6Tool>(CLSID_W6Tool);
+        ASSERT_EQ(views.size(), 1);
+        CW6Tool* view = views[0];
+        EXPECT_TRUE(Wait([&] { return view->windowTitle() == m_names[m_channel]; })) << qPrintable(view->windowTitle());
+
+        CHB440Data* engine = Hub(QStringLiteral("1"))->GetEngine();
+        ASSERT_TRUE(Wait([&] { return !engine->IsInStartupGrace() && !engine->IsTransferBusy(); }));
+        const int oldChannel = engine->GetChannel(m_channel);
+        const QString renamed = QStringLiteral("SOLO");
+        m_prompt.PushDialog([&renamed](QDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("m_wndEditName"));
+            auto* channel = dialog->findChild<QComboBox*>(QStringLiteral("m_wndComboChannel"));
+            auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("okPB"));
+            EXPECT_TRUE(name && channel && ok);
+            if (!name || !channel || !ok)
+                return int(QDialog::Rejected);
+            name->selectAll();
+            QTest::keyClicks(name, renamed);
+            QTest::keyClick(channel, Qt::Key_Down);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            return dialog->result();
+        });
+        QTest::keyClick(view, Qt::Key_Return);
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        EXPECT_EQ(engine->GetChannel(m_channel), oldChannel + 1);
+
+        // The simulated hub holds the new name and channel.
+        IBandManager* plan = engine->GetBandManager();
+        const int band = engine->GetBandCode(m_channel);
+        const int groupCode = plan->GetGroupCode(band, engine->GetGroup(m_channel));
+        const int channelCode = plan->GetChannelCode(band, engine->GetGroup(m_channel), oldChannel + 1);
+        EXPECT_TRUE(Wait([&] {
+            const QJsonObject sim = SimReceiver(m_channel);
+            return sim.value(QStringLiteral("name")).toString() == renamed.leftJustified(8) &&
+                   sim.value(QStringLiteral("groupCode")).toInt() == groupCode &&
+                   sim.value(QStringLiteral("channelCode")).toInt() == channelCode;
+        })) << QJsonDocument(SimReceiver(m_channel)).toJson().constData();
+        m_names[m_channel] = renamed;
+        EXPECT_TRUE(Wait([&] { return view->windowTitle() == renamed && Online(m_channel, renamed); }))
+            << qPrintable(view->windowTitle());
     }
 
     // 4. An RF history plot of the receiver records it, gets a mark and is
@@ -803,6 +856,10 @@ TEST_F(DeviceWalk, DevicesScansAndHistoryFromFirstStartToReopenedScene)
     {
         SCOPED_TRACE("2. live mode");
         ASSERT_NO_FATAL_FAILURE(GoLive());
+    }
+    {
+        SCOPED_TRACE("3. W6 view and properties");
+        ASSERT_NO_FATAL_FAILURE(EditReceiverFromItsView());
     }
     {
         SCOPED_TRACE("4. history");
