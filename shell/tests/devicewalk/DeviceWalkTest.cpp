@@ -20,6 +20,7 @@
 #include "Framework.h"
 #include "HB440Ids.h"
 #include "IBandManager.h"
+#include "KelmoratPages.h"
 #include "IFileObject.h"
 #include "InterfaceIds.h"
 #include "IHistorySource.h"
@@ -46,7 +47,9 @@
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QToolButton>
+#include <QWizard>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -685,6 +688,77 @@ protected:
         return notes;
     }
 
+    // 6. The coordination wizard's scanning page finds a free channel for the
+    // receiver with a scan of its W6 channel.
+    void CoordinateReceiver()
+    {
+        const int before = SimReceiver(m_channel).value(QStringLiteral("channelCode")).toInt();
+        QString found;
+        QString trail;
+        m_prompt.PushDialog([&](QDialog* dialog) {
+            auto* wizard = qobject_cast<QWizard*>(dialog);
+            EXPECT_NE(wizard, nullptr);
+            if (!wizard)
+                return int(QDialog::Rejected);
+            wizard->show();
+            const auto next = [wizard] { QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton); };
+            QTest::mouseClick(Child<QRadioButton>(wizard, "singleChannelRB"), Qt::LeftButton);
+            for (int i = 0; i < 5 && wizard->currentId() != KelmoratPageId::ScannerSelection; ++i)
+                next();
+            EXPECT_EQ(wizard->currentId(), KelmoratPageId::ScannerSelection);
+            QWizardPage* selection = wizard->currentPage();
+            auto* receivers = Child<QComboBox>(selection, "receiverCO");
+            const int index = receivers ? receivers->findText(m_names[m_channel]) : -1;
+            EXPECT_GE(index, 0) << (receivers ? qPrintable(QStringList([&] {
+                QStringList items;
+                for (int i = 0; i < receivers->count(); ++i)
+                    items << receivers->itemText(i);
+                return items;
+            }()).join(QLatin1Char('|'))) : "");
+            if (index < 0) {
+                wizard->reject();
+                return int(QDialog::Rejected);
+            }
+            if (receivers->currentIndex() != index) {
+                receivers->setCurrentIndex(index);
+                emit receivers->activated(index);
+            }
+            auto* find = Child<QPushButton>(selection, "findPB");
+            EXPECT_TRUE(Wait([&] { return find->isEnabled(); }));
+            QTest::mouseClick(find, Qt::LeftButton);
+            trail += QString::number(wizard->currentId());
+            // The scan page hands the channel found back to the selection page.
+            auto* mhz = Child<QLineEdit>(selection, "mhzLE");
+            EXPECT_TRUE(Wait([&] {
+                return wizard->currentId() == KelmoratPageId::ScannerSelection && !mhz->text().isEmpty();
+            })) << "page " << wizard->currentId();
+            found = mhz->text();
+            // Programming the channel found is not walked yet: the setup page
+            // of this mode offers no frequency to assign (see the report).
+            QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+            return wizard->result();
+        });
+        QAction* open = MenuAction(QStringLiteral("Devices"), QStringLiteral("Frequency Compatibility..."));
+        ASSERT_NE(open, nullptr);
+        ASSERT_TRUE(open->isEnabled());
+        open->trigger();
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        ASSERT_FALSE(found.isEmpty());
+
+        // A channel of the receiver's plan, other than its own.
+        CHB440Tool* hub = Hub(QStringLiteral("1"));
+        const CW6ChannelInfo info = hub->GetChannelInfo(m_channel);
+        EXPECT_NE(found, QString::number(double(info.m_fFrequency), 'f', 3));
+        IBandManager* plan = hub->GetEngine()->GetBandManager();
+        const int band = hub->GetEngine()->GetBandCode(m_channel);
+        QStringList offered;
+        for (float mhz : plan->GetFrequencies(band, hub->GetEngine()->GetGroup(m_channel)))
+            offered << QString::number(double(mhz), 'f', 3);
+        EXPECT_TRUE(offered.contains(found)) << qPrintable(found);
+        // The scan left the receiver as it was.
+        EXPECT_TRUE(Wait([&] { return SimReceiver(m_channel).value(QStringLiteral("channelCode")).toInt() == before; }));
+    }
+
     // 7. A note on the receiver selected in the Device Manager.
     void WriteNote()
     {
@@ -872,6 +946,10 @@ TEST_F(DeviceWalk, DevicesScansAndHistoryFromFirstStartToReopenedScene)
     {
         SCOPED_TRACE("5. waterfall");
         ASSERT_NO_FATAL_FAILURE(SweepWinRadio());
+    }
+    {
+        SCOPED_TRACE("6. coordination");
+        ASSERT_NO_FATAL_FAILURE(CoordinateReceiver());
     }
     {
         SCOPED_TRACE("7. note");
