@@ -219,10 +219,11 @@ protected:
 
     CSummaryList* DeviceManager() const { return m_window->findChild<CSummaryList*>(); }
 
-    // The titles of the Device Manager's rows as its report gives them.
-    QStringList DeviceRows() const
+    // The Device Manager's rows of sources with the subtitles its report
+    // gives them.
+    QList<QPair<CSummaryRow*, QString>> ListedRows() const
     {
-        QStringList rows;
+        QList<QPair<CSummaryRow*, QString>> rows;
         CSummaryList* list = DeviceManager();
         if (!list)
             return rows;
@@ -234,9 +235,17 @@ protected:
             QStringList labels;
             QStringList values;
             if (row->m_pSource->GetReportEntry(row->m_nRowId, &title, &subtitle, &labels, &values) >= 0)
-                rows.append(subtitle);
+                rows.append({row, subtitle});
         }
         return rows;
+    }
+
+    QStringList DeviceRows() const
+    {
+        QStringList subtitles;
+        for (const auto& row : ListedRows())
+            subtitles << row.second;
+        return subtitles;
     }
 
     CHB440Tool* Hub(const QString& name) const
@@ -266,22 +275,13 @@ protected:
     // The Device Manager's row of a receiver of the hub.
     CSummaryRow* ReceiverRow(int channel) const
     {
-        CSummaryList* list = DeviceManager();
         CHB440Tool* hub = Hub(QStringLiteral("1"));
-        if (!list || !hub)
+        if (!hub)
             return nullptr;
         const QString id = hub->GetHardwareId(channel);
-        for (CSummaryRow* row : list->Rows()) {
-            if (row->IsHeader() || !row->m_pSource || !row->m_nVisible)
-                continue;
-            QString title;
-            QString subtitle;
-            QStringList labels;
-            QStringList values;
-            if (row->m_pSource->GetReportEntry(row->m_nRowId, &title, &subtitle, &labels, &values) >= 0 &&
-                (subtitle == id || subtitle.startsWith(id + QLatin1Char(' '))))
-                return row;
-        }
+        for (const auto& row : ListedRows())
+            if (row.second == id || row.second.startsWith(id + QLatin1Char(' ')))
+                return row.first;
         return nullptr;
     }
 
