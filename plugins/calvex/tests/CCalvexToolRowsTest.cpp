@@ -148,6 +148,37 @@ protected:
 };
 }
 
+TEST_F(Rows, TheSharedImagesAreLoadedOnce)
+{
+    const CCalvexRowImages& images = CCalvexRowImages::Instance();
+    EXPECT_EQ(&CCalvexRowImages::Instance(), &images);
+    ASSERT_TRUE(images.loaded);
+    EXPECT_EQ(QSize(images.stripWidth, images.stripHeight), images.background.size());
+    EXPECT_EQ(images.lit.size(), images.background.size());
+    EXPECT_EQ(images.unlit.size(), images.background.size());
+    EXPECT_LE(images.powerPlug.height(), Element(32).height());
+    for (int pair = 0; pair < CCalvexRowImages::PairCount; ++pair) {
+        EXPECT_FALSE(images.positive[pair].isNull()) << pair;
+        EXPECT_FALSE(images.negative[pair].isNull()) << pair;
+        EXPECT_NE(images.positive[pair], images.negative[pair]) << pair;
+    }
+    // The layout's key pixels and the white ground are gone from the skins.
+    const QImage background = images.background.toImage();
+    EXPECT_EQ(qAlpha(background.pixel(Element(64).topLeft())), 0);
+    EXPECT_EQ(qAlpha(background.pixel(Element(64).center())), 0);
+}
+
+TEST_F(Rows, GroupNamesOfUnknownCodesAreDashes)
+{
+    CCalvexTool* tool = DesignTool(12);
+    tool->GetReportedStore().SetGroupChan(0, 99, 1);
+    EXPECT_EQ(tool->GetGroupName(0), QStringLiteral("--"));
+    EXPECT_TRUE(m_log.HasLine(QStringLiteral("GetGroupName: bad group hardware code 99 in band \"A\"")));
+    tool->SetBand(QStringLiteral("X9"));
+    EXPECT_EQ(tool->GetGroupName(0), QStringLiteral("--"));
+    EXPECT_TRUE(m_log.HasLine(QStringLiteral("GetGroupName: KT7 has no band")));
+}
+
 TEST_F(Rows, DescribeTwoChannelsAndTheBox)
 {
     CCalvexTool* dual = DesignTool(12);
@@ -330,6 +361,13 @@ TEST_F(Rows, ScanningAndBatteryRunTimeTakeTheirPlaces)
         EXPECT_TRUE(PaintedStrings(tool, 0).join(QLatin1Char('|')).contains(QString::fromLatin1(c.text).trimmed()))
             << c.text;
     }
+
+    // On external power the plug takes the battery's place (and blinks).
+    store.SetString(QStringLiteral("TX_EXT_DC"), 0, QStringLiteral("EXT"));
+    EXPECT_FALSE(PaintedStrings(tool, 0).join(QLatin1Char('|')).contains(QLatin1Char('[')));
+    const QPoint cord = Element(32).topLeft() + QPoint(0, 2);
+    EXPECT_EQ(Paint(tool, 0).pixel(cord), qRgb(96, 96, 96));
+    store.SetString(QStringLiteral("TX_EXT_DC"), 0, QStringLiteral("UNKNOWN"));
 
     CCalvexScanState* state = tool->FindScanState(0);
     ASSERT_NE(state, nullptr);
