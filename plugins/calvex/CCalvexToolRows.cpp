@@ -12,6 +12,7 @@
 #include "IZarvoFramework.h"
 #include "IZarvoPrototype.h"
 #include "InterfaceIds.h"
+#include "RowSkinColumns.h"
 #include "ZarvoPrompt.h"
 
 #include <QAction>
@@ -680,32 +681,8 @@ int CCalvexTool::GetColumnTexts(int row, QStringList* headings, QVector<int>* he
     if (row != 0 && row != 1)
         return -1;
     const CCalvexGlobals& globals = CCalvexGlobals::Instance();
-    const struct
-    {
-        const char* heading;
-        int element;
-        bool shown;
-    } columns[] = {{QT_TR_NOOP("Name"), 64, true},
-                   {QT_TR_NOOP("Device ID"), 65, globals.showDevice},
-                   {QT_TR_NOOP("Band"), 66, globals.showGroup},
-                   {QT_TR_NOOP("TV"), 67, globals.showGroup},
-                   {QT_TR_NOOP("Frequency"), 68, globals.showFreq}};
-    constexpr int count = int(std::size(columns));
-    int shift = 0;
-    int previous = -1;
-    for (int k = 0; k < count; ++k) {
-        const QRect rect = Element(columns[k].element);
-        if (!columns[k].shown) {
-            if (k + 1 < count)
-                shift += Element(columns[k + 1].element).left() - rect.left();
-            continue;
-        }
-        if (previous != -1)
-            separatorX->append(previous);
-        headings->append(tr(columns[k].heading));
-        headingX->append(rect.left() - shift);
-        previous = rect.right() - shift;
-    }
+    RowSkinColumnTexts(*Images().layout, globals.showDevice, globals.showGroup, globals.showFreq, headings, headingX,
+                       separatorX);
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "BandManagerCalvexPlugin.h"
 #include "BenchTiming.h"
 #include "CAlertPrototype.h"
+#include "CAlertTool.h"
 #include "CCalvexGlobals.h"
 #include "CCalvexTool.h"
 #include "CRavikPrototype.h"

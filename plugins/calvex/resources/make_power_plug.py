@@ -4,8 +4,12 @@ column while the transmitter runs on external power: a plug with two prongs
 and its cord, 13 x 7 pixels on a transparent ground, so it fits the height
 of a battery segment. Run it again after a change."""
 import os
-import struct
-import zlib
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The PNG writer of the shared row skin's generator.
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "framework", "resources"))
+from make_channel_skin import png  # noqa: E402
 
 CLEAR = (255, 255, 255, 0)
 BODY = (64, 64, 64, 255)
@@ -24,22 +28,10 @@ PICTURE = [
 ]
 
 
-def png(rows):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    raw = b"".join(b"\x00" + bytes(v for px in row for v in px) for row in rows)
-    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
-            + chunk(b"IEND", b""))
-
-
 def main():
     colours = {"B": BODY, "P": PRONG, "C": CORD}
     rows = [[colours.get(c, CLEAR) for c in line] for line in PICTURE]
-    here = os.path.dirname(os.path.abspath(__file__))
-    with open(os.path.join(here, "power_plug.png"), "wb") as out:
+    with open(os.path.join(HERE, "power_plug.png"), "wb") as out:
         out.write(png(rows))
 
 
