@@ -394,6 +394,8 @@ private:
     };
 
     void CreateMenuObjects();
+    // BuildAlerts with the snapshot of channel when the caller has it.
+    void BuildAlerts(int channel, QList<CAlertInfo>* alerts, const CCalvexChannelInfo* snapshot);
     // Painting of the Device Manager rows, origin at the row's top-left corner.
     void PaintBoxRow(QPainter* painter);
     void PaintChannelRow(int channel, QPainter* painter);

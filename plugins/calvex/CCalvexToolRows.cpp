@@ -137,12 +137,22 @@ QString CCalvexTool::GetChannelTitle(int channel)
 bool CCalvexTool::IsChannelViewed(int channel)
 {
     QMutexLocker locker(&m_mutex);
+    // A connection holds a reference: an adapter nobody holds has no view,
+    // and the Device Manager asks for every row four times a second.
+    const IZarvoInterface* adapter = ChannelAdapter(IID_ICalvexChannel, channel);
+    if (!adapter || adapter->m_nRefCount.load() <= 0)
+        return false;
     return !ChannelViews(channel).isEmpty();
 }
 
 // ---- Alerts ----
 
 void CCalvexTool::BuildAlerts(int channel, QList<CAlertInfo>* alerts)
+{
+    BuildAlerts(channel, alerts, nullptr);
+}
+
+void CCalvexTool::BuildAlerts(int channel, QList<CAlertInfo>* alerts, const CCalvexChannelInfo* snapshot)
 {
     QMutexLocker locker(&m_mutex);
     CCalvexGlobals& globals = CCalvexGlobals::Instance();
@@ -277,7 +287,7 @@ void CCalvexTool::BuildAlerts(int channel, QList<CAlertInfo>* alerts)
     for (int c = 0; c < 2 && healthy; ++c) {
         if (channel != -1 && channel != c)
             continue;
-        const CCalvexChannelInfo info = GetChannelInfo(c);
+        const CCalvexChannelInfo info = snapshot && channel == c ? *snapshot : GetChannelInfo(c);
         // Named by the receiver's own channel name, else by box and letter.
         const QString name = m_reported.GetChanName(c).trimmed();
         const QString label =
@@ -374,11 +384,12 @@ CSummaryRowInfo CCalvexTool::GetRowInfo(int row)
     info.m_nHeight = images.Element(0).height();
     info.m_strCategory = tr("KT7 Channels");
     info.m_nCategoryOrder = 300;
-    info.m_strSortKey = GetSortKey(row);
+    const CCalvexChannelInfo snapshot = GetChannelInfo(row);
+    info.m_strSortKey = GetSortKey(row, &snapshot);
     info.m_bDraggable = true;
     info.m_nFlyoutState = IsChannelViewed(row) ? 2 : 1;
     QList<CAlertInfo> alerts;
-    BuildAlerts(row, &alerts);
+    BuildAlerts(row, &alerts, &snapshot);
     for (const CAlertInfo& alert : std::as_const(alerts)) {
         if (!alert.m_imgIcon.isNull()) {
             info.m_imgIcon = alert.m_imgIcon;
