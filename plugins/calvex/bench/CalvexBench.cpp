@@ -400,10 +400,9 @@ int main(int argc, char** argv)
 
     summaryPrototype->MenuAction()->trigger();
     alertPrototype->ShowAction()->trigger();
-    if (!viewsOpen()) {
+    const bool opened = viewsOpen();
+    if (!opened)
         std::fprintf(stderr, "the Device Manager and the Alert Manager did not open\n");
-        return 2;
-    }
     std::printf("Device Manager and Alert Manager open: %d s of metering after %d s of warm-up\n", seconds,
                 WarmUpMs / 1000);
     std::fflush(stdout);
@@ -432,7 +431,7 @@ int main(int argc, char** argv)
                   "under 10 %", guiLoad < 0.10);
     met &= Report("GUI thread busy with both views open", QStringLiteral("%1 %").arg(viewsLoad * 100, 0, 'f', 1),
                   "under 30 %", viewsLoad < 0.30);
-    met &= ViewFigures(framework, alertPrototype);
+    met &= opened && ViewFigures(framework, alertPrototype);
 
     met &= vaultMet;
     met &= !Tools().isEmpty() && ThinningFigure(Tools().first());
@@ -440,7 +439,7 @@ int main(int argc, char** argv)
     framework->SetMode(false);
     TestWait::Until([&] { return !framework->IsLive(); }, 10000);
     delete framework;
-    ShutdownPrototypes({&ravik, &bands, &calvex});
+    ShutdownPrototypes({&ravik, &bands, &calvex, &summary, &alert});
     RavikInteractor::SetCommandLine({});
     sim.Stop();
     return met ? 0 : 1;
