@@ -438,8 +438,10 @@ int main(int argc, char** argv)
 
     framework->SetMode(false);
     TestWait::Until([&] { return !framework->IsLive(); }, 10000);
+    // The view prototypes let go of their timers while the framework still exists.
+    ShutdownPrototypes({&summary, &alert});
     delete framework;
-    ShutdownPrototypes({&ravik, &bands, &calvex, &summary, &alert});
+    ShutdownPrototypes({&ravik, &bands, &calvex});
     RavikInteractor::SetCommandLine({});
     sim.Stop();
     return met ? 0 : 1;
