@@ -16,3 +16,11 @@ int ZarvoModalDialog::DoModal()
 void ZarvoModalDialog::InitDialog()
 {
 }
+
+void ZarvoModalDialog::SetDeviceDialogLook()
+{
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowContextHelpButtonHint);
+    if (QWidget* parent = parentWidget())
+        setWindowIcon(parent->windowIcon());
+}

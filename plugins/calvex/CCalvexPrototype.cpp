@@ -391,11 +391,7 @@ void CCalvexPrototype::SetAddMultipleDialog(AddMultipleDialog dialog)
 
 void CCalvexPrototype::slotInsertMultiCalvexs()
 {
-    QSet<int> freeIds;
-    for (int id = 0; id < 256; ++id)
-        freeIds.insert(id);
-    for (ICalvexTool* tool : CCalvexGlobals::Instance().tools)
-        freeIds.remove(tool->GetHardwareId());
+    const QSet<int> freeIds = CCalvexGlobals::Instance().FreeHardwareIds();
     QList<CNewReceiverInfo> rows;
     QWidget* parent = m_pFramework ? m_pFramework->GetMainWindow() : nullptr;
     if (!AddMultiple() || !AddMultiple()(m_pBandManager, freeIds, &rows, parent))

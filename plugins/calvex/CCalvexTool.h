@@ -146,6 +146,9 @@ public:
     // The SET lines that bring reported to wanted, in property-id order.
     QStringList GenerateProgrammingCommands(const CCalvexPropertyStore& reported, const CCalvexPropertyStore& wanted,
                                             bool all);
+    // Applies wanted values: sent when live and ready, kept for the device
+    // timer when live and not ready, taken over at once in design mode.
+    void ProgramStore(const CCalvexPropertyStore& wanted);
 
     // Channels, samples and scans (CCalvexToolChannels.cpp).
     void StoreSample(int channel, int levelA, int levelB);

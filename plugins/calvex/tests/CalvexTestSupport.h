@@ -32,6 +32,17 @@ inline void PrintTo(const QStringList& texts, std::ostream* out)
     *out << '{' << texts.join(QStringLiteral(" | ")).toStdString() << '}';
 }
 
+// What the prompt service was asked so far, one line each: "<title>: <text>"
+// for a message box, "<kind> <title>" for any other dialog.
+inline QStringList AskedLines(const ScriptedPrompt& prompt)
+{
+    QStringList lines;
+    for (const ScriptedPrompt::Asked& asked : prompt.AskedSoFar())
+        lines.append(asked.kind == QLatin1String("message") ? asked.title + QStringLiteral(": ") + asked.text
+                                                             : asked.kind + QLatin1Char(' ') + asked.title);
+    return lines;
+}
+
 // A network link that records the texts handed to it, as "<client id hex> <text>".
 class FakeRavikSender : public IRavikSender
 {
@@ -143,6 +154,41 @@ protected:
         tool->SetAttached(true);
         m_sender.Take();
         return tool;
+    }
+
+    // A live tool attached to device id whose every property has been
+    // reported, ready after a few device-timer ticks.
+    CCalvexTool* ReadyTool(int id, const QString& model = QStringLiteral("KT7D"))
+    {
+        CCalvexTool* tool = AttachedTool(id, model);
+        CCalvexPropertyStore& store = tool->GetReportedStore();
+        store.SetHardwareId(id);
+        store.SetModelNameText(model);
+        store.SetFreqBand(QStringLiteral("A"));
+        store.SetTokens(QStringLiteral("SW_VERSION"), -1, {QStringLiteral("1.147")});
+        ForceReady(tool, id);
+        return tool;
+    }
+    void ForceReady(CCalvexTool* tool, int id)
+    {
+        // The ready flag follows a complete property set; a few device-timer
+        // ticks after everything was reported.
+        const CCalvexPropertySchema& schema = CCalvexGlobals::Instance().schema;
+        CCalvexPropertyStore& store = tool->GetReportedStore();
+        for (const CCalvexPropertyDef& property : schema.boxProperties)
+            if (!store.Has(property.name, -1))
+                store.SetTokens(property.name, -1, QStringList(property.tokenCount, QStringLiteral("1")));
+        for (int channel = 0; channel < 2; ++channel)
+            for (const auto* list : {&schema.channelProperties, &schema.meterProperties})
+                for (const CCalvexPropertyDef& property : *list)
+                    if (!store.Has(property.name, channel))
+                        store.SetTokens(property.name, channel,
+                                        QStringList(property.tokenCount, QStringLiteral("1")));
+        for (int i = 0; i < 20 && !tool->IsReady(); ++i) {
+            m_clock.AdvanceMs(100);
+            tool->TimerTick();
+        }
+        Sent(id);
     }
 
     CCalvexPrototype* StartPrototype()
