@@ -31,6 +31,7 @@ class CHistoryConnection;
 class CScannerConnection;
 class CTunerConnection;
 class IBandManager;
+class IRavikDownloader;
 class IRavikSender;
 class IZarvoPrototype;
 class QAction;
@@ -407,6 +408,10 @@ private:
     void StopRecording();
     // Sends the changes that bring the reported store to wanted, tracked.
     void SendStoreChanges(const CCalvexPropertyStore& wanted);
+    // The downloader for a maintenance command, with its state (0 when it gives
+    // none). Null, after the command's warning, while the device is not
+    // working or no downloader is found; the caller gives the reference back.
+    IRavikDownloader* ConnectDownloader(const QString& notWorking, int* state);
 
     XCalvexTool m_xCalvexTool{this};
     XRavikListener m_xRavikListener{this};

@@ -49,6 +49,11 @@ public:
 private:
     IRavikDownloader* m_pDownloader;
 };
+
+QWidget* MainWindow(IZarvoFramework* framework)
+{
+    return framework ? framework->GetMainWindow() : nullptr;
+}
 }
 
 void CCalvexTool::ProgramStore(const CCalvexPropertyStore& wanted)
@@ -77,7 +82,7 @@ void CCalvexTool::ShowChannelProperties(int channel)
     QMutexLocker locker(&m_mutex);
     if (!IsDeviceReady() || !IsBandKnown())
         return;
-    QWidget* parent = m_pFramework ? m_pFramework->GetMainWindow() : nullptr;
+    QWidget* parent = MainWindow(m_pFramework);
     const auto warn = [&](const QString& text) {
         locker.unlock();
         ZarvoPrompt::Warning(parent, tr("Warning"), text);
@@ -121,7 +126,7 @@ bool CCalvexTool::ShowCalvexProperties()
         return false;
     if (m_reported.GetHardwareId() != -1)
         hardwareIds.insert(m_reported.GetHardwareId());
-    QWidget* parent = m_pFramework ? m_pFramework->GetMainWindow() : nullptr;
+    QWidget* parent = MainWindow(m_pFramework);
 
     CCalvexPropertyStore copy(m_reported);
     CBoxPropertyDlg dialog(m_piGenericBandManager, &copy, &hardwareIds, IsLive(), m_bEditingAllowed, parent);
@@ -213,65 +218,60 @@ void CCalvexTool::Identify()
         return;
     }
     locker.unlock();
-    ZarvoPrompt::Warning(m_pFramework ? m_pFramework->GetMainWindow() : nullptr, tr("Warning"),
+    ZarvoPrompt::Warning(MainWindow(m_pFramework), tr("Warning"),
                          tr("Identification can only be done to working devices in live mode."));
+}
+
+IRavikDownloader* CCalvexTool::ConnectDownloader(const QString& notWorking, int* state)
+{
+    QMutexLocker locker(&m_mutex);
+    QString refusal = notWorking;
+    if (IsLive() && m_nRavikId.load() != -1 && m_bAttached) {
+        if (auto* downloader = dynamic_cast<IRavikDownloader*>(ConnectToComponent(IID_IRavikDownloader))) {
+            int progress = 0;
+            int clientId = -1;
+            *state = 0;
+            downloader->GetStatus(state, &progress, &clientId);
+            return downloader;
+        }
+        refusal = tr("No downloader could be found.");
+    }
+    locker.unlock();
+    ZarvoPrompt::Warning(MainWindow(m_pFramework), tr("Warning"), refusal);
+    return nullptr;
 }
 
 void CCalvexTool::Reboot()
 {
-    QMutexLocker locker(&m_mutex);
-    QWidget* parent = m_pFramework ? m_pFramework->GetMainWindow() : nullptr;
-    const auto warn = [&](const QString& text) {
-        locker.unlock();
-        ZarvoPrompt::Warning(parent, tr("Warning"), text);
-    };
-    if (!IsLive() || m_nRavikId.load() == -1 || !m_bAttached) {
-        warn(tr("Rebooting can only be done to working devices in live mode."));
-        return;
-    }
-    auto* downloader = dynamic_cast<IRavikDownloader*>(ConnectToComponent(IID_IRavikDownloader));
-    if (!downloader) {
-        warn(tr("No downloader could be found."));
-        return;
-    }
-    const CDownloaderReference held(downloader);
     int state = 0;
-    int progress = 0;
-    int clientId = -1;
-    downloader->GetStatus(&state, &progress, &clientId);
+    IRavikDownloader* downloader =
+        ConnectDownloader(tr("Rebooting can only be done to working devices in live mode."), &state);
+    if (!downloader)
+        return;
+    const CDownloaderReference held(downloader);
     // A downloader that gives no state is left alone.
-    if (state == IRavikDownloader::DOWNLOAD_STATE_BUSY)
-        warn(tr("A firmware upgrade is already in progress."));
-    else if (state != 0)
+    if (state == IRavikDownloader::DOWNLOAD_STATE_BUSY) {
+        ZarvoPrompt::Warning(MainWindow(m_pFramework), tr("Warning"),
+                             tr("A firmware upgrade is already in progress."));
+    } else if (state != 0) {
+        QMutexLocker locker(&m_mutex);
         downloader->Reboot(static_cast<quint32>(m_nRavikId.load()));
+    }
 }
 
 void CCalvexTool::SoftwareDownload()
 {
-    QMutexLocker locker(&m_mutex);
-    QWidget* parent = m_pFramework ? m_pFramework->GetMainWindow() : nullptr;
-    const auto warn = [&](const QString& title, const QString& text) {
-        locker.unlock();
-        ZarvoPrompt::Warning(parent, title, text);
-    };
-    if (!IsLive() || m_nRavikId.load() == -1 || !m_bAttached) {
-        warn(tr("Warning"), tr("Firmware upgrade can only be done to working devices in live mode."));
-        return;
-    }
-    auto* downloader = dynamic_cast<IRavikDownloader*>(ConnectToComponent(IID_IRavikDownloader));
-    if (!downloader) {
-        warn(tr("Warning"), tr("No downloader could be found."));
-        return;
-    }
-    const CDownloaderReference held(downloader);
     int state = 0;
-    int progress = 0;
-    int clientId = -1;
-    downloader->GetStatus(&state, &progress, &clientId);
+    IRavikDownloader* downloader =
+        ConnectDownloader(tr("Firmware upgrade can only be done to working devices in live mode."), &state);
+    if (!downloader)
+        return;
+    const CDownloaderReference held(downloader);
+    QWidget* parent = MainWindow(m_pFramework);
     if (state == 0)
         return;
     if (state == IRavikDownloader::DOWNLOAD_STATE_BUSY) {
-        warn(tr("Warning"), tr("Another firmware upgrade is already in progress."));
+        ZarvoPrompt::Warning(parent, tr("Warning"), tr("Another firmware upgrade is already in progress."));
         return;
     }
 
@@ -280,18 +280,17 @@ void CCalvexTool::SoftwareDownload()
                                .value(QStringLiteral("Software Directory"),
                                       QCoreApplication::applicationDirPath() + QStringLiteral("/QMVN firmware"))
                                .toString();
-    locker.unlock();
     const QString file = ZarvoPrompt::Instance().OpenFileName(parent, tr("Select Firmware File..."), folder,
                                                               tr("Binary Firmware Files (*.bin)"));
-    locker.relock();
     if (file.isEmpty())
         return;
     const QFileInfo info(file);
     settings.setValue(QStringLiteral("Software Directory"), info.absoluteFilePath());
     if (info.suffix() != QLatin1String("bin")) {
-        warn(tr("KT7 Control"), tr("Incorrect File Extension"));
+        ZarvoPrompt::Warning(parent, tr("KT7 Control"), tr("Incorrect File Extension"));
         return;
     }
+    QMutexLocker locker(&m_mutex);
     StopAllMetering();
     m_bUpgrading = true;
     downloader->StartDownload(static_cast<quint32>(m_nRavikId.load()), file, FirmwareModel, FirmwareImage);

@@ -139,15 +139,9 @@ void CBoxPropertyDlg::OnCloseupComboBand()
 {
     const QString oldBand = m_working.GetFreqBand();
     const QString band = m_wndComboBand->currentText();
-    if (band.isEmpty() || band == oldBand || !m_pBands)
-        return;
-    const int index = m_pBands->FindBand(band);
-    if (index == -1)
-        return;
     int low = -1;
     int high = -1;
-    m_pBands->GetBandRange(index, &low, &high);
-    if (low == -1 || high == -1)
+    if (band.isEmpty() || band == oldBand || !FindBandRange(band, &low, &high))
         return;
 
     for (int group = 1; group <= CustomGroups; ++group) {
@@ -218,17 +212,10 @@ void CBoxPropertyDlg::OnClickedButtonBandLimits()
 {
     int limits[4] = {};
     const QString band = m_working.GetFreqBand();
-    if (!m_working.GetBandLimits(limits) || band.isEmpty() || !m_pBands)
-        return;
-    const int index = m_pBands->FindBand(band);
-    if (index == -1)
-        return;
     int low = -1;
     int high = -1;
-    m_pBands->GetBandRange(index, &low, &high);
-    if (low == -1 || high == -1)
-        return;
-    EditBandLimits(limits, band, low, high);
+    if (m_working.GetBandLimits(limits) && !band.isEmpty() && FindBandRange(band, &low, &high))
+        EditBandLimits(limits, band, low, high);
 }
 
 void CBoxPropertyDlg::OnClickedButtonCustomGroups()
@@ -244,6 +231,15 @@ void CBoxPropertyDlg::OnClickedButtonIPAddress()
     CIPAddressDlg dialog(&copy, this);
     if (dialog.DoModal() == 1)
         m_working = copy;
+}
+
+bool CBoxPropertyDlg::FindBandRange(const QString& band, int* lowKHz, int* highKHz) const
+{
+    const int index = m_pBands ? m_pBands->FindBand(band) : -1;
+    if (index == -1)
+        return false;
+    m_pBands->GetBandRange(index, lowKHz, highKHz);
+    return *lowKHz != -1 && *highKHz != -1;
 }
 
 void CBoxPropertyDlg::EditBandLimits(const int[4], const QString&, int, int) {}

@@ -62,6 +62,9 @@ private:
     virtual void EditBandLimits(const int limits[4], const QString& band, int lowKHz, int highKHz);
     virtual int EditCustomGroups(IBandManager* bands, CCalvexPropertyStore* copy);
 
+    // The band's lowest and highest frequency in kHz; false when the plan
+    // lacks the band or its range (outputs preset to -1 by the caller).
+    bool FindBandRange(const QString& band, int* lowKHz, int* highKHz) const;
     // Writes the lists into the working copy and that over the caller's
     // store; false when the user went back to the dialog.
     bool Commit();

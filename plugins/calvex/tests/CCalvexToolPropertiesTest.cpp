@@ -71,7 +71,7 @@ protected:
 
     static void AllowEditing(CCalvexTool* tool) { tool->GetComponentInterface()->SetOption(4, 1, 0); }
 
-    // A ready receiver on band A, group 01 channel 05, as a device reports it.
+    // A ready receiver on band A with its channels set as a device reports them.
     CCalvexTool* Ready(const QString& model = QStringLiteral("KT7D"), int id = Device)
     {
         CCalvexTool* tool = ReadyTool(id, model);
@@ -85,21 +85,7 @@ protected:
         for (int group = 1; group <= 6; ++group)
             store.SetCustomGroup(group, std::vector<int>(60, low));
         tool->GetBandManagerConnection()->Rebuild();
-        for (int channel = 0; channel < 2; ++channel) {
-            store.SetChanName(channel, QStringLiteral("Vox"));
-            store.SetSquelch(channel, 0);
-            store.SetMute(channel, 0);
-            store.SetFrontPanelLock(channel, 0);
-            store.SetAudioGain(channel, 10);
-            store.SetTxIrTrim(channel, 0xFFFF);
-            store.SetTxIrCustomGps(channel, 0);
-            store.SetTxIrPower(channel, 0xFFFF);
-            store.SetTxIrLock(channel, 4);
-            store.SetTxIrGain(channel, 0xFFFF);
-            store.SetTxIrBatType(channel, 0xFFFF);
-            store.SetFrequency(channel, 472200);
-            store.SetGroupChan(channel, 1, 5);
-        }
+        SetTypicalChannels(store);
         return tool;
     }
 
@@ -168,7 +154,7 @@ TEST_F(ToolProperties, WantedValuesFollowModeAndReadiness)
     ready->ProgramStore(changed);
     // Only what every programming pass may send.
     EXPECT_EQ(Sent(Device), QStringList{"SET 1 CHAN_NAME Keys"});
-    EXPECT_EQ(ready->GetReportedStore().GetChanName(0), QStringLiteral("Vox"));
+    EXPECT_EQ(ready->GetReportedStore().GetChanName(0), QStringLiteral("Lead Vox"));
 }
 
 TEST_F(ToolProperties, TheChannelDialogProgramsTheChannelLive)
@@ -177,7 +163,7 @@ TEST_F(ToolProperties, TheChannelDialogProgramsTheChannelLive)
     bool unlocked = false;
     Expect<CChannelPropertyDlg>([&](CChannelPropertyDlg* dialog) {
         unlocked = LockableElsewhere(tool);
-        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Vox: RF Channel Properties"));
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Lead Vox: RF Channel Properties"));
         dialog->m_wndEditName->setText(QStringLiteral("Bass"));
         dialog->m_wndComboGroup->setCurrentIndex(dialog->m_wndComboGroup->findText(QStringLiteral("02")));
         emit dialog->m_wndComboGroup->activated(dialog->m_wndComboGroup->currentIndex());
@@ -187,7 +173,7 @@ TEST_F(ToolProperties, TheChannelDialogProgramsTheChannelLive)
     EXPECT_TRUE(unlocked);
     EXPECT_EQ(Sent(Device), (QStringList{"SET 1 CHAN_NAME Bass", "SET 1 GROUP_CHAN 2 1"}));
     // The receiver's report changes the store, not the dialog.
-    EXPECT_EQ(tool->GetReportedStore().GetChanName(0), QStringLiteral("Vox"));
+    EXPECT_EQ(tool->GetReportedStore().GetChanName(0), QStringLiteral("Lead Vox"));
     EXPECT_TRUE(m_framework.m_bModified);
 
     // Cancel programs nothing.
@@ -221,7 +207,7 @@ TEST_F(ToolProperties, TheChannelDialogOpensOnlyForAWorkingChannel)
     tool->ShowChannelProperties(0);
     m_prompt.PushButton(QMessageBox::Ok);
     tool->ShowChannelProperties(0);
-    EXPECT_EQ(Asked(), (QStringList{"dialog Vox: RF Channel Properties",
+    EXPECT_EQ(Asked(), (QStringList{"dialog Lead Vox: RF Channel Properties",
                                     "Warning: Cannot change receiver settings while scanning.",
                                     "Warning: Cannot change receiver settings while scanning."}));
     EXPECT_TRUE(Sent(Device).filter(QStringLiteral("CHAN_NAME")).isEmpty());

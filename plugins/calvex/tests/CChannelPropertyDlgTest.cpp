@@ -31,24 +31,9 @@ protected:
     ChannelDialog()
     {
         m_nBand = m_pBands->FindBand(QStringLiteral("A"));
-        // A receiver on group 01, channel 05 of band A, as a device reports it.
         m_store.SetModelNameText(QStringLiteral("KT7D"));
         m_store.SetFreqBand(QStringLiteral("A"));
-        for (int channel = 0; channel < 2; ++channel) {
-            m_store.SetChanName(channel, QStringLiteral("Lead Vox"));
-            m_store.SetSquelch(channel, 3);
-            m_store.SetMute(channel, 0);
-            m_store.SetFrontPanelLock(channel, 1);
-            m_store.SetAudioGain(channel, 12);
-            m_store.SetTxIrTrim(channel, 0);
-            m_store.SetTxIrCustomGps(channel, 0);
-            m_store.SetTxIrPower(channel, 1);
-            m_store.SetTxIrLock(channel, 2);
-            m_store.SetTxIrGain(channel, 5);
-            m_store.SetTxIrBatType(channel, 1);
-            m_store.SetFrequency(channel, 472200);
-            m_store.SetGroupChan(channel, 1, 5);
-        }
+        SetTypicalChannels(m_store);
     }
 
     std::unique_ptr<CChannelPropertyDlg> Open(bool live = true, bool editing = true, int channel = 0)

@@ -43,6 +43,27 @@ inline QStringList AskedLines(const ScriptedPrompt& prompt)
     return lines;
 }
 
+// Both channels of a receiver on group 01 channel 05 of band A, with a value
+// of every kind the channel dialog shows, as a device reports them.
+inline void SetTypicalChannels(CCalvexPropertyStore& store)
+{
+    for (int channel = 0; channel < 2; ++channel) {
+        store.SetChanName(channel, QStringLiteral("Lead Vox"));
+        store.SetSquelch(channel, 3);
+        store.SetMute(channel, 0);
+        store.SetFrontPanelLock(channel, 1);
+        store.SetAudioGain(channel, 12);
+        store.SetTxIrTrim(channel, 0);
+        store.SetTxIrCustomGps(channel, 0);
+        store.SetTxIrPower(channel, 1);
+        store.SetTxIrLock(channel, 2);
+        store.SetTxIrGain(channel, 5);
+        store.SetTxIrBatType(channel, 1);
+        store.SetFrequency(channel, 472200);
+        store.SetGroupChan(channel, 1, 5);
+    }
+}
+
 // A network link that records the texts handed to it, as "<client id hex> <text>".
 class FakeRavikSender : public IRavikSender
 {
