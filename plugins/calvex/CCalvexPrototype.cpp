@@ -1,6 +1,7 @@
 #include "CCalvexPrototype.h"
 
 #include "BandManager.h"
+#include "CAddMultipleDlg.h"
 #include "CCalvexAlertTypes.h"
 #include "CCalvexGlobals.h"
 #include "CCalvexTool.h"
@@ -24,12 +25,6 @@
 
 namespace
 {
-CCalvexPrototype::AddMultipleDialog& AddMultiple()
-{
-    static CCalvexPrototype::AddMultipleDialog dialog;
-    return dialog;
-}
-
 const QString ShowNames[] = {QStringLiteral("ShowFreq"),  QStringLiteral("ShowDevice"), QStringLiteral("ShowBatt"),
                              QStringLiteral("ShowGroup"), QStringLiteral("ShowAudio"),  QStringLiteral("ShowRF")};
 
@@ -384,17 +379,13 @@ void CCalvexPrototype::UpdateSortChecks()
 
 // Menu commands
 
-void CCalvexPrototype::SetAddMultipleDialog(AddMultipleDialog dialog)
-{
-    AddMultiple() = std::move(dialog);
-}
-
 void CCalvexPrototype::slotInsertMultiCalvexs()
 {
     const QSet<int> freeIds = CCalvexGlobals::Instance().FreeHardwareIds();
     QList<CNewReceiverInfo> rows;
     QWidget* parent = m_pFramework ? m_pFramework->GetMainWindow() : nullptr;
-    if (!AddMultiple() || !AddMultiple()(m_pBandManager, freeIds, &rows, parent))
+    CAddMultipleDlg dialog(m_pBandManager, &freeIds, &rows, parent);
+    if (dialog.DoModal() != QDialog::Accepted)
         return;
     for (const CNewReceiverInfo& row : std::as_const(rows)) {
         if (row.type == 0)
