@@ -17,10 +17,13 @@ void ZarvoModalDialog::InitDialog()
 {
 }
 
-void ZarvoModalDialog::SetDeviceDialogLook()
+void ZarvoModalDialog::SetDeviceDialogLook(bool fixedSize)
 {
     setWindowModality(Qt::ApplicationModal);
-    setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowContextHelpButtonHint);
+    Qt::WindowFlags flags = windowFlags() & ~Qt::WindowContextHelpButtonHint;
+    if (fixedSize)
+        flags |= Qt::MSWindowsFixedSizeDialogHint;
+    setWindowFlags(flags);
     if (QWidget* parent = parentWidget())
         setWindowIcon(parent->windowIcon());
 }

@@ -381,7 +381,7 @@ void CCalvexPrototype::UpdateSortChecks()
 
 void CCalvexPrototype::slotInsertMultiCalvexs()
 {
-    const QSet<int> freeIds = CCalvexGlobals::Instance().FreeHardwareIds();
+    QSet<int> freeIds = CCalvexGlobals::Instance().FreeHardwareIds();
     QList<CNewReceiverInfo> rows;
     QWidget* parent = m_pFramework ? m_pFramework->GetMainWindow() : nullptr;
     CAddMultipleDlg dialog(m_pBandManager, &freeIds, &rows, parent);

@@ -1,5 +1,7 @@
 #include "CBoxPropertyDlg.h"
 
+#include "CBandLimitDlg.h"
+#include "CCustomGroupsDlg.h"
 #include "CIPAddressDlg.h"
 #include "CSignalBlocker.h"
 #include "CalvexDialogLists.h"
@@ -39,7 +41,7 @@ CBoxPropertyDlg::CBoxPropertyDlg(IBandManager* bands, CCalvexPropertyStore* stor
     , m_bEditingAllowed(editingAllowed)
 {
     setWindowTitle(tr("KT7 Properties"));
-    SetDeviceDialogLook();
+    SetDeviceDialogLook(true);
 
     m_wndComboBand = new QComboBox(this);
     m_wndComboHardwareId = new QComboBox(this);
@@ -242,9 +244,16 @@ bool CBoxPropertyDlg::FindBandRange(const QString& band, int* lowKHz, int* highK
     return *lowKHz != -1 && *highKHz != -1;
 }
 
-void CBoxPropertyDlg::EditBandLimits(const int[4], const QString&, int, int) {}
-
-int CBoxPropertyDlg::EditCustomGroups(IBandManager*, CCalvexPropertyStore*)
+void CBoxPropertyDlg::EditBandLimits(const int limits[4], const QString& band, int lowKHz, int highKHz)
 {
-    return 0;
+    // The plot may order the limits it shows; the receiver's stay as they are.
+    int shown[4] = {limits[0], limits[1], limits[2], limits[3]};
+    CBandLimitDlg dialog(shown, band, lowKHz, highKHz, this);
+    dialog.DoModal();
+}
+
+int CBoxPropertyDlg::EditCustomGroups(IBandManager* bands, CCalvexPropertyStore* copy)
+{
+    CCustomGroupsDlg dialog(bands, copy, this);
+    return dialog.DoModal();
 }

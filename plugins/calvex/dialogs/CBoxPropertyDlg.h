@@ -56,9 +56,8 @@ private slots:
     void OnCloseupComboBand();
 
 private:
-    // The sub-dialogs of band limits and custom groups. The limits are only
-    // shown; a custom-groups run answers 1 when the copy it edited should be
-    // taken over.
+    // The band-limit and custom-groups dialogs. The limits are only shown; a
+    // custom-groups run answers 1 when the copy it edited is to be taken over.
     virtual void EditBandLimits(const int limits[4], const QString& band, int lowKHz, int highKHz);
     virtual int EditCustomGroups(IBandManager* bands, CCalvexPropertyStore* copy);
 

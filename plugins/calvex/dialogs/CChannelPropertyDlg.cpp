@@ -57,7 +57,7 @@ CChannelPropertyDlg::CChannelPropertyDlg(IBandManager* bands, CCalvexPropertySto
     , m_bEditingAllowed(editingAllowed)
 {
     setupUi(this);
-    SetDeviceDialogLook();
+    SetDeviceDialogLook(true);
     m_wndEditSquelch->setRange(-10, 10);
     m_wndEditSquelch->setSingleStep(1);
 

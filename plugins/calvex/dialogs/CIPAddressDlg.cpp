@@ -53,10 +53,7 @@ CIPAddressDlg::CIPAddressDlg(CCalvexPropertyStore* store, QWidget* parent)
     , m_pStore(store)
 {
     setWindowTitle(tr("KT7 Network Settings"));
-    setWindowModality(Qt::ApplicationModal);
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    if (parent)
-        setWindowIcon(parent->windowIcon());
+    SetDeviceDialogLook(false);
 
     auto* current = new QGroupBox(tr("Current Settings"), this);
     auto* currentGrid = new QGridLayout(current);

@@ -1,7 +1,9 @@
 // What the property dialogs of a tool program when accepted, and the
 // maintenance commands, with the dialogs scripted.
 #include "CBandManagerConnection.h"
+#include "CBandLimitDlg.h"
 #include "CBoxPropertyDlg.h"
+#include "CCustomGroupsDlg.h"
 #include "CChannelPropertyDlg.h"
 #include "CIPAddressDlg.h"
 #include "CalvexTestSupport.h"
@@ -230,9 +232,16 @@ TEST_F(ToolProperties, TheLiveBoxDialogSendsEverySettableDifference)
             network->okPB->click();
         });
         dialog->m_wndButtonIPAddress->click();
+        // The other two sub-dialogs run through the prompt as well.
+        Expect<CBandLimitDlg>([](CBandLimitDlg*) {});
+        dialog->m_wndButtonBandLimits->click();
+        Expect<CCustomGroupsDlg>([](CCustomGroupsDlg*) {});
+        dialog->m_wndButtonCustomGroups->click();
         dialog->okPB->click();
     });
     EXPECT_TRUE(tool->ShowCalvexProperties());
+    EXPECT_EQ(Asked(), (QStringList{"dialog KT7 Properties", "dialog KT7 Network Settings", "dialog KT7 Band Limits",
+                                    "dialog KT7 Custom Groups"}));
     EXPECT_EQ(Sent(Device), (QStringList{"SET IP_ADDR 10.0.0.7", "SET GATEWAY 10.0.0.1", "SET SUBNET 255.255.255.0",
                                          "SET IP_MODE MANUAL"}));
     EXPECT_GE(tool->FindRequest({"SET", "IP_MODE", "MANUAL"}), 0);
