@@ -229,7 +229,9 @@ void CHB440Tool::createHB440ToolPopup(int id)
     if (index >= viewers->size())
         return;
     const Viewer& viewer = viewers->at(index);
-    IZarvoComponent* tool = viewer.prototype->CreateTool(viewer.text, location);
+    // A prototype that lists several kinds of tool makes them by their keys;
+    // the entry's text is only what the menu shows.
+    IZarvoComponent* tool = viewer.prototype->CreateTool(viewer.hint.isEmpty() ? viewer.text : viewer.hint, location);
     if (tool)
         tool->ConnectTo(GetComponentInterface(), iid, QString::number(m_nPopupChannel));
 }
