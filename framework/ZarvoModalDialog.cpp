@@ -16,3 +16,14 @@ int ZarvoModalDialog::DoModal()
 void ZarvoModalDialog::InitDialog()
 {
 }
+
+void ZarvoModalDialog::SetDeviceDialogLook(bool fixedSize)
+{
+    setWindowModality(Qt::ApplicationModal);
+    Qt::WindowFlags flags = windowFlags() & ~Qt::WindowContextHelpButtonHint;
+    if (fixedSize)
+        flags |= Qt::MSWindowsFixedSizeDialogHint;
+    setWindowFlags(flags);
+    if (QWidget* parent = parentWidget())
+        setWindowIcon(parent->windowIcon());
+}

@@ -16,4 +16,7 @@ public:
 protected:
     // Fills the controls from the dialog's data; runs once per DoModal.
     virtual void InitDialog();
+    // How the device dialogs look: application-modal, no context-help button,
+    // the parent's window icon, and a fixed size when asked for.
+    void SetDeviceDialogLook(bool fixedSize);
 };

@@ -1,5 +1,6 @@
 #include "CCalvexGlobals.h"
 
+#include "ICalvexTool.h"
 #include "ZarvoClock.h"
 
 #include <QSettings>
@@ -21,4 +22,14 @@ bool CCalvexGlobals::ReadRfAutoLogging()
         readAt = now == 0 ? 1 : now;
     }
     return value.load();
+}
+
+QSet<int> CCalvexGlobals::FreeHardwareIds() const
+{
+    QSet<int> ids;
+    for (int id = 0; id < 256; ++id)
+        ids.insert(id);
+    for (ICalvexTool* tool : tools)
+        ids.remove(tool->GetHardwareId());
+    return ids;
 }

@@ -5,6 +5,7 @@
 #include "CTimeStamp.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -52,6 +53,9 @@ public:
     // each tick: one read serves them all for RfAutoLoggingReadMs.
     static constexpr qint64 RfAutoLoggingReadMs = 100;
     static bool ReadRfAutoLogging();
+
+    // The hardware ids 0-255 that no KT7 tool uses (GUI thread only).
+    QSet<int> FreeHardwareIds() const;
 
 private:
     CCalvexGlobals() = default;

@@ -383,11 +383,7 @@ void CCalvexPrototype::UpdateSortChecks()
 
 void CCalvexPrototype::slotInsertMultiCalvexs()
 {
-    QSet<int> freeIds;
-    for (int id = 0; id < 256; ++id)
-        freeIds.insert(id);
-    for (ICalvexTool* tool : CCalvexGlobals::Instance().tools)
-        freeIds.remove(tool->GetHardwareId());
+    QSet<int> freeIds = CCalvexGlobals::Instance().FreeHardwareIds();
     QList<CNewReceiverInfo> rows;
     QWidget* parent = m_pFramework ? m_pFramework->GetMainWindow() : nullptr;
     CAddMultipleDlg dialog(m_pBandManager, &freeIds, &rows, parent);

@@ -31,6 +31,7 @@ class CHistoryConnection;
 class CScannerConnection;
 class CTunerConnection;
 class IBandManager;
+class IRavikDownloader;
 class IRavikSender;
 class IZarvoPrototype;
 class QAction;
@@ -146,6 +147,9 @@ public:
     // The SET lines that bring reported to wanted, in property-id order.
     QStringList GenerateProgrammingCommands(const CCalvexPropertyStore& reported, const CCalvexPropertyStore& wanted,
                                             bool all);
+    // Applies wanted values: sent when live and ready, kept for the device
+    // timer when live and not ready, taken over at once in design mode.
+    void ProgramStore(const CCalvexPropertyStore& wanted);
 
     // Channels, samples and scans (CCalvexToolChannels.cpp).
     void StoreSample(int channel, int levelA, int levelB);
@@ -420,6 +424,10 @@ private:
     void StopRecording();
     // Sends the changes that bring the reported store to wanted, tracked.
     void SendStoreChanges(const CCalvexPropertyStore& wanted);
+    // The downloader for a maintenance command, with its state (0 when it gives
+    // none). Null, after the command's warning, while the device is not
+    // working or no downloader is found; the caller gives the reference back.
+    IRavikDownloader* ConnectDownloader(const QString& notWorking, int* state);
 
     XCalvexTool m_xCalvexTool{this};
     XRavikListener m_xRavikListener{this};

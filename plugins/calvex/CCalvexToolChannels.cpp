@@ -165,12 +165,15 @@ void CCalvexTool::StopRecording()
 bool CCalvexTool::IsDeviceReady()
 {
     QMutexLocker locker(&m_mutex);
-    if (m_nRavikId.load() == -1 || !m_bAttached || m_reported.GetHardwareId() == -1 || !m_bReady)
-        return false;
-    // A device that stopped answering the ping is not ready.
-    const int ping = CCalvexGlobals::Instance().pingInterval.load();
-    if (ping != 0 && m_reported.GetTimestamp(QStringLiteral("MODEL_NAME"), -1).ElapsedMs() > 2 * ping)
-        return false;
+    // A design receiver is ready as soon as it has a model.
+    if (IsLive()) {
+        if (m_nRavikId.load() == -1 || !m_bAttached || m_reported.GetHardwareId() == -1 || !m_bReady)
+            return false;
+        // A device that stopped answering the ping is not ready.
+        const int ping = CCalvexGlobals::Instance().pingInterval.load();
+        if (ping != 0 && m_reported.GetTimestamp(QStringLiteral("MODEL_NAME"), -1).ElapsedMs() > 2 * ping)
+            return false;
+    }
     return m_reported.GetModelName() != 0;
 }
 
@@ -318,15 +321,6 @@ CCalvexChannelInfo CCalvexTool::GetChannelInfo(int channel)
     info.txChangeBat = m_reported.GetTxChangeBat(channel);
     info.txBatType = m_reported.GetTxBatType(channel);
     return info;
-}
-
-void CCalvexTool::ShowChannelProperties(int channel)
-{
-    {
-        QMutexLocker locker(&m_mutex);
-        m_nContextChannel = channel;
-    }
-    slotCalvexProperties();
 }
 
 void CCalvexTool::SendStoreChanges(const CCalvexPropertyStore& wanted)

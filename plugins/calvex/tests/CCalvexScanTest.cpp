@@ -19,38 +19,8 @@ protected:
     }
 
     // A live, ready tool whose channel 0 scans its band.
-    CCalvexTool* ReadyTool()
-    {
-        CCalvexTool* tool = AttachedTool(Device);
-        CCalvexPropertyStore& store = tool->GetReportedStore();
-        store.SetHardwareId(Device);
-        store.SetModelNameText(QStringLiteral("KT7D"));
-        store.SetFreqBand(QStringLiteral("A"));
-        store.SetTokens(QStringLiteral("SW_VERSION"), -1, {QStringLiteral("1.147")});
-        ForceReady(tool);
-        return tool;
-    }
-    void ForceReady(CCalvexTool* tool)
-    {
-        // The ready flag follows a complete property set; a few device-timer
-        // ticks after everything was reported.
-        const CCalvexPropertySchema& schema = CCalvexGlobals::Instance().schema;
-        CCalvexPropertyStore& store = tool->GetReportedStore();
-        for (const CCalvexPropertyDef& property : schema.boxProperties)
-            if (!store.Has(property.name, -1))
-                store.SetTokens(property.name, -1, QStringList(property.tokenCount, QStringLiteral("1")));
-        for (int channel = 0; channel < 2; ++channel)
-            for (const auto* list : {&schema.channelProperties, &schema.meterProperties})
-                for (const CCalvexPropertyDef& property : *list)
-                    if (!store.Has(property.name, channel))
-                        store.SetTokens(property.name, channel,
-                                        QStringList(property.tokenCount, QStringLiteral("1")));
-        for (int i = 0; i < 20 && !tool->IsReady(); ++i) {
-            m_clock.AdvanceMs(100);
-            tool->TimerTick();
-        }
-        Sent(Device);
-    }
+    CCalvexTool* ReadyTool() { return CalvexFixture::ReadyTool(Device); }
+    void ForceReady(CCalvexTool* tool) { CalvexFixture::ForceReady(tool, Device); }
     static void Feed(CCalvexTool* tool, const QString& line)
     {
         tool->HandleScanMessage(line, line.split(QLatin1Char(' ')));

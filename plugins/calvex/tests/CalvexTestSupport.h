@@ -32,6 +32,38 @@ inline void PrintTo(const QStringList& texts, std::ostream* out)
     *out << '{' << texts.join(QStringLiteral(" | ")).toStdString() << '}';
 }
 
+// What the prompt service was asked so far, one line each: "<title>: <text>"
+// for a message box, "<kind> <title>" for any other dialog.
+inline QStringList AskedLines(const ScriptedPrompt& prompt)
+{
+    QStringList lines;
+    for (const ScriptedPrompt::Asked& asked : prompt.AskedSoFar())
+        lines.append(asked.kind == QLatin1String("message") ? asked.title + QStringLiteral(": ") + asked.text
+                                                             : asked.kind + QLatin1Char(' ') + asked.title);
+    return lines;
+}
+
+// Both channels of a receiver on group 01 channel 05 of band A, with a value
+// of every kind the channel dialog shows, as a device reports them.
+inline void SetTypicalChannels(CCalvexPropertyStore& store)
+{
+    for (int channel = 0; channel < 2; ++channel) {
+        store.SetChanName(channel, QStringLiteral("Lead Vox"));
+        store.SetSquelch(channel, 3);
+        store.SetMute(channel, 0);
+        store.SetFrontPanelLock(channel, 1);
+        store.SetAudioGain(channel, 12);
+        store.SetTxIrTrim(channel, 0);
+        store.SetTxIrCustomGps(channel, 0);
+        store.SetTxIrPower(channel, 1);
+        store.SetTxIrLock(channel, 2);
+        store.SetTxIrGain(channel, 5);
+        store.SetTxIrBatType(channel, 1);
+        store.SetFrequency(channel, 472200);
+        store.SetGroupChan(channel, 1, 5);
+    }
+}
+
 // A network link that records the texts handed to it, as "<client id hex> <text>".
 class FakeRavikSender : public IRavikSender
 {
@@ -145,26 +177,54 @@ protected:
         return tool;
     }
 
-    // Every property the device has, as if it had reported all of them.
-    static void ReportEverything(CCalvexTool* tool, const QString& model = QStringLiteral("KT7D"))
+    // Fills the store with every box property it lacks and the channel and
+    // meter properties of the first channels (all of them, or only those it
+    // lacks), as if the device had reported them.
+    static void ReportProperties(CCalvexPropertyStore& store, int channels, bool overwriteChannels)
     {
         const CCalvexPropertySchema& schema = CCalvexGlobals::Instance().schema;
-        CCalvexPropertyStore& store = tool->GetReportedStore();
-        const int channels = model == QLatin1String("KT7D") ? 2 : 1;
-        const auto ones = [](int count) {
-            QStringList tokens;
-            for (int i = 0; i < count; ++i)
-                tokens.append(QStringLiteral("1"));
-            return tokens;
-        };
         for (const CCalvexPropertyDef& property : schema.boxProperties)
             if (!store.Has(property.name, -1))
-                store.SetTokens(property.name, -1, ones(property.tokenCount));
+                store.SetTokens(property.name, -1, QStringList(property.tokenCount, QStringLiteral("1")));
         for (int channel = 0; channel < channels; ++channel)
             for (const auto* list : {&schema.channelProperties, &schema.meterProperties})
                 for (const CCalvexPropertyDef& property : *list)
-                    store.SetTokens(property.name, channel, ones(property.tokenCount));
+                    if (overwriteChannels || !store.Has(property.name, channel))
+                        store.SetTokens(property.name, channel,
+                                        QStringList(property.tokenCount, QStringLiteral("1")));
+    }
+
+    // Every property the device has, as if it had reported all of them.
+    static void ReportEverything(CCalvexTool* tool, const QString& model = QStringLiteral("KT7D"))
+    {
+        CCalvexPropertyStore& store = tool->GetReportedStore();
+        ReportProperties(store, model == QLatin1String("KT7D") ? 2 : 1, true);
         store.SetModelNameText(model);
+    }
+
+    // A live tool attached to device id whose every property has been
+    // reported, ready after a few device-timer ticks.
+    CCalvexTool* ReadyTool(int id, const QString& model = QStringLiteral("KT7D"))
+    {
+        CCalvexTool* tool = AttachedTool(id, model);
+        CCalvexPropertyStore& store = tool->GetReportedStore();
+        store.SetHardwareId(id);
+        store.SetModelNameText(model);
+        store.SetFreqBand(QStringLiteral("A"));
+        store.SetTokens(QStringLiteral("SW_VERSION"), -1, {QStringLiteral("1.147")});
+        ForceReady(tool, id);
+        return tool;
+    }
+    void ForceReady(CCalvexTool* tool, int id)
+    {
+        // The ready flag follows a complete property set; a few device-timer
+        // ticks after everything was reported.
+        ReportProperties(tool->GetReportedStore(), 2, false);
+        for (int i = 0; i < 20 && !tool->IsReady(); ++i) {
+            m_clock.AdvanceMs(100);
+            tool->TimerTick();
+        }
+        Sent(id);
     }
 
     CCalvexPrototype* StartPrototype()
