@@ -1,4 +1,5 @@
 #include "CCalvexPrototype.h"
+#include "CCalvexRowImages.h"
 
 #include "BandManager.h"
 #include "CAddMultipleDlg.h"
@@ -96,6 +97,7 @@ CCalvexPrototype::~CCalvexPrototype()
 {
     delete m_pReceiverSortMenu;
     delete m_pBoxSortMenu;
+    CCalvexRowImages::Release();
     QMutexLocker locker(&m_discoveryMutex);
     m_pending.clear();
     m_discovery.clear();
