@@ -102,6 +102,8 @@ void ScannerSelectionSingleChannelPage::scanCompleted()
 
 void ScannerSelectionSingleChannelPage::clearScanResult()
 {
+    if (m_bKeepingResult)
+        return;
     m_pWidget->deviceIdLabel->setText(m_pCore->deviceIdOfScanner(currentScanner()));
     m_pWidget->channelLE->clear();
     m_pWidget->mhzLE->clear();
@@ -142,7 +144,8 @@ void ScannerSelectionSingleChannelPage::storeScannerSelection()
 
 void ScannerSelectionSingleChannelPage::leavingForward()
 {
-    if (!m_bScanRequested && isComplete()) {
+    const bool takingResult = !m_bScanRequested && isComplete();
+    if (takingResult) {
         const KelmoratChannel found = m_pCore->singleChannelResult();
         KelmoratFrequency frequency(found.kHz);
         frequency.setChannel(found.channel);
@@ -153,5 +156,10 @@ void ScannerSelectionSingleChannelPage::leavingForward()
         entry.frequencies.append(frequency);
         m_pCore->setSolutions({KelmoratResult{entry}});
     }
+    // The base announces the level once more on leaving. That is no change of
+    // level: it must not drop the channel found from the device results, where
+    // the frequency setup page offers it.
+    m_bKeepingResult = takingResult;
     AbstractScannerSelectionPage::leavingForward();
+    m_bKeepingResult = false;
 }

@@ -53,6 +53,8 @@ private:
     ScannerSelectionController* m_pController;
     QList<KelmoratDeviceResult> m_keptDeviceResults;
     bool m_bScanRequested = false;
+    // Set while Next takes the channel found into use.
+    bool m_bKeepingResult = false;
     QTimer* m_pTimer;
     // The page the wizard showed last, for every page of this class.
     static int s_nLastPageId;

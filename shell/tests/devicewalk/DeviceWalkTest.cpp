@@ -689,12 +689,15 @@ protected:
     }
 
     // 6. The coordination wizard's scanning page finds a free channel for the
-    // receiver with a scan of its W6 channel.
+    // receiver with a scan of its W6 channel; its programming page tunes the
+    // receiver there.
     void CoordinateReceiver()
     {
-        const int before = SimReceiver(m_channel).value(QStringLiteral("channelCode")).toInt();
+        CHB440Tool* hub = Hub(QStringLiteral("1"));
+        ASSERT_NE(hub, nullptr);
+        const CW6ChannelInfo old = hub->GetChannelInfo(m_channel);
         QString found;
-        QString trail;
+        bool programmed = false;
         m_prompt.PushDialog([&](QDialog* dialog) {
             auto* wizard = qobject_cast<QWizard*>(dialog);
             EXPECT_NE(wizard, nullptr);
@@ -702,6 +705,10 @@ protected:
                 return int(QDialog::Rejected);
             wizard->show();
             const auto next = [wizard] { QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton); };
+            const auto giveUp = [wizard] {
+                QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+                return wizard->result();
+            };
             QTest::mouseClick(Child<QRadioButton>(wizard, "singleChannelRB"), Qt::LeftButton);
             for (int i = 0; i < 5 && wizard->currentId() != KelmoratPageId::ScannerSelection; ++i)
                 next();
@@ -715,10 +722,8 @@ protected:
                     items << receivers->itemText(i);
                 return items;
             }()).join(QLatin1Char('|'))) : "");
-            if (index < 0) {
-                wizard->reject();
-                return int(QDialog::Rejected);
-            }
+            if (index < 0)
+                return giveUp();
             if (receivers->currentIndex() != index) {
                 receivers->setCurrentIndex(index);
                 emit receivers->activated(index);
@@ -726,16 +731,50 @@ protected:
             auto* find = Child<QPushButton>(selection, "findPB");
             EXPECT_TRUE(Wait([&] { return find->isEnabled(); }));
             QTest::mouseClick(find, Qt::LeftButton);
-            trail += QString::number(wizard->currentId());
             // The scan page hands the channel found back to the selection page.
             auto* mhz = Child<QLineEdit>(selection, "mhzLE");
             EXPECT_TRUE(Wait([&] {
                 return wizard->currentId() == KelmoratPageId::ScannerSelection && !mhz->text().isEmpty();
             })) << "page " << wizard->currentId();
             found = mhz->text();
-            // Programming the channel found is not walked yet: the setup page
-            // of this mode offers no frequency to assign (see the report).
-            QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+            if (found.isEmpty())
+                return giveUp();
+
+            // The setup page offers that channel to the receiver that scanned.
+            next();
+            EXPECT_EQ(wizard->currentId(), KelmoratPageId::FrequencySetup);
+            QWizardPage* setup = wizard->currentPage();
+            auto* devices = Child<QTreeWidget>(setup, "deviceList");
+            auto* frequencies = Child<QTreeWidget>(setup, "resultList");
+            const auto click = [](QTreeWidget* tree, QTreeWidgetItem* row) {
+                tree->scrollToItem(row);
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
+            };
+            const QList<QTreeWidgetItem*> receiverRows =
+                devices->findItems(m_names[m_channel], Qt::MatchExactly | Qt::MatchRecursive);
+            EXPECT_EQ(receiverRows.size(), 1);
+            if (receiverRows.size() != 1)
+                return giveUp();
+            click(devices, receiverRows[0]);
+            const int mhzColumn = 2;
+            const QList<QTreeWidgetItem*> offered =
+                frequencies->findItems(found, Qt::MatchExactly | Qt::MatchRecursive, mhzColumn);
+            EXPECT_EQ(offered.size(), 1) << qPrintable(found);
+            if (offered.size() != 1)
+                return giveUp();
+            click(frequencies, offered[0]);
+            auto* assign = Child<QPushButton>(setup, "assignPB");
+            EXPECT_TRUE(assign->isEnabled());
+            QTest::mouseClick(assign, Qt::LeftButton);
+            EXPECT_TRUE(wizard->button(QWizard::NextButton)->isEnabled());
+
+            // The programming page tunes the receiver and moves on by itself.
+            next();
+            programmed = Wait([&] { return wizard->currentId() == KelmoratPageId::Finish; });
+            EXPECT_TRUE(programmed) << "page " << wizard->currentId();
+            if (!programmed)
+                return giveUp();
+            QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
             return wizard->result();
         });
         QAction* open = MenuAction(QStringLiteral("Devices"), QStringLiteral("Frequency Compatibility..."));
@@ -744,19 +783,32 @@ protected:
         open->trigger();
         ASSERT_TRUE(m_prompt.AllAnswered());
         ASSERT_FALSE(found.isEmpty());
+        ASSERT_TRUE(programmed);
 
         // A channel of the receiver's plan, other than its own.
-        CHB440Tool* hub = Hub(QStringLiteral("1"));
-        const CW6ChannelInfo info = hub->GetChannelInfo(m_channel);
-        EXPECT_NE(found, QString::number(double(info.m_fFrequency), 'f', 3));
-        IBandManager* plan = hub->GetEngine()->GetBandManager();
-        const int band = hub->GetEngine()->GetBandCode(m_channel);
-        QStringList offered;
-        for (float mhz : plan->GetFrequencies(band, hub->GetEngine()->GetGroup(m_channel)))
-            offered << QString::number(double(mhz), 'f', 3);
-        EXPECT_TRUE(offered.contains(found)) << qPrintable(found);
-        // The scan left the receiver as it was.
-        EXPECT_TRUE(Wait([&] { return SimReceiver(m_channel).value(QStringLiteral("channelCode")).toInt() == before; }));
+        EXPECT_NE(found, QString::number(double(old.m_fFrequency), 'f', 3));
+        CHB440Data* engine = hub->GetEngine();
+        IBandManager* plan = engine->GetBandManager();
+        const int band = engine->GetBandCode(m_channel);
+        const int group = engine->GetGroup(m_channel);
+        const QVector<float> channels = plan->GetFrequencies(band, group);
+        int position = -1;
+        for (int i = 0; i < channels.size(); ++i)
+            if (QString::number(double(channels[i]), 'f', 3) == found)
+                position = i;
+        ASSERT_GE(position, 0) << qPrintable(found);
+
+        // The receiver is on it, and so is the simulated hub.
+        EXPECT_TRUE(Wait([&] { return engine->GetChannel(m_channel) == position; }))
+            << engine->GetChannel(m_channel) << " " << position;
+        const int groupCode = plan->GetGroupCode(band, group);
+        const int channelCode = plan->GetChannelCode(band, group, position);
+        EXPECT_TRUE(Wait([&] {
+            const QJsonObject sim = SimReceiver(m_channel);
+            return sim.value(QStringLiteral("groupCode")).toInt() == groupCode &&
+                   sim.value(QStringLiteral("channelCode")).toInt() == channelCode;
+        })) << QJsonDocument(SimReceiver(m_channel)).toJson().constData();
+        EXPECT_EQ(QString::number(double(hub->GetChannelInfo(m_channel).m_fFrequency), 'f', 3), found);
     }
 
     // 7. A note on the receiver selected in the Device Manager.

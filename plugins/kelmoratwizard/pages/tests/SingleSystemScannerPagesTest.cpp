@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,39 @@ TEST_F(SingleSystemPages, ComingFromTheExistingFrequenciesClearsTheResultAndRest
     QComboBox* country = Find("m_countryCO");
     country->setCurrentIndex(country->findText(QStringLiteral("Canada")));
     EXPECT_EQ(Frequencies(Model()->deviceResults()), QList<int>({470200}));
+}
+
+TEST_F(SingleSystemPages, NextOffersTheChannelFoundOnTheSetupPageWhichProgramsIt)
+{
+    SetUpScanner(true);
+    FakeTunable* receiver = AddTunable(QStringLiteral("QMVN"), QStringLiteral("A"), 470.1, QStringLiteral("1"));
+    OpenScannerPage("singleChannelRB");
+    ScanAndFind(470300);
+    EXPECT_EQ(Frequencies(Model()->deviceResults()), QList<int>({470300}));
+    ClickNext();
+    ASSERT_EQ(Wizard()->currentId(), KelmoratPageId::FrequencySetup);
+    // Leaving the selection page keeps the channel among the device results,
+    // which the setup page offers in this mode.
+    EXPECT_EQ(Frequencies(Model()->deviceResults()), QList<int>({470300}));
+    QWizardPage* setup = Wizard()->currentPage();
+    auto* frequencies = setup->findChild<QTreeWidget*>(QStringLiteral("resultList"));
+    auto* receivers = setup->findChild<QTreeWidget*>(QStringLiteral("deviceList"));
+    const QList<QTreeWidgetItem*> receiverRows =
+        receivers->findItems(QStringLiteral("Ch 1"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(receiverRows.size(), 1);
+    receivers->setCurrentItem(receiverRows[0]);
+    const int mhzColumn = 2;
+    const QList<QTreeWidgetItem*> found =
+        frequencies->findItems(QStringLiteral("470.300"), Qt::MatchExactly | Qt::MatchRecursive, mhzColumn);
+    ASSERT_EQ(found.size(), 1);
+    frequencies->setCurrentItem(found[0]);
+    QTest::mouseClick(setup->findChild<QPushButton*>(QStringLiteral("assignPB")), Qt::LeftButton);
+    ClickNext();
+    ASSERT_TRUE(TestWait::Until([this] { return Wizard()->currentId() == KelmoratPageId::Finish; }));
+    ASSERT_EQ(receiver->m_tunes.size(), 1);
+    EXPECT_EQ(receiver->m_tunes[0].kHz, 470300);
+    EXPECT_EQ(receiver->m_tunes[0].group, QStringLiteral("G1"));
+    EXPECT_EQ(receiver->m_tunes[0].channel, QStringLiteral("3"));
 }
 
 TEST_F(SingleSystemPages, TheBandGroupPageNeedsAReceiverAndStoresItsStep)
