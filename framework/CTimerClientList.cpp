@@ -52,9 +52,13 @@ void CTimerClientList::Forget(IZarvoComponent* client)
 void CTimerClientList::Clear()
 {
     QMutexLocker locker(&m_lock);
+    // Marked first and dropped once: dropping inside the walk would free the
+    // records the walk still visits.
     for (const auto& record : m_records)
-        if (!record->removed)
-            Remove(record.get());
+        record->removed = true;
+    m_byClient.clear();
+    if (m_nPassDepth == 0)
+        DropRemoved();
 }
 
 bool CTimerClientList::Contains(IZarvoComponent* client) const

@@ -1,3 +1,4 @@
+#include "CTimerClientList.h"
 #include "FrameworkFixture.h"
 #include "LogCapture.h"
 
@@ -71,6 +72,27 @@ TEST(CTimerClientList, IntervalTimesMultiplierDoesNotOverflow)
     EXPECT_EQ(list.EffectiveInterval(86400000, 1), 864000000LL);
     EXPECT_EQ(list.EffectiveInterval(2147483647, 2), 21474836470LL);
     EXPECT_EQ(list.EffectiveInterval(5, 0), 5);
+}
+
+// Clearing drops every record at once, also when clients left before, and
+// touches no reference count; the cleared list runs nobody.
+TEST_F(FrameworkTimer, ClearingForgetsEveryClient)
+{
+    Start();
+    CTimerClientList list(100, 100);
+    for (int i = 0; i < 3; ++i)
+        list.SetTimerClient(C(i), 10, 0);
+    list.SetTimerClient(C(1), 0, 0);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(list.Contains(C(i)));
+    EXPECT_EQ(C(0)->m_nRefCount, 1);
+    EXPECT_EQ(C(2)->m_nRefCount, 1);
+    list.RunPass(1000);
+    EXPECT_EQ(Ticks(0) + Ticks(1) + Ticks(2), 0);
+    for (int i : {0, 2})
+        --C(i)->m_nRefCount;
 }
 
 // Settings that are no positive number count as 100; a sane automatic

@@ -1,6 +1,8 @@
 #include "CCalvexPrototype.h"
+#include "CCalvexRowImages.h"
 
 #include "BandManager.h"
+#include "CAddMultipleDlg.h"
 #include "CCalvexAlertTypes.h"
 #include "CCalvexGlobals.h"
 #include "CCalvexTool.h"
@@ -24,12 +26,6 @@
 
 namespace
 {
-CCalvexPrototype::AddMultipleDialog& AddMultiple()
-{
-    static CCalvexPrototype::AddMultipleDialog dialog;
-    return dialog;
-}
-
 const QString ShowNames[] = {QStringLiteral("ShowFreq"),  QStringLiteral("ShowDevice"), QStringLiteral("ShowBatt"),
                              QStringLiteral("ShowGroup"), QStringLiteral("ShowAudio"),  QStringLiteral("ShowRF")};
 
@@ -101,6 +97,7 @@ CCalvexPrototype::~CCalvexPrototype()
 {
     delete m_pReceiverSortMenu;
     delete m_pBoxSortMenu;
+    CCalvexRowImages::Release();
     QMutexLocker locker(&m_discoveryMutex);
     m_pending.clear();
     m_discovery.clear();
@@ -384,11 +381,6 @@ void CCalvexPrototype::UpdateSortChecks()
 
 // Menu commands
 
-void CCalvexPrototype::SetAddMultipleDialog(AddMultipleDialog dialog)
-{
-    AddMultiple() = std::move(dialog);
-}
-
 void CCalvexPrototype::slotInsertMultiCalvexs()
 {
     QSet<int> freeIds;
@@ -398,7 +390,8 @@ void CCalvexPrototype::slotInsertMultiCalvexs()
         freeIds.remove(tool->GetHardwareId());
     QList<CNewReceiverInfo> rows;
     QWidget* parent = m_pFramework ? m_pFramework->GetMainWindow() : nullptr;
-    if (!AddMultiple() || !AddMultiple()(m_pBandManager, freeIds, &rows, parent))
+    CAddMultipleDlg dialog(m_pBandManager, &freeIds, &rows, parent);
+    if (dialog.DoModal() != QDialog::Accepted)
         return;
     for (const CNewReceiverInfo& row : std::as_const(rows)) {
         if (row.type == 0)

@@ -28,16 +28,6 @@ class IRavikSender;
 class QAction;
 class QMenu;
 
-// One receiver the user asks for in "Add New KT7 Receiver...".
-struct CNewReceiverInfo
-{
-    // -1 for none.
-    int hardwareId = -1;
-    // 0 none, 1 single, 2 dual.
-    int type = 0;
-    QString band;
-};
-
 // The KT7 plug-in's prototype: it describes the plug-in, keeps the view and
 // sort settings of the KT7 rows and the KT7 alert types, reads the timing
 // settings when going live, takes over the KT7 devices the network link finds
@@ -55,10 +45,6 @@ public:
     static constexpr int RetransmitMs = 5000;
     static constexpr int SyncDelayMs = 2500;
     static constexpr int DiscoveryAlertMs = 2500;
-
-    // The add-multiple dialog: fills rows and answers whether it was accepted.
-    using AddMultipleDialog = std::function<bool(IBandManager* bands, const QSet<int>& freeIds,
-                                                 QList<CNewReceiverInfo>* rows, QWidget* parent)>;
 
     CCalvexPrototype();
     ~CCalvexPrototype() override;
@@ -85,7 +71,6 @@ public:
     void UpdateSortChecks();
 
     // Seams and read-outs for tests.
-    static void SetAddMultipleDialog(AddMultipleDialog dialog);
     QList<CCalvexDiscoveryRecord> GetDiscoveryRecords() const;
     QList<CCalvexDiscoveryRecord> GetPendingRecords() const;
     bool IsSyncDone() const { return m_bSyncDone; }

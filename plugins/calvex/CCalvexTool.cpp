@@ -3,6 +3,7 @@
 #include "CBandManagerConnection.h"
 #include "CCalvexChannelAdapters.h"
 #include "CCalvexGlobals.h"
+#include "CCalvexRowImages.h"
 #include "IBandManager.h"
 #include "IRavikSender.h"
 #include "IZarvoFramework.h"
@@ -60,6 +61,7 @@ CCalvexTool::CCalvexTool(QWidget* parent)
     m_providedInterfaces.insert(IID_ICalvexTool, &m_xCalvexTool);
 
     CreateMenuObjects();
+    CCalvexRowImages::Instance();
 }
 
 CCalvexTool::~CCalvexTool()
@@ -91,6 +93,7 @@ void CCalvexTool::CreateMenuObjects()
     m_pIdentifyAction = action(tr("Identify..."), &CCalvexTool::Identify);
     m_pRefreshAction = action(tr("Refresh..."), &CCalvexTool::Refresh);
 
+    m_pPopupMenu = new QMenu(this);
     m_pShowMenu = new QMenu(tr("Show..."), this);
     connect(m_pShowMenu->addAction(tr("Show All")), &QAction::triggered, this, &CCalvexTool::slotCalvexShowAll);
     connect(m_pShowMenu->addAction(tr("Show None")), &QAction::triggered, this, &CCalvexTool::slotCalvexShowNone);

@@ -198,6 +198,13 @@ public:
     // Empty on a single-channel box, else the channel number from 1.
     QString GetChannelNumberText(int channel);
     QString GetDeviceText();
+    // The sort key of a row; the channel snapshot is taken when none is given.
+    QString GetSortKey(int row, const CCalvexChannelInfo* info = nullptr);
+    // Whether some component is connected to the channel's ICalvexChannel adapter.
+    bool IsChannelViewed(int channel);
+    // Fills the popup menu for a press on the row and answers it; the press
+    // runs it when it is not empty.
+    QMenu* BuildPopupMenu(int row);
 
     // Read-outs; the caller holds the mutex while the tool may be in use.
     QRecursiveMutex* GetMutex() { return &m_mutex; }
@@ -211,6 +218,8 @@ public:
     int GetBandIndex() const { return m_nBandIndex; }
     bool IsReady() const { return m_bReady; }
     bool IsUpgrading() const { return m_bUpgrading; }
+    // While a firmware download into the device runs.
+    void SetUpgrading(bool upgrading) { m_bUpgrading = upgrading; }
     bool IsStopping() const { return m_bStopping; }
     bool IsEditingAllowed() const { return m_bEditingAllowed; }
     // Device-timer ticks while attached since the last attach, and the tick
@@ -385,6 +394,13 @@ private:
     };
 
     void CreateMenuObjects();
+    // BuildAlerts with the snapshot of channel when the caller has it.
+    void BuildAlerts(int channel, QList<CAlertInfo>* alerts, const CCalvexChannelInfo* snapshot);
+    // Painting of the Device Manager rows, origin at the row's top-left corner.
+    void PaintBoxRow(QPainter* painter);
+    void PaintChannelRow(int channel, QPainter* painter);
+    // After a sort order changed in one of our menus.
+    void SortOrderChanged();
     void GatherViewEntries();
     void ReleaseViewEntries();
     // Removes every request with exactly these tokens.
@@ -458,6 +474,7 @@ private:
     QAction* m_pRebootAction = nullptr;
     QAction* m_pIdentifyAction = nullptr;
     QAction* m_pRefreshAction = nullptr;
+    QMenu* m_pPopupMenu = nullptr;
     QMenu* m_pShowMenu = nullptr;
     QMenu* m_pChannelSortMenu = nullptr;
     QMenu* m_pBoxSortMenu = nullptr;

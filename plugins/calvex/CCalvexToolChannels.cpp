@@ -218,12 +218,28 @@ QString CCalvexTool::GetGroupName(int channel)
 {
     QMutexLocker locker(&m_mutex);
     const int code = m_reported.GetGroup(channel);
-    if (code == -1 || !m_pBandConnection || m_nBandIndex == -1)
+    if (code == -1)
         return tr("--");
+    if (m_nBandIndex < 0) {
+        qDebug("GetGroupName: KT7 has no band");
+        return tr("--");
+    }
+    if (!m_pBandConnection) {
+        qDebug("GetGroupName: KT7 has no band manager");
+        return tr("--");
+    }
     const int group = m_pBandConnection->FindGroupByCode(m_nBandIndex, code);
-    if (group == -1)
+    if (group == -1) {
+        qDebug("GetGroupName: bad group hardware code %d in band \"%s\"", code, qPrintable(m_reported.GetFreqBand()));
         return tr("--");
-    return m_pBandConnection->GetGroupName(m_nBandIndex, group);
+    }
+    const QString name = m_pBandConnection->GetGroupName(m_nBandIndex, group);
+    if (name.isEmpty()) {
+        qDebug("Warning: GetGroupName: group index %d in band \"%s\" has no name", group,
+               qPrintable(m_reported.GetFreqBand()));
+        return tr("--");
+    }
+    return name;
 }
 
 CCalvexChannelInfo CCalvexTool::GetChannelInfo(int channel)

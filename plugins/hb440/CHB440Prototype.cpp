@@ -1,6 +1,7 @@
 #include "CHB440Prototype.h"
 
 #include "BandManager.h"
+#include "CConfigureMultiDialog.h"
 #include "CHB440Data.h"
 #include "CHB440SharedState.h"
 #include "CHB440Tool.h"
@@ -342,7 +343,7 @@ QList<CHB440Prototype::FreeAddresses> CHB440Prototype::ListFreeAddresses(IZarvoF
         return records;
     for (const CConnectionCandidate& candidate : framework->GetConnectionCandidates(IID_IZarvoLinkDevice, 2)) {
         FreeAddresses record;
-        record.candidate = candidate.m_pComponent;
+        record.connection = candidate;
         record.addresses = {0, 1, 2, 3};
         for (CHB440Tool* tool : std::as_const(Shared().m_hubTools)) {
             if (!tool->GetEngine() || tool->GetLinkClient() != candidate.m_pComponent)
@@ -365,7 +366,7 @@ void CHB440Prototype::slotAddNewHB440()
     int address = 0;
     for (const FreeAddresses& record : ListFreeAddresses(m_pFramework)) {
         if (!record.addresses.isEmpty()) {
-            client = record.candidate;
+            client = record.connection.m_pComponent;
             address = record.addresses.first();
             break;
         }
@@ -385,8 +386,22 @@ void CHB440Prototype::slotAddNewHB440()
 
 void CHB440Prototype::slotConfigureMultipleW6()
 {
-    // The dialog for several receivers comes with the hub dialogs; until then
-    // the entry ends as a cancelled dialog does.
+    if (!m_pFramework || !m_pBandManager)
+        return;
+    // Only bands that some receiver in use has.
+    QVector<int> bands;
+    for (const int band : m_pBandManager->GetBandIds()) {
+        const auto& hubs = Shared().m_hubTools;
+        if (std::any_of(hubs.begin(), hubs.end(),
+                        [band](CHB440Tool* hub) { return hub->GetEngine() && hub->GetEngine()->IsBandInUse(band); }))
+            bands.append(band);
+    }
+    CConfigureMultiDialog dialog(m_pFramework->GetMainWindow());
+    dialog.SetBands(bands);
+    // The dialog lowers the count again when it goes.
+    ++m_pBandManager->m_nRefCount;
+    dialog.SetBandManager(m_pBandManager);
+    dialog.DoModal();
 }
 
 void CHB440Prototype::SetBatteryMeters(bool on)

@@ -31,7 +31,7 @@ public:
     // The free hub addresses of one serial-link connection.
     struct FreeAddresses
     {
-        IZarvoComponent* candidate = nullptr;
+        CConnectionCandidate connection;
         QList<int> addresses;
     };
 

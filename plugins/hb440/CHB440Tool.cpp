@@ -2,8 +2,10 @@
 
 #include "BandManager.h"
 #include "CHB440Data.h"
+#include "CHB440Dialog.h"
 #include "CHB440Prototype.h"
 #include "CHB440SharedState.h"
+#include "CPropDialog.h"
 #include "HB440Ids.h"
 #include "IBandManager.h"
 #include "IZarvoFramework.h"
@@ -560,11 +562,24 @@ QString CHB440Tool::CleanTypedName(const QString& name)
     return cleaned;
 }
 
-bool CHB440Tool::RunReceiverDialog(int, ReceiverSettings*)
+bool CHB440Tool::RunReceiverDialog(ReceiverSettings* settings)
 {
-    // The receiver properties dialog comes with the hub dialogs; until then
-    // the editing ends as a cancelled dialog does.
-    return false;
+    CPropDialog dialog(m_bEditingAllowed, MainWindow());
+    dialog.SetBandManager(m_pBandManager);
+    dialog.SetBand(settings->band);
+    dialog.SetGroup(settings->group);
+    dialog.SetChannel(settings->channel);
+    dialog.SetName(settings->name);
+    dialog.SetLocked(settings->locked);
+    dialog.SetSquelch(settings->squelch);
+    if (dialog.DoModal() != QDialog::Accepted)
+        return false;
+    settings->name = dialog.GetName();
+    settings->group = dialog.GetGroup();
+    settings->channel = dialog.GetChannel();
+    settings->squelch = float(dialog.GetSquelch());
+    settings->locked = dialog.IsLocked();
+    return true;
 }
 
 void CHB440Tool::EditReceiver(int channel)
@@ -582,7 +597,7 @@ void CHB440Tool::EditReceiver(int channel)
     const CW6ChannelInfo info = GetChannelInfo(channel);
     ReceiverSettings settings{info.m_strName, info.m_nBand, info.m_nGroup, info.m_nChannel, info.m_fSquelch,
                               info.m_bLocked};
-    if (!RunReceiverDialog(channel, &settings) || refuseWhileScanning())
+    if (!RunReceiverDialog(&settings) || refuseWhileScanning())
         return;
     m_pEngine->ProgramReceiver(channel, settings.band, settings.group, settings.channel, settings.squelch,
                                settings.locked, CleanTypedName(settings.name));
@@ -592,10 +607,19 @@ void CHB440Tool::EditReceiver(int channel)
 
 bool CHB440Tool::ShowConnectionOptions()
 {
-    // The hub settings dialog comes with the hub dialogs; until then it ends
-    // as if cancelled.
+    CHB440Dialog dialog(this, m_bEditingAllowed, MainWindow());
+    const bool accepted = dialog.DoModal() == QDialog::Accepted;
     RefreshPrototypeActions();
-    return false;
+    return accepted;
+}
+
+void CHB440Tool::DetachLink()
+{
+    if (!m_pLinkClient)
+        return;
+    IZarvoComponent* link = m_pLinkClient;
+    m_pLinkClient = nullptr;
+    link->DetachComponent(GetComponentInterface());
 }
 
 int CHB440Tool::RemoveInactiveReceivers()

@@ -106,6 +106,8 @@ public:
     static QString CleanTypedName(const QString& name);
     // The hub's settings dialog; true when accepted.
     bool ShowConnectionOptions();
+    // Tells the link component to let this hub go, and forgets it.
+    void DetachLink();
     QList<CAlertInfo> GetAlerts(int channel = -1);
     bool IsChannelViewed(int channel);
     void CloseChannelViews(int channel);
@@ -237,7 +239,7 @@ private:
     void SetSortOrder(int order);
     QWidget* MainWindow() const;
     // Runs the receiver properties dialog on settings; false when cancelled.
-    bool RunReceiverDialog(int channel, ReceiverSettings* settings);
+    bool RunReceiverDialog(ReceiverSettings* settings);
     void FinishLoadedReceiver(int receiver, const ReceiverSettings& settings, const QString& sortKey);
     void PaintHubRow(QPainter* painter);
     void PaintChannelRow(int channel, QPainter* painter);

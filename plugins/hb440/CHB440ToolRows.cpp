@@ -7,6 +7,7 @@
 #include "IZarvoFramework.h"
 #include "IZarvoPrototype.h"
 #include "InterfaceIds.h"
+#include "RowSkinColumns.h"
 
 #include <QAction>
 #include <QApplication>
@@ -229,7 +230,9 @@ void CHB440Tool::createHB440ToolPopup(int id)
     if (index >= viewers->size())
         return;
     const Viewer& viewer = viewers->at(index);
-    IZarvoComponent* tool = viewer.prototype->CreateTool(viewer.text, location);
+    // A prototype that lists several kinds of tool makes them by their keys;
+    // the entry's text is only what the menu shows.
+    IZarvoComponent* tool = viewer.prototype->CreateTool(viewer.hint.isEmpty() ? viewer.text : viewer.hint, location);
     if (tool)
         tool->ConnectTo(GetComponentInterface(), iid, QString::number(m_nPopupChannel));
 }
@@ -392,34 +395,8 @@ int CHB440Tool::GetColumnTexts(int row, QStringList* headings, QVector<int>* hea
     if (row < 0 || row >= ChannelCount)
         return -1;
     const CHB440SharedState& shared = Shared();
-    const struct
-    {
-        const char* heading;
-        int element;
-        bool shown;
-    } columns[] = {{QT_TR_NOOP("Name"), 64, true},
-                   {QT_TR_NOOP("Device ID"), 65, shared.m_bShowDevice},
-                   {QT_TR_NOOP("Band"), 66, shared.m_bShowGroup},
-                   {QT_TR_NOOP("TV"), 67, shared.m_bShowGroup},
-                   {QT_TR_NOOP("Frequency"), 68, shared.m_bShowFrequency}};
-    constexpr int count = int(std::size(columns));
-    int lastShown = -1;
-    for (int k = 0; k < count; ++k)
-        if (columns[k].shown)
-            lastShown = k;
-    int shift = 0;
-    for (int k = 0; k < count; ++k) {
-        const QRect rect = Element(columns[k].element);
-        if (!columns[k].shown) {
-            if (k + 1 < count)
-                shift += Element(columns[k + 1].element).left() - rect.left();
-            continue;
-        }
-        headings->append(tr(columns[k].heading));
-        headingX->append(rect.left() - shift);
-        if (k != lastShown)
-            separatorX->append(rect.right() - shift);
-    }
+    RowSkinColumnTexts(Images().layout, shared.m_bShowDevice, shared.m_bShowGroup, shared.m_bShowFrequency, headings,
+                       headingX, separatorX);
     return 0;
 }
 

@@ -78,6 +78,8 @@ bool CWinRadioTool::Initialize(const QString& name)
     }
     if (!m_pReceiver)
         return false;
+    // The model is the instance name: scenes make the tool again by it.
+    SetName(name);
     if (CWinRadioPrototype* prototype = CWinRadioPrototype::Instance()) {
         m_pBandManager = prototype->GetBandManager();
         ++m_pBandManager->m_nRefCount;
@@ -296,9 +298,11 @@ IZarvoComponent* CWinRadioTool::XScanner::GetComponent()
     return m_pTool->GetComponentInterface();
 }
 
+// The tool's name, the hint of its candidate: the plots find their entry of
+// this scanner by it.
 QString CWinRadioTool::XScanner::GetName()
 {
-    return QStringLiteral("Scanner");
+    return m_pTool->m_strName;
 }
 
 GUID CWinRadioTool::XScanner::GetInterfaceId()

@@ -21,6 +21,9 @@ int main(int argc, char** argv)
         QDir().mkpath(path);
         qputenv(var, path.toLocal8Bit());
     }
+    // Test mode puts the writable folders under ~/.qttest: a home of our own
+    // keeps programs that run at the same time out of each other's files.
+    qputenv("HOME", home.path().toLocal8Bit());
     QStandardPaths::setTestModeEnabled(true);
     // Test mode alone gives every test process one shared settings file.
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})

@@ -1,18 +1,30 @@
 // calvex_bench: the KT7 plug-in under load. 256 simulated KT7D receivers (every
 // hardware id) on the simulated daemon, the real framework with the network
-// link, the KT7 band plan and the KT7 plug-in: the time from going live until
-// all 512 metering subscriptions are confirmed, then metering at 250 ms per
-// channel (2048 samples a second). Before that, on a fake clock, the sample
-// vault's memory per stored sample (a day at 1 s on 16 channels, counted by
-// the allocator), a pruning pass over a day of samples, and, at the end, the
-// thinning of 240,000 stored scan levels on a live tool. Prints each figure
-// beside its target and ends with a non-zero code when one is missed.
+// link, the KT7 band plan, the KT7 plug-in, the Device Manager and the Alert
+// Manager: the time from going live until all 512 metering subscriptions are
+// confirmed, then metering at 250 ms per channel (2048 samples a second), first
+// with both views closed, then with both open. With the views open: a refresh
+// of the Device Manager's 768 KT7 rows, a full paint of a 1600 x 1000 Device
+// Manager and one alert collection over every alert source. Before that, on a
+// fake clock, the sample vault's memory per stored sample (a day at 1 s on 16
+// channels, counted by the allocator), a pruning pass over a day of samples,
+// and, at the end, the thinning of 240,000 stored scan levels on a live tool.
+// Prints each figure beside its target and ends with a non-zero code when one
+// is missed.
 //
 //   calvex_bench [--seconds N]      (default 60)
+#include "AlertPlugin.h"
 #include "BandManagerCalvexPlugin.h"
+#include "BenchTiming.h"
+#include "CAlertPrototype.h"
+#include "CAlertTool.h"
 #include "CCalvexGlobals.h"
 #include "CCalvexTool.h"
 #include "CRavikPrototype.h"
+#include "CSummaryList.h"
+#include "CSummaryPrototype.h"
+#include "CSummaryRow.h"
+#include "CSummaryTool.h"
 #include "CalvexPlugin.h"
 #include "FakeClock.h"
 #include "IHistorySource.h"
@@ -22,10 +34,15 @@
 #include "RavikInteractor.h"
 #include "RavikPlugin.h"
 #include "RavikSimulator.h"
+#include "SummaryPlugin.h"
 #include "TestWait.h"
+#include "ZarvoPaths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSettings>
@@ -197,6 +214,23 @@ qint64 ThreadCpuNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+template <class T>
+T* PrototypeOf(IZarvoComponentPlugin& plugin)
+{
+    auto* component = static_cast<CComponentControl::XZarvoComponent*>(plugin.GetPrototypeComponent());
+    return dynamic_cast<T*>(component->m_pOwner);
+}
+
+// GUI-thread CPU time over wall time while metering runs for seconds.
+double GuiLoad(int seconds)
+{
+    QElapsedTimer wall;
+    wall.start();
+    const qint64 cpuBefore = ThreadCpuNs();
+    TestWait::For(seconds * 1000);
+    return double(ThreadCpuNs() - cpuBefore) / (double(wall.nsecsElapsed()) + 1.0);
+}
+
 QList<CCalvexTool*> Tools()
 {
     QList<CCalvexTool*> tools;
@@ -237,6 +271,29 @@ qint64 ReceivedTexts(CRavikPrototype* link)
 }
 }
 
+// The Device Manager's refresh and paint over every KT7 row, and one alert
+// collection, with live receivers.
+bool ViewFigures(Framework* framework, CAlertPrototype* alertPrototype)
+{
+    auto* tool = qobject_cast<CSummaryTool*>(framework->GetComponents(CLSID_SummaryTool, 3).first()->GetWidget());
+    CSummaryList* list = tool->List();
+    list->resize(1600, 1000);
+    list->Refresh();
+    int rows = 0;
+    for (const CSummaryRow* row : list->Rows())
+        rows += !row->IsHeader() && row->m_nVisible && row->m_strCategory.startsWith(QLatin1String("KT7"));
+    std::printf("Device Manager rows of KT7 receivers: %d, alert sources: %lld\n", rows,
+                static_cast<long long>(framework->GetComponents(IID_IAlertSource, 1).size()));
+    bool met = BenchTiming::Report("CSummaryList::Refresh of the KT7 rows", BenchTiming::MedianMs([list] { list->Refresh(); }),
+                                   20.0);
+    QImage image(list->size(), QImage::Format_ARGB32_Premultiplied);
+    met &= BenchTiming::Report("full paint of a 1600 x 1000 Device Manager",
+                               BenchTiming::MedianMs([list, &image] { list->render(&image); }), 16.0);
+    met &= BenchTiming::Report("one alert collection over every source",
+                               BenchTiming::MedianMs([alertPrototype] { alertPrototype->CollectAlerts(); }), 15.0);
+    return met && rows == 3 * Receivers;
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -244,6 +301,7 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir home;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    ZarvoPaths::SetWritableDirectory(home.path());
     QApplication::setOrganizationName(QStringLiteral("Zarvo"));
     QApplication::setApplicationName(QStringLiteral("Zarvo Vantrel Software 5.0"));
     qInstallMessageHandler(Quiet);
@@ -269,13 +327,30 @@ int main(int argc, char** argv)
     RavikPlugin ravik;
     BandManagerCalvexPlugin bands;
     CalvexPlugin calvex;
+    SummaryPlugin summary;
+    AlertPlugin alert;
+    QMainWindow mainWindow;
+    mainWindow.setCentralWidget(new QMdiArea);
+    mainWindow.resize(1800, 1200);
     auto* framework = new Framework;
-    framework->SetPluginSource([&] { return QObjectList{&ravik, &bands, &calvex}; });
+    framework->SetPluginSource([&] { return QObjectList{&ravik, &bands, &calvex, &summary, &alert}; });
+    framework->SetMainWindow(&mainWindow);
     framework->LoadPlugins();
-    if (!TestWait::Until([&] { return framework->GetComponents(IID_IZarvoPrototype, 1).size() == 3; }, 30000)) {
+    if (!TestWait::Until([&] { return framework->GetComponents(IID_IZarvoPrototype, 1).size() == 5; }, 30000)) {
         std::fprintf(stderr, "the plug-ins did not load\n");
         return 2;
     }
+    auto* summaryPrototype = PrototypeOf<CSummaryPrototype>(summary);
+    auto* alertPrototype = PrototypeOf<CAlertPrototype>(alert);
+    const auto viewsOpen = [&] {
+        return !framework->GetComponents(CLSID_SummaryTool, 3).isEmpty() &&
+               !framework->GetComponents(CLSID_AlertTool, 3).isEmpty();
+    };
+    // Both views open at start; the first metering figures are taken without them.
+    if (!framework->GetComponents(CLSID_SummaryTool, 3).isEmpty())
+        summaryPrototype->MenuAction()->trigger();
+    if (!framework->GetComponents(CLSID_AlertTool, 3).isEmpty())
+        alertPrototype->ShowAction()->trigger();
     auto* linkComponent = static_cast<CComponentControl::XZarvoComponent*>(ravik.GetPrototypeComponent());
     auto* link = dynamic_cast<CRavikPrototype*>(linkComponent->m_pOwner);
 
@@ -320,12 +395,19 @@ int main(int argc, char** argv)
     TestWait::For(WarmUpMs);
     g_recoveries = 0;
     measuring = true;
-    QElapsedTimer wall;
-    wall.start();
-    const qint64 cpuBefore = ThreadCpuNs();
-    TestWait::For(seconds * 1000);
-    const double guiLoad = double(ThreadCpuNs() - cpuBefore) / (double(wall.nsecsElapsed()) + 1.0);
+    const double guiLoad = GuiLoad(seconds);
     measuring = false;
+
+    summaryPrototype->MenuAction()->trigger();
+    alertPrototype->ShowAction()->trigger();
+    const bool opened = viewsOpen();
+    if (!opened)
+        std::fprintf(stderr, "the Device Manager and the Alert Manager did not open\n");
+    std::printf("Device Manager and Alert Manager open: %d s of metering after %d s of warm-up\n", seconds,
+                WarmUpMs / 1000);
+    std::fflush(stdout);
+    TestWait::For(WarmUpMs);
+    const double viewsLoad = GuiLoad(seconds);
 
     for (int id = 0; id < Receivers; ++id)
         sim.Command(QStringLiteral("silence %1").arg(id));
@@ -347,12 +429,17 @@ int main(int argc, char** argv)
                   "under 30 ms", !ticks.empty() && percentile(99) < 30.0);
     met &= Report("GUI thread busy (CPU time over wall time)", QStringLiteral("%1 %").arg(guiLoad * 100, 0, 'f', 1),
                   "under 10 %", guiLoad < 0.10);
+    met &= Report("GUI thread busy with both views open", QStringLiteral("%1 %").arg(viewsLoad * 100, 0, 'f', 1),
+                  "under 30 %", viewsLoad < 0.30);
+    met &= opened && ViewFigures(framework, alertPrototype);
 
     met &= vaultMet;
     met &= !Tools().isEmpty() && ThinningFigure(Tools().first());
 
     framework->SetMode(false);
     TestWait::Until([&] { return !framework->IsLive(); }, 10000);
+    // The view prototypes let go of their timers while the framework still exists.
+    ShutdownPrototypes({&summary, &alert});
     delete framework;
     ShutdownPrototypes({&ravik, &bands, &calvex});
     RavikInteractor::SetCommandLine({});

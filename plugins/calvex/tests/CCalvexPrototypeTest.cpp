@@ -2,12 +2,16 @@
 // timing settings, alert types and the two Devices commands.
 #include "CalvexTestSupport.h"
 
+#include "CAddMultipleDlg.h"
 #include "CCalvexAlertTypes.h"
 #include "GuidText.h"
 #include "IAlertMaster.h"
 #include "IAlertSource.h"
+#include "ToggleButton.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QPushButton>
 
 namespace
 {
@@ -15,7 +19,6 @@ class Prototype : public CalvexFixture
 {
 protected:
     void SetUp() override { StartPrototype(); }
-    ~Prototype() override { CCalvexPrototype::SetAddMultipleDialog(nullptr); }
 
     static QString Checked(const QList<QAction*>& actions)
     {
@@ -300,19 +303,34 @@ TEST_F(Prototype, RemoveInactiveDevices)
 TEST_F(Prototype, AddNewReceivers)
 {
     DesignTool(4);
-    QSet<int> offered;
-    CCalvexPrototype::SetAddMultipleDialog(
-        [&offered](IBandManager* bands, const QSet<int>& freeIds, QList<CNewReceiverInfo>* rows, QWidget*) {
-            EXPECT_NE(bands, nullptr);
-            offered = freeIds;
-            rows->append({1, 2, QStringLiteral("A")});
-            rows->append({9, 0, QStringLiteral("A")});
-            rows->append({2, 1, QStringLiteral("B")});
-            return true;
-        });
+    // The user picks a dual receiver with id 1 and band "A", a row left at
+    // "None" and a single receiver with id 2 and band "B".
+    const auto pick = [](CAddMultipleDlg* dialog, int row, int type, int id, const QString& band) {
+        ToggleButton* toggle = dialog->TypeSelector(row);
+        toggle->findChildren<QPushButton*>().at(type)->click();
+        QComboBox* ids = dialog->HardwareIdList(row);
+        ids->setCurrentIndex(ids->findData(id));
+        emit ids->activated(ids->currentIndex());
+        dialog->BandList(row)->setCurrentText(band);
+    };
+    QStringList offered;
+    m_prompt.PushDialog([&](QDialog* dialog) {
+        auto* add = qobject_cast<CAddMultipleDlg*>(dialog);
+        EXPECT_NE(add, nullptr);
+        if (!add)
+            return 0;
+        for (int i = 1; i < add->HardwareIdList(0)->count(); ++i)
+            offered.append(add->HardwareIdList(0)->itemText(i));
+        pick(add, 0, 2, 1, QStringLiteral("A"));
+        pick(add, 1, 0, 9, QStringLiteral("A"));
+        pick(add, 2, 1, 2, QStringLiteral("B"));
+        add->okPB->click();
+        return dialog->result();
+    });
     m_pPrototype->GetAddAction()->trigger();
+    EXPECT_TRUE(m_prompt.AllAnswered());
     EXPECT_EQ(offered.size(), 255);
-    EXPECT_FALSE(offered.contains(4));
+    EXPECT_FALSE(offered.contains(QStringLiteral("4")));
     const QList<ICalvexTool*> tools = CCalvexGlobals::Instance().tools;
     ASSERT_EQ(tools.size(), 3);
     EXPECT_EQ(tools[1]->GetHardwareId(), 1);
@@ -323,10 +341,13 @@ TEST_F(Prototype, AddNewReceivers)
     EXPECT_EQ(tools[2]->GetBandName(), QStringLiteral("B"));
     EXPECT_TRUE(m_framework.m_bModified);
 
-    // Rejected: nothing happens.
-    CCalvexPrototype::SetAddMultipleDialog([](IBandManager*, const QSet<int>&, QList<CNewReceiverInfo>* rows, QWidget*) {
-        rows->append({7, 1, QStringLiteral("A")});
-        return false;
+    // Cancelled: nothing happens.
+    m_prompt.PushDialog([&](QDialog* dialog) {
+        auto* add = qobject_cast<CAddMultipleDlg*>(dialog);
+        if (add)
+            pick(add, 0, 1, 7, QStringLiteral("A"));
+        dialog->reject();
+        return dialog->result();
     });
     m_pPrototype->GetAddAction()->trigger();
     EXPECT_EQ(CCalvexGlobals::Instance().tools.size(), 3);

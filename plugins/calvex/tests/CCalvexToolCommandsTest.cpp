@@ -9,28 +9,6 @@ constexpr int Device = 0x22;
 class Commands : public CalvexFixture
 {
 protected:
-    // Every property the device has, as if it had reported all of them.
-    void ReportEverything(CCalvexTool* tool, const QString& model = QStringLiteral("KT7D"))
-    {
-        const CCalvexPropertySchema& schema = CCalvexGlobals::Instance().schema;
-        CCalvexPropertyStore& store = tool->GetReportedStore();
-        const int channels = model == QLatin1String("KT7D") ? 2 : 1;
-        const auto ones = [](int count) {
-            QStringList tokens;
-            for (int i = 0; i < count; ++i)
-                tokens.append(QStringLiteral("1"));
-            return tokens;
-        };
-        for (const CCalvexPropertyDef& property : schema.boxProperties)
-            if (!store.Has(property.name, -1))
-                store.SetTokens(property.name, -1, ones(property.tokenCount));
-        for (int channel = 0; channel < channels; ++channel)
-            for (const auto* list : {&schema.channelProperties, &schema.meterProperties})
-                for (const CCalvexPropertyDef& property : *list)
-                    store.SetTokens(property.name, channel, ones(property.tokenCount));
-        store.SetModelNameText(model);
-    }
-
     // Ticks every 100 ms for ms milliseconds; the lines sent, each with the
     // time it went out.
     QStringList Run(CCalvexTool* tool, int ms)

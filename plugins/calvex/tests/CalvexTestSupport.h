@@ -145,6 +145,28 @@ protected:
         return tool;
     }
 
+    // Every property the device has, as if it had reported all of them.
+    static void ReportEverything(CCalvexTool* tool, const QString& model = QStringLiteral("KT7D"))
+    {
+        const CCalvexPropertySchema& schema = CCalvexGlobals::Instance().schema;
+        CCalvexPropertyStore& store = tool->GetReportedStore();
+        const int channels = model == QLatin1String("KT7D") ? 2 : 1;
+        const auto ones = [](int count) {
+            QStringList tokens;
+            for (int i = 0; i < count; ++i)
+                tokens.append(QStringLiteral("1"));
+            return tokens;
+        };
+        for (const CCalvexPropertyDef& property : schema.boxProperties)
+            if (!store.Has(property.name, -1))
+                store.SetTokens(property.name, -1, ones(property.tokenCount));
+        for (int channel = 0; channel < channels; ++channel)
+            for (const auto* list : {&schema.channelProperties, &schema.meterProperties})
+                for (const CCalvexPropertyDef& property : *list)
+                    store.SetTokens(property.name, channel, ones(property.tokenCount));
+        store.SetModelNameText(model);
+    }
+
     CCalvexPrototype* StartPrototype()
     {
         m_pPrototype = new CCalvexPrototype;

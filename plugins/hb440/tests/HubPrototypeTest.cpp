@@ -136,11 +136,16 @@ TEST_F(HubPrototype, AddNewHubTakesTheLowestFreeAddressAndACancelRemovesIt)
     AddHub(QStringLiteral("2"), link);
     m_createdNames.clear();
     const int devices = link->m_devices.size();
+    m_prompt.PushDialog([](QDialog*) { return int(QDialog::Rejected); });
     m_pPrototype->GetAddAction()->trigger();
     EXPECT_EQ(m_createdNames, QStringList{QStringLiteral("1")});
     EXPECT_EQ(link->m_devices.size(), devices + 1);
-    // The settings dialog ends as cancelled: the new hub goes again.
+    // The settings dialog was cancelled: the new hub goes again.
     EXPECT_EQ(m_framework.GetComponents(CLSID_HB440Tool, 3).size(), 2);
+    // Accepted, it stays.
+    m_prompt.PushDialog([](QDialog*) { return int(QDialog::Accepted); });
+    m_pPrototype->GetAddAction()->trigger();
+    EXPECT_EQ(m_framework.GetComponents(CLSID_HB440Tool, 3).size(), 3);
 }
 
 TEST_F(HubPrototype, AnHB220OccupiesItsConnection)
@@ -152,6 +157,7 @@ TEST_F(HubPrototype, AnHB220OccupiesItsConnection)
     EXPECT_TRUE(free.at(0).addresses.isEmpty());
     m_createdNames.clear();
     const int devices = link->m_devices.size();
+    m_prompt.PushDialog([](QDialog*) { return int(QDialog::Rejected); });
     m_pPrototype->slotAddNewHB440();
     EXPECT_EQ(m_createdNames, QStringList{QStringLiteral("0")});
     EXPECT_EQ(link->m_devices.size(), devices);

@@ -1,5 +1,6 @@
 // The hub tool's Device Manager rows through ISummarySource.
 #include "HubPluginFixture.h"
+#include "InterfaceIds.h"
 
 #include <QApplication>
 #include <QImage>
@@ -241,4 +242,41 @@ TEST_F(HubRows, PopupMenuForHubAndChannelRows)
         texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(texts.first(), QStringLiteral("Properties..."));
     EXPECT_EQ(texts.mid(texts.size() - 2), (QStringList{"Show...", "Sort..."}));
+}
+
+namespace
+{
+// A prototype of two kinds of scan view, listed by text and made by key.
+class TwoKindsOfScanView : public FakePrototype
+{
+protected:
+    void AddComponentInfo(CComponentInfo& info) override
+    {
+        info.m_itemKeys = {QStringLiteral("frequency"), QStringLiteral("waterfall")};
+        info.m_itemTexts = {QStringLiteral("Frequency Plot"), QStringLiteral("Waterfall Plot")};
+    }
+};
+}
+
+// A channel row's menu offers each kind by its text and makes it by its key,
+// the name the view's prototype knows it by.
+TEST_F(HubRows, ScanViewOfAChannelIsMadeByItsKey)
+{
+    TwoKindsOfScanView views;
+    views.ToolAccepts(IID_IScanner);
+    views.m_toolClassId = {0x57AA4642, 0x0035, 0x0001, {0, 0, 0, 0, 0, 0, 0, 1}};
+    m_framework.AddComponent(views.GetComponentInterface());
+    CHB440Tool* hub = AddHub(QStringLiteral("2"), m_pLink);
+    ASSERT_NE(hub, nullptr);
+    hub->ShowPopupMenu(1, QPoint(), false);
+    QAction* waterfall = nullptr;
+    for (QAction* action : hub->GetPopupMenu()->actions())
+        if (action->text() == QLatin1String("Waterfall Plot"))
+            waterfall = action;
+    ASSERT_NE(waterfall, nullptr);
+    m_createdNames.clear();
+    waterfall->trigger();
+    EXPECT_EQ(views.Calls(QStringLiteral("CreateTool")), 1);
+    EXPECT_EQ(m_createdNames.value(0), QStringLiteral("waterfall"));
+    m_framework.m_components.removeAll(views.GetComponentInterface());
 }

@@ -11,6 +11,7 @@
 
 #include "BandManagerStart.h"
 #include "Framework.h"
+#include "IBandManager.h"
 #include "IZarvoPrototype.h"
 #include "InterfaceIds.h"
 #include "LogCapture.h"
@@ -18,11 +19,17 @@
 #include "SimSerialControl.h"
 #include "TestWait.h"
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPluginLoader>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtPlugin>
 
 #include <gtest/gtest.h>
@@ -124,7 +131,7 @@ protected:
 };
 }
 
-TEST_F(W6RealTime, ViewShowsTheRenamedReceiversName)
+TEST_F(W6RealTime, ReceiverEditedFromTheViewShowsItsNewName)
 {
     StartLive();
     ASSERT_TRUE(RunUntil([&] { return Hub() && Hub()->GetEngine()->GetReceiverName(1) == QStringLiteral("VOX2"); }));
@@ -143,11 +150,41 @@ TEST_F(W6RealTime, ViewShowsTheRenamedReceiversName)
     EXPECT_TRUE(RunUntil([&] { return tool->windowTitle() == QStringLiteral("VOX2"); }));
 
     ASSERT_TRUE(RunUntil([&] { return !engine->IsInStartupGrace() && !engine->IsTransferBusy(); }));
-    ASSERT_TRUE(engine->ProgramReceiver(1, engine->GetBandCode(1), engine->GetGroup(1), engine->GetChannel(1),
-                                        engine->GetSquelch(1), false, QStringLiteral("vox 3")));
+    const int oldChannel = engine->GetChannel(1);
+    // Return in the view opens the receiver's properties: renamed, -5.0 dB, the next channel.
+    m_prompt.PushDialog([](QDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("m_wndEditName"));
+        auto* squelch = dialog->findChild<QDoubleSpinBox*>(QStringLiteral("m_wndEditSquelch"));
+        auto* channel = dialog->findChild<QComboBox*>(QStringLiteral("m_wndComboChannel"));
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("okPB"));
+        EXPECT_TRUE(name && squelch && channel && ok);
+        if (!name || !squelch || !channel || !ok)
+            return int(QDialog::Rejected);
+        QTest::keyClicks(name, QStringLiteral("vox 3"));
+        for (int i = 0; i < 100 && squelch->value() > -5.0; ++i)
+            QTest::keyClick(squelch, Qt::Key_Down);
+        for (int i = 0; i < 100 && squelch->value() < -5.0; ++i)
+            QTest::keyClick(squelch, Qt::Key_Up);
+        QTest::keyClick(channel, Qt::Key_Down);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        return dialog->result();
+    });
+    QTest::keyClick(tool, Qt::Key_Return);
+    ASSERT_TRUE(m_prompt.AllAnswered());
+    EXPECT_EQ(engine->GetChannel(1), oldChannel + 1);
+    IBandManager* plan = engine->GetBandManager();
+    const int band = engine->GetBandCode(1);
+    const int groupCode = plan->GetGroupCode(band, engine->GetGroup(1));
+    const int channelCode = plan->GetChannelCode(band, engine->GetGroup(1), oldChannel + 1);
+    EXPECT_TRUE(RunUntil([&] {
+        const QJsonObject sim = SimReceiver(1);
+        return sim.value(QStringLiteral("name")).toString() == QStringLiteral("VOX 3   ") &&
+               sim.value(QStringLiteral("squelch")).toInt() == 43 &&
+               sim.value(QStringLiteral("groupCode")).toInt() == groupCode &&
+               sim.value(QStringLiteral("channelCode")).toInt() == channelCode;
+    })) << QJsonDocument(SimReceiver(1)).toJson().toStdString();
     EXPECT_TRUE(RunUntil([&] { return tool->windowTitle() == QStringLiteral("VOX 3"); }))
         << tool->windowTitle().toStdString();
-    EXPECT_EQ(SimReceiver(1).value(QStringLiteral("name")).toString(), QStringLiteral("VOX 3   "));
 
     // The hub goes, and its views with it.
     m_framework->RemoveComponent(Hub()->GetComponentInterface());

@@ -20,6 +20,8 @@
 #include "TestWait.h"
 #include "WinRadioStubFixture.h"
 
+#include <QFileInfo>
+#include <QPushButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -94,6 +96,10 @@ TEST_F(WinRadioEndToEndTest, FrequencyPlotSweepsSavesReloadsAndReportsAlerts)
     ASSERT_NE(plot, nullptr);
     IScanner* scanner = plot->Entry(0)->GetScanner();
     ASSERT_EQ(scanner, Scanner(receiver));
+    // The tool keeps its model as its name: scenes make it again by that name,
+    // and the plots find the scanner's entry by it.
+    EXPECT_EQ(receiver->GetName(), QStringLiteral("WRG305"));
+    EXPECT_EQ(scanner->GetName(), QStringLiteral("WRG305"));
 
     // One sweep of 470-471 MHz shows the carrier at 470.5 MHz.
     ASSERT_EQ(scanner->SetFreeScan(470.0, 471.0, 0), 0);
@@ -112,9 +118,15 @@ TEST_F(WinRadioEndToEndTest, FrequencyPlotSweepsSavesReloadsAndReportsAlerts)
     EXPECT_NEAR(peak->x, 470.5, 0.03);
     EXPECT_NEAR(peak->y, -40.0, 1.0);
 
-    // Saved through the scan bar and loaded again: the same levels.
+    // Saved through the scan bar's Save and loaded again: the same levels.
     const QString path = m_dir.filePath(QStringLiteral("sweep.sca"));
-    ASSERT_TRUE(plot->ScanBar()->SaveScannerToFile(scanner, path));
+    m_prompt.PushFileName(path);
+    auto* save = plot->ScanBar()->findChild<QPushButton*>(QStringLiteral("pushButtonSave"));
+    ASSERT_NE(save, nullptr);
+    save->setEnabled(true);
+    save->click();
+    EXPECT_TRUE(m_prompt.AllAnswered());
+    ASSERT_TRUE(QFileInfo::exists(path));
     IZarvoComponent* loaded = m_framework.CreateComponent(CLSID_ScanFileTool, path, 0);
     ASSERT_NE(loaded, nullptr);
     IScanner* file = Scanner(loaded);
