@@ -118,7 +118,7 @@ Framework::~Framework()
     RemoveTools(false);
     // Nothing runs after us: destroy what is still waiting now.
     while (!m_pendingDestroy.isEmpty())
-        delete m_pendingDestroy.first();
+        delete m_pendingDestroy.first().second;
     m_masterTimer.stop();
     m_timers->Clear();
 }
@@ -551,13 +551,14 @@ void Framework::Unlist(IZarvoComponent* component)
 void Framework::DestroyLater(IZarvoComponent* component)
 {
     auto* reaper = new CComponentReaper(this, component);
-    m_pendingDestroy.insert(component, reaper);
+    m_pendingDestroy.append({component, reaper});
     reaper->deleteLater();
 }
 
 void Framework::DestroyRemoved(IZarvoComponent* component, const QPointer<QWidget>& widget, bool hadWidget)
 {
-    m_pendingDestroy.remove(component);
+    m_pendingDestroy.removeIf(
+        [component](const std::pair<IZarvoComponent*, CComponentReaper*>& entry) { return entry.first == component; });
     // A tool is its widget: when that went meanwhile, the tool went with it.
     if (hadWidget && !widget)
         return;

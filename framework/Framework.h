@@ -19,6 +19,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class AppState;
 class CComponentReaper;
@@ -233,5 +234,6 @@ private:
     PluginSource m_pluginSource;
     bool m_bLoadStarted = false;
     bool m_bStartupDone = false;
-    QMap<IZarvoComponent*, CComponentReaper*> m_pendingDestroy;
+    // In removal order: what goes first is destroyed first, as the event loop would.
+    QList<std::pair<IZarvoComponent*, CComponentReaper*>> m_pendingDestroy;
 };

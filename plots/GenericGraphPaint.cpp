@@ -552,20 +552,44 @@ void GenericGraph::DrawTimeTrace(Context& ctx, const std::vector<TracePoint>& po
         return p;
     };
     const bool literal = PlotDrawing::Literal();
+    // Where many samples in a row fall into one pixel column (a day of
+    // samples across a plot), their steps cover just that column from its
+    // lowest to its highest pixel: one line per column draws the same pixels
+    // with a thin solid opaque pen.
+    const QPen& pen = ctx.painter->pen();
+    const bool mergeColumns = !literal && Opaque(pen) && pen.style() == Qt::SolidLine && pen.widthF() <= 1;
     std::vector<QLine> lines;
     if (!literal)
         lines.reserve(std::min<size_t>(points.size(), 1u << 16));
     QPoint previous = map(points[0]);
+    int low = previous.y();
+    int high = previous.y();
+    const auto closeColumn = [&] {
+        if (high > low)
+            lines.emplace_back(previous.x(), low, previous.x(), high);
+    };
     for (size_t k = 1; k < points.size(); ++k) {
         const QPoint p = map(points[k]);
         if (p == previous)
             continue;
+        if (mergeColumns) {
+            if (p.x() == previous.x()) {
+                low = std::min(low, p.y());
+                high = std::max(high, p.y());
+                previous = p;
+                continue;
+            }
+            closeColumn();
+            low = high = p.y();
+        }
         if (literal)
             ctx.painter->drawLine(previous, p);
         else
             lines.emplace_back(previous, p);
         previous = p;
     }
+    if (mergeColumns)
+        closeColumn();
     if (!lines.empty())
         ctx.painter->drawLines(lines.data(), int(lines.size()));
 }

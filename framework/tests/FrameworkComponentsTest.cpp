@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace
 {
 constexpr GUID IID_Provided = {0x57AA4642, 0x2222, 0x0001, {0, 0, 0, 0, 0, 0, 0, 9}};
@@ -241,6 +244,22 @@ TEST_F(FrameworkComponents, DestroyingTheFrameworkDestroysTheToolsAtOnce)
     tool->m_pDeleted = &deleted;
     m_framework.reset();
     EXPECT_TRUE(deleted);
+}
+
+TEST_F(FrameworkComponents, ToolsStillWaitingAreDestroyedInTheOrderTheyWereRemoved)
+{
+    // A tool may hold an interface of one removed after it: it goes first.
+    QList<FakeTool*> tools;
+    for (int i = 0; i < 6; ++i)
+        tools.append(CreateTool(ClassA, QString::number(i)));
+    std::sort(tools.begin(), tools.end(), std::greater<FakeTool*>());
+    QList<QObject*> destroyed;
+    for (FakeTool* tool : tools) {
+        QObject::connect(tool, &QObject::destroyed, [&destroyed](QObject* object) { destroyed.append(object); });
+        m_framework->RemoveComponent(tool->GetComponentInterface());
+    }
+    m_framework.reset();
+    EXPECT_EQ(destroyed, QList<QObject*>(tools.begin(), tools.end()));
 }
 
 TEST_F(FrameworkComponents, ToolDestroyedBehindTheFrameworksBackIsDropped)

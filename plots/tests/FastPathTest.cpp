@@ -110,6 +110,40 @@ TEST(FastPaths, ATimeAxisOf10000Points)
     EXPECT_EQ(literal, fast);
 }
 
+TEST(FastPaths, ATimeAxisWithManySamplesPerPixelColumn)
+{
+    // A day at one sample a second: about 60 samples per column, noisy,
+    // with steps and levels beyond the range at both ends.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-6, 6);
+    std::vector<TracePoint> thin;
+    std::vector<TracePoint> wide;
+    for (int i = 0; i < 86400; ++i) {
+        const float base = i % 5000 < 40 ? -30.0f : i % 7000 < 25 ? -120.0f : float(-75 + 15 * std::sin(i * 0.0007));
+        thin.push_back({float(i), base + noise(random)});
+        wide.push_back({float(i), -90 + noise(random)});
+    }
+    GenericGraph graph;
+    graph.SetXRange(0, 86400);
+    graph.SetYRange(-100, -40);
+    graph.SetStartTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
+    graph.SetTraceData(0, &thin);
+    graph.SetTraceData(1, &wide);
+    GenericGraphColorScheme scheme = graph.GetColorScheme();
+    scheme.traceLineWidth[1] = 2;
+    graph.SetColorScheme(scheme);
+    for (const QRect& view : {QRect(0, 0, 1600, 600), QRect(20, 10, 900, 480)}) {
+        const auto [literal, fast] = BothWays(1600, 600, [&](QPainter& p) { graph.Draw(&p, view, true); });
+        EXPECT_EQ(literal, fast);
+    }
+    // Zoomed in to a few samples per column, and to several columns per sample.
+    for (const auto& [from, to] : {std::pair<float, float>(30000, 40000), std::pair<float, float>(40000, 40300)}) {
+        graph.SetViewRange(from, to, false);
+        const auto [literal, fast] = BothWays(1600, 600, [&](QPainter& p) { graph.Draw(&p, QRect(0, 0, 1600, 600), true); });
+        EXPECT_EQ(literal, fast) << from;
+    }
+}
+
 TEST(FastPaths, ABandLimitAxis)
 {
     std::vector<TracePoint> trace = Spectrum(400, 470, 608, 2);

@@ -812,7 +812,15 @@ bool CHB440Data::RequestProgramming(int channel, int band, int group, int channe
     for (int k = 1; k < W6Data::NameLength; ++k)
         packet.append(byte(name[k]));
     packet.append(char(0x00)).append(char(SysExEnd));
-    return StartTransfer(channel, packet);
+    if (!StartTransfer(channel, packet))
+        return false;
+    // The settings packet took the place of any queued tune and moves the
+    // receiver off its scan position: a scanning record must tune again
+    // before the next level counts.
+    for (W6Data* scanning : m_receivers)
+        if (scanning && scanning->IsScanning())
+            scanning->ClearScanStep();
+    return true;
 }
 
 bool CHB440Data::ProgramReceiver(int channel, int band, int group, int channelIndex, float squelchDb, bool locked,

@@ -51,6 +51,8 @@ public:
     bool IsCombinedMode() const { return m_bCombined; }
     CMultipleHistoryConnection& CombinedSource() { return m_combined; }
     GenericGraph& Graph() { return m_graph; }
+    // The points the graph draws as trace (seconds since the start time, dB).
+    const std::vector<TracePoint>& TraceBuffer(int trace) const { return m_traceBuffers[trace]; }
     CGenericGraphCtrl* GraphCtrl() const { return m_pGraphCtrl; }
     CTunableListBox* List() const { return m_pList; }
     CGraphBarWidget* Bar() const { return m_pBar; }

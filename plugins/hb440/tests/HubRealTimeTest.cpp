@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 Q_IMPORT_PLUGIN(SerialZarvoLinkPlugin)
@@ -216,6 +217,60 @@ TEST_F(HubRealTime, CutCableMakesReceiversNotRespondingUntilRepaired)
     })) << Alerts(hub->GetComponentInterface()).join('|').toStdString();
     ASSERT_TRUE(m_control.SetCut(QStringLiteral("SIM1"), false));
     EXPECT_TRUE(RunUntil([&] { return Online("0", 0, "VOX1") && Online("0", 1, "VOX2"); }));
+}
+
+TEST_F(HubRealTime, AScanThroughTheScannerFollowsTheSpectrumAndRestoresTheLock)
+{
+    StartLive(HubWorld(QStringLiteral(R"({"address": 0, "receivers": [%1]})").arg(TwoReceivers)));
+    ASSERT_TRUE(RunUntil([&] { return Online("0", 0, "VOX1"); }));
+    CHB440Tool* hub = Hub(QStringLiteral("0"));
+    CHB440Data* engine = hub->GetEngine();
+    ASSERT_TRUE(RunUntil([&] { return !engine->IsInStartupGrace() && !engine->IsTransferBusy(); }));
+    ASSERT_EQ(SimReceiver(0, 0).value(QStringLiteral("lock")).toInt(), 1);
+
+    auto* scanner = dynamic_cast<IScanner*>(hub->GetComponentInterface()->Connect(nullptr, IID_IScanner, "0"));
+    ASSERT_NE(scanner, nullptr);
+    // Ten channels of group "01", one pass.
+    ASSERT_EQ(scanner->SetBandScan(engine->GetBandCode(0), 0, 0, 0, 9), 0);
+    scanner->SetSchedule(CTimeStamp(), CTimeStamp(), true);
+    ASSERT_TRUE(scanner->CanStartScan());
+    ASSERT_TRUE(scanner->StartScan());
+    EXPECT_TRUE(RunUntil([&] { return SimReceiver(0, 0).value(QStringLiteral("lock")).toInt() == 0; }));
+    ASSERT_TRUE(RunUntil([&] { return !scanner->IsScanBusy(); }));
+    ASSERT_TRUE(scanner->HasScanData());
+
+    int band = -1;
+    int group = -1;
+    int step = 0;
+    QVector<int> channels;
+    double low = 0.0;
+    double high = 0.0;
+    double progress = 0.0;
+    int channelized = 0;
+    scanner->GetScanSetup(&band, &group, &step, &channels, &low, &high, &progress, &channelized);
+    const QVector<float> levels = scanner->GetScanLevels(0);
+    ASSERT_EQ(channels.size(), 10);
+    ASSERT_EQ(levels.size(), 10);
+    IBandManager* plan = engine->GetBandManager();
+    for (int k = 0; k < channels.size(); ++k) {
+        // The world's spectrum: carriers 0.2 MHz wide over a floor of -104 dB.
+        const double mhz = plan->GetFrequency(band, group, channels[k]);
+        double expected = -104.0;
+        if (std::fabs(mhz - 470.1) <= 0.1)
+            expected = -52.0;
+        else if (std::fabs(mhz - 471.0) <= 0.1)
+            expected = -63.0;
+        EXPECT_NEAR(levels[k], expected, 1.22) << k << " at " << mhz << " MHz";
+    }
+    // The receiver is back on its own channel and unlocked as before.
+    EXPECT_TRUE(RunUntil([&] {
+        const QJsonObject sim = SimReceiver(0, 0);
+        return sim.value(QStringLiteral("lock")).toInt() == 1 && !sim.value(QStringLiteral("tuned")).toBool() &&
+               !engine->IsProgrammingRequested(0);
+    })) << QJsonDocument(SimReceiver(0, 0)).toJson().toStdString();
+    EXPECT_EQ(SimReceiver(0, 0).value(QStringLiteral("channelCode")).toInt(), 0);
+    EXPECT_FALSE(engine->IsLocked(0));
+    EXPECT_TRUE(engine->IsReceiverOnline(0));
 }
 
 TEST_F(HubRealTime, RecordingChannelFillsItsHistory)

@@ -88,6 +88,32 @@ TEST_F(ReceiverScan, SingleScanEndsAfterOnePassAndRestoresTheSettings)
     EXPECT_TRUE(m_engine->IsReceiverOnline(0));
 }
 
+TEST_F(ReceiverScan, ProgrammingAScanningReceiverMakesItsStepTuneAgain)
+{
+    const auto queuedHeader = [this] {
+        QByteArray out(32, 0);
+        return out.left(m_engine->GetNextOutgoing(out, CHB440Data::FileDumpHeader, -1));
+    };
+    Record().SetScanRange(0, 0, 0, 3);
+    ASSERT_TRUE(Record().BeginScan());
+    ReportB(70); // queues the tune to position 0
+    // New settings replace the queued tune and move the receiver: the level
+    // that follows is not the level at position 0.
+    ASSERT_TRUE(m_engine->ProgramReceiver(0, m_engine->GetBandCode(0), 0, 2, 0.0f, true, QStringLiteral("VOX1")));
+    ReportB(30);
+    ReportB(30);
+    EXPECT_EQ(Record().GetSweepCount(), 0);
+    // The step tuned position 0 again: the queued header is a tune's. Sent, it
+    // makes the transfer busy.
+    EXPECT_TRUE(queuedHeader().contains("SCAN"));
+    ASSERT_TRUE(m_engine->IsTransferBusy());
+    // A program refused while the tune is on its way leaves the step waiting for it.
+    EXPECT_FALSE(m_engine->ProgramReceiver(0, m_engine->GetBandCode(0), 0, 2, 0.0f, true, QStringLiteral("VOX1")));
+    ReportB(30);
+    ASSERT_EQ(Record().GetSweepCount(), 1);
+    EXPECT_EQ(Record().GetScanLevels(0), QVector<float>({Db(30), 0, 0, 0}));
+}
+
 TEST_F(ReceiverScan, ScheduleStopEndsTheScan)
 {
     Record().SetScanRange(0, 0, 0, 3);

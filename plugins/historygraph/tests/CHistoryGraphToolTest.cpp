@@ -53,6 +53,11 @@ TEST_F(CHistoryGraphToolTest, SamplesAreSecondsFromTheWholeSecondBeforeTheFirst)
     plot->Graph().GetXRange(xmin, xmax);
     EXPECT_EQ(xmin, 0.0f);
     EXPECT_EQ(xmax, 310.0f);
+    const std::vector<TracePoint>& points = plot->TraceBuffer(0);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_FLOAT_EQ(points[0].x, 0.3f);
+    EXPECT_FLOAT_EQ(points[1].x, 310.7f);
+    EXPECT_EQ(points[1].y, -61.0f);
     EXPECT_EQ(plot->Graph().GetStartTime(), QDateTime::fromString("2020-01-01T12:00:00", Qt::ISODate));
     float ymin = 0, ymax = 0;
     plot->Graph().GetYRange(&ymin, &ymax);

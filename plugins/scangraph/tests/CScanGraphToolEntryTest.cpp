@@ -190,6 +190,8 @@ TEST_F(CScanGraphToolEntryTest, AChannelizedScanPairsLevelsWithChannelsAndLabels
     ASSERT_TRUE(slot->Update(false));
     EXPECT_TRUE(slot->GetChannelLabels().empty());
     EXPECT_EQ(tool->GetFrequencyLabelMode(), 1);
+    // The plan goes with this test; the tool later.
+    slot->SetSource(nullptr, nullptr);
 }
 
 TEST_F(CScanGraphToolEntryTest, TheWaterfallKeepsAboutTheConfiguredSamplesWithFirstAndLastScan)
