@@ -52,6 +52,10 @@ RavikInteractor::RavikInteractor(CRavikRandom* random, std::function<void(RAVIKM
 RavikInteractor::~RavikInteractor()
 {
     Stop();
+    // A transfer running on another thread has been told to abort; it still
+    // holds the transfer lock until it has left, and must not wake up on
+    // members that are gone.
+    { QMutexLocker transfer(&m_transferMutex); }
     if (m_pDaemon) {
         // A polite request; the process object goes once the daemon has ended.
         disconnect(m_pDaemon, nullptr, this, nullptr);

@@ -110,6 +110,31 @@ protected:
         QMutexLocker locker(tool->GetMutex());
         return tool->GetReportedStore().GetRssi(channel, 0);
     }
+    // Receiver 1 scans; receiver 2 transmits on channel 3 of group "01" of
+    // band A (471.150 MHz). Live, both ready; tool is receiver 1's.
+    void StartScanningPair(CCalvexTool** tool)
+    {
+        Start({QStringLiteral("{\"model\": \"KT7D\", \"hardwareId\": 1, \"band\": \"A\", \"version\": \"1.147\", "
+                              "\"scanMsPerPoint\": 1, \"channels\": [{}, {}]}"),
+               Receiver(2, QStringLiteral("KT7S"), QStringLiteral("A"),
+                        QStringLiteral("{\"FREQUENCY\": \"471150\"}"))});
+        m_pFramework->SetMode(true);
+        ASSERT_TRUE(TestWait::Until([this] { return ReadyAndAttached(2); }));
+        *tool = ToolOf(1);
+        ASSERT_NE(*tool, nullptr);
+    }
+    // The levels of a sweep of the group: receiver 2's carrier stands out, the rest is noise.
+    static void ExpectOnlyTheCarrier(const QVector<float>& levels, IBandManager* plan, int band, int group)
+    {
+        ASSERT_EQ(levels.size(), plan->GetChannelCount(band, group));
+        for (int i = 0; i < levels.size(); ++i) {
+            const int kHz = int(plan->GetFrequency(band, group, i) * 1000 + 0.5);
+            if (kHz == 471150)
+                EXPECT_GT(levels.at(i), -65.0f) << kHz;
+            else
+                EXPECT_LT(levels.at(i), -85.0f) << kHz;
+        }
+    }
     // The lines the simulated receiver got.
     QStringList LinesOf(int hardwareId) { return m_sim.Control(QStringLiteral("lines %1").arg(hardwareId)).mid(1); }
 
@@ -260,14 +285,8 @@ TEST_F(CalvexSim, AssignedDeviceIdsReachTheReceivers)
 
 TEST_F(CalvexSim, ASinglePassScanFindsTheOtherReceiversCarrier)
 {
-    // Receiver 2 transmits on channel 3 of group "01" of band A (471.150 MHz).
-    Start({QStringLiteral("{\"model\": \"KT7D\", \"hardwareId\": 1, \"band\": \"A\", \"version\": \"1.147\", "
-                          "\"scanMsPerPoint\": 1, \"channels\": [{}, {}]}"),
-           Receiver(2, QStringLiteral("KT7S"), QStringLiteral("A"), QStringLiteral("{\"FREQUENCY\": \"471150\"}"))});
-    m_pFramework->SetMode(true);
-    ASSERT_TRUE(TestWait::Until([this] { return ReadyAndAttached(2); }));
-    CCalvexTool* tool = ToolOf(1);
-    ASSERT_NE(tool, nullptr);
+    CCalvexTool* tool = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartScanningPair(&tool));
     // The first inquiry finds the scanner free.
     ASSERT_TRUE(TestWait::Until([tool] {
         QMutexLocker locker(tool->GetMutex());
@@ -286,15 +305,7 @@ TEST_F(CalvexSim, ASinglePassScanFindsTheOtherReceiversCarrier)
     ASSERT_TRUE(scanner->StartScan());
     ASSERT_TRUE(TestWait::Until([scanner] { return !scanner->IsScanBusy() && scanner->HasScanData(); }, 20000));
 
-    const QVector<float> levels = scanner->GetScanLevels(0);
-    ASSERT_EQ(levels.size(), plan->GetChannelCount(band, group));
-    for (int i = 0; i < levels.size(); ++i) {
-        const int kHz = int(plan->GetFrequency(band, group, i) * 1000 + 0.5);
-        if (kHz == 471150)
-            EXPECT_GT(levels.at(i), -65.0f) << kHz;
-        else
-            EXPECT_LT(levels.at(i), -85.0f) << kHz;
-    }
+    ExpectOnlyTheCarrier(scanner->GetScanLevels(0), plan, band, group);
     const QStringList lines = LinesOf(1);
     EXPECT_FALSE(lines.filter(QStringLiteral("SCAN RESERVE 1 ZVT4:")).isEmpty());
     EXPECT_FALSE(lines.filter(QStringLiteral("SCAN LIST 1 16 ")).isEmpty());
@@ -308,4 +319,66 @@ TEST_F(CalvexSim, ASinglePassScanFindsTheOtherReceiversCarrier)
     EXPECT_TRUE(TestWait::Until([this, tool] { return Reported(tool, "FREQUENCY", 1) == QLatin1String("480200"); }));
     --tuner->m_nRefCount;
     --scanner->m_nRefCount;
+}
+
+// Another program holding a scanner, through the simulator's hold control:
+// a peer station's tag is joined and its sweep stored; a foreign holder is
+// left alone. The tool learns of both from its own inquiries.
+TEST_F(CalvexSim, APeersScanIsJoinedAndAForeignHolderLeftAlone)
+{
+    CCalvexTool* tool = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartScanningPair(&tool));
+    const auto state = [tool](int channel) {
+        QMutexLocker locker(tool->GetMutex());
+        const CCalvexScanState* found = tool->FindScanState(channel);
+        return found ? qMakePair(found->owner, found->hostState) : qMakePair(-1, -1);
+    };
+    const auto idle = qMakePair(int(CCalvexScanState::OwnerNone), int(CCalvexScanState::HostIdle));
+    ASSERT_TRUE(TestWait::Until([&] { return state(0) == idle && state(1) == idle; }));
+
+    auto* peerScanner = dynamic_cast<IScanner*>(tool->Connect(nullptr, IID_IScanner, QStringLiteral("0")));
+    auto* foreignScanner = dynamic_cast<IScanner*>(tool->Connect(nullptr, IID_IScanner, QStringLiteral("1")));
+    ASSERT_TRUE(peerScanner && foreignScanner);
+    IBandManager* plan = peerScanner->GetBandManager();
+    ASSERT_NE(plan, nullptr);
+    const int band = plan->FindBand(QStringLiteral("A"));
+    const int group = plan->FindGroupByCode(band, 1);
+    const QString peerTag = QStringLiteral("ZVT4:0123456789AB:%1:A:%2:-:-:0")
+                                .arg(plan->GetFamilyName(), plan->GetGroupName(band, group));
+    ASSERT_NE(CCalvexGlobals::Instance().stationId, QStringLiteral("0123456789AB"));
+    ASSERT_TRUE(m_sim.Command(QStringLiteral("hold 1 1 ") + peerTag).startsWith(QLatin1String("OK")));
+    ASSERT_TRUE(m_sim.Command(QStringLiteral("hold 1 2 someone-else")).startsWith(QLatin1String("OK")));
+
+    // Joined: the peer's sweep of the group arrives and is stored.
+    const auto peer = qMakePair(int(CCalvexScanState::OwnerPeer), int(CCalvexScanState::HostReserved));
+    const auto foreign = qMakePair(int(CCalvexScanState::OwnerForeign), int(CCalvexScanState::HostReserved));
+    ASSERT_TRUE(TestWait::Until([&] { return state(0) == peer && state(1) == foreign; }))
+        << qPrintable(LinesOf(1).filter(QStringLiteral("SCAN")).join(QLatin1Char('\n')));
+    ASSERT_TRUE(TestWait::Until([&] { return peerScanner->GetScanTimes().size() >= 2; }));
+    ExpectOnlyTheCarrier(peerScanner->GetScanLevels(0), plan, band, group);
+    EXPECT_TRUE(peerScanner->IsScanBusy());
+    EXPECT_FALSE(peerScanner->CanStopScan());
+
+    // The foreign holder's scanner is busy; a start asks who holds it and
+    // reserves nothing.
+    EXPECT_TRUE(foreignScanner->IsScanBusy());
+    EXPECT_FALSE(foreignScanner->CanStartScan());
+    foreignScanner->StartScan();
+    TestWait::For(500);
+    EXPECT_EQ(state(1), foreign);
+    EXPECT_FALSE(foreignScanner->HasScanData());
+    EXPECT_TRUE(foreignScanner->GetScanTimes().isEmpty());
+    const QStringList lines = LinesOf(1);
+    EXPECT_TRUE(lines.contains(QStringLiteral("SCAN ADD 1")));
+    EXPECT_TRUE(lines.filter(QStringLiteral("SCAN RESERVE")).isEmpty()) << qPrintable(lines.join(QLatin1Char('\n')));
+    EXPECT_FALSE(lines.contains(QStringLiteral("SCAN ADD 2")));
+
+    // Freed, both scanners are idle again at the next inquiry.
+    ASSERT_TRUE(m_sim.Command(QStringLiteral("free 1 1")).startsWith(QLatin1String("OK")));
+    ASSERT_TRUE(m_sim.Command(QStringLiteral("free 1 2")).startsWith(QLatin1String("OK")));
+    EXPECT_TRUE(TestWait::Until([&] { return state(0) == idle && state(1) == idle; }));
+    EXPECT_TRUE(foreignScanner->CanStartScan());
+    --plan->m_nRefCount;
+    --peerScanner->m_nRefCount;
+    --foreignScanner->m_nRefCount;
 }
