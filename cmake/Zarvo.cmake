@@ -16,6 +16,70 @@ endif()
 
 set(ZARVO_TEST_SUPPORT_DIR "${CMAKE_CURRENT_LIST_DIR}/../tests/support")
 
+# Links with lld where the compiler can use it: much quicker than the default
+# linker on the many test programs.
+option(ZARVO_LLD "Link with lld when it is installed" ON)
+if(ZARVO_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" ZARVO_HAVE_LLD)
+  if(ZARVO_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
+# Precompiled headers: the Qt and GoogleTest headers that nearly every source
+# reads are compiled once per build instead of once per source. One header is
+# shared by all Qt libraries and one by all Qt test programs; a source whose
+# macros do not fit a shared header just reads the headers again (gcc checks).
+# ccache does not cache sources built with it, so developers' builds go without.
+# On by default only in the Check build.
+if(CMAKE_BUILD_TYPE STREQUAL "Check")
+  option(ZARVO_PCH "Precompile the common Qt and GoogleTest headers" ON)
+else()
+  option(ZARVO_PCH "Precompile the common Qt and GoogleTest headers" OFF)
+endif()
+set(ZARVO_PCH_QT_HEADERS
+  <QtCore/QByteArray> <QtCore/QDateTime> <QtCore/QDebug> <QtCore/QDir> <QtCore/QFile>
+  <QtCore/QHash> <QtCore/QList> <QtCore/QMap> <QtCore/QObject> <QtCore/QPointer>
+  <QtCore/QRegularExpression> <QtCore/QSettings> <QtCore/QString> <QtCore/QStringList>
+  <QtCore/QTemporaryDir> <QtCore/QTimer> <QtCore/QVector>
+  <QtGui/QAction> <QtGui/QImage> <QtGui/QPainter> <QtGui/QPixmap>
+  <QtWidgets/QApplication> <QtWidgets/QComboBox> <QtWidgets/QDialog> <QtWidgets/QHeaderView>
+  <QtWidgets/QLabel> <QtWidgets/QMenu> <QtWidgets/QPushButton> <QtWidgets/QWidget>
+  <algorithm> <functional> <map> <memory> <string> <vector>)
+
+# zarvo_use_pch(<target> QT|QT_TEST|TEST)
+# Builds <target> with the shared precompiled header of its kind: QT for Qt
+# libraries, QT_TEST for Qt test programs, TEST for test programs of plain C++
+# (built without -fPIC, unlike everything that links Qt).
+function(zarvo_use_pch target kind)
+  if(NOT ZARVO_PCH OR ZARVO_FUZZ)
+    return()
+  endif()
+  string(TOLOWER "zarvo_pch_${kind}" holder)
+  if(NOT TARGET ${holder})
+    # The holder carries only the macros every user shares (those of Qt Core
+    # and GoogleTest), so that users with more macros can read its header.
+    set(source "${CMAKE_BINARY_DIR}/zarvo_pch/${holder}.cpp")
+    file(CONFIGURE OUTPUT "${source}" CONTENT "// Builds the shared precompiled header.\n")
+    add_library(${holder} OBJECT "${source}")
+    set_target_properties(${holder} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    set(headers)
+    if(kind MATCHES "QT")
+      target_link_libraries(${holder} PRIVATE Qt6::Core)
+      target_include_directories(${holder} SYSTEM PRIVATE
+        $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+      list(APPEND headers ${ZARVO_PCH_QT_HEADERS})
+    endif()
+    if(kind MATCHES "TEST")
+      target_link_libraries(${holder} PRIVATE GTest::gmock)
+      list(APPEND headers <gmock/gmock.h> <gtest/gtest.h>)
+    endif()
+    target_precompile_headers(${holder} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${holder})
+endfunction()
+
 # zarvo_add_gtest(<name> SOURCES ... [LIBS ...] [QT])
 # A GoogleTest program registered with CTest. QT: the test main owns a
 # QApplication (offscreen) and points settings and folders at temporary places.
@@ -30,6 +94,9 @@ function(zarvo_add_gtest name)
     target_link_libraries(${name} PRIVATE zarvo_test_support ${ARG_LIBS})
   else()
     target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main ${ARG_LIBS})
+  endif()
+  if(ARG_QT)
+    zarvo_use_pch(${name} QT_TEST)
   endif()
   target_compile_definitions(${name} PRIVATE
     ZARVO_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
@@ -73,6 +140,7 @@ function(zarvo_add_plugin key)
   target_compile_definitions(${target} PRIVATE QT_STATICPLUGIN)
   target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC framework zarvo_interfaces ${ARG_LIBS})
+  zarvo_use_pch(${target} QT)
   set_property(GLOBAL PROPERTY ZARVO_PLUGIN_CLASS_${key} "${ARG_CLASS}")
   set_property(GLOBAL APPEND PROPERTY ZARVO_PLUGIN_TARGETS ${target})
 

@@ -2,6 +2,8 @@
 # Installs what the build needs (when missing), then configures and builds.
 # Usage: scripts/setup.sh [build-dir]   (default: build)
 #        scripts/setup.sh --packages      (install packages only)
+# A new build folder gets the build type in ZARVO_BUILD_TYPE (default
+# RelWithDebInfo; CI uses the quicker Check).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
@@ -9,7 +11,7 @@ build=${1:-"$root/build"}
 packages=(build-essential cmake ninja-build ccache pkg-config
           qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
           googletest libgtest-dev libgmock-dev libbenchmark-dev
-          clang-14 libclang-rt-14-dev poppler-utils xvfb xdotool)
+          clang-14 libclang-rt-14-dev lld poppler-utils xvfb xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -27,7 +29,8 @@ fi
 # Configure every time: cheap, and it keeps Qt's generated sources in step with
 # files that a merge added or removed.
 generator=()
-[ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+[ -f "$build/CMakeCache.txt" ] ||
+  generator=(-G Ninja "-DCMAKE_BUILD_TYPE=${ZARVO_BUILD_TYPE:-RelWithDebInfo}")
 cmake -S "$root" -B "$build" "${generator[@]}" >/dev/null
 # Make moc rescan: its stamp does not notice headers that a merge added.
 find "$build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
