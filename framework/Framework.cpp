@@ -1,6 +1,7 @@
 #include "Framework.h"
 
 #include "AppState.h"
+#include "CComponentControl.h"
 #include "CComponentDescription.h"
 #include "CWaitCursor.h"
 #include "GuidText.h"
@@ -119,6 +120,12 @@ Framework::~Framework()
     // Nothing runs after us: destroy what is still waiting now.
     while (!m_pendingDestroy.isEmpty())
         delete m_pendingDestroy.first().second;
+    // The plug-ins and their prototypes outlive us (they go at exit): each
+    // prototype lets go of what it holds here now, while all of it stands.
+    for (IZarvoComponent* component : QList<IZarvoComponent*>(m_components))
+        if (m_pluginComponents.contains(component))
+            if (auto* control = dynamic_cast<CComponentControl::XZarvoComponent*>(component))
+                control->m_pOwner->Shutdown();
     m_masterTimer.stop();
     m_timers->Clear();
 }
