@@ -317,13 +317,13 @@ TEST_F(Rows, TheStripWritesItsColumnsAndStates)
     QStringList texts = PaintedStrings(tool, 0);
     EXPECT_EQ(texts, (QStringList{"Lead Vox", "12-1", "A: Grp --/Ch --", "Freq 518.025 MHz", "Aud", "RF", "Batt"}));
 
-    // Not ready: the palette's dark pen.
+    // In design mode a receiver with a model counts as ready: the window-text pen.
     PaintedText device(Element(0).size());
     {
         QPainter painter(&device);
         tool->GetSummarySource()->PaintRow(0, &painter, nullptr);
     }
-    EXPECT_EQ(device.Texts().first().color, QApplication::palette().color(QPalette::Dark));
+    EXPECT_EQ(device.Texts().first().color, QApplication::palette().color(QPalette::WindowText));
 
     // Hidden device column: the band and frequency move left by its width.
     CCalvexGlobals::Instance().showDevice = false;
@@ -343,6 +343,16 @@ TEST_F(Rows, TheStripWritesItsColumnsAndStates)
                                   Element(68).left() - width}));
     EXPECT_EQ(right, (QVector<int>{Element(64).right(), Element(66).right() - width, Element(67).right() - width}));
     EXPECT_EQ(tool->GetSummarySource()->GetColumnTexts(2, &headings, &left, &right), -1);
+
+    // Live and attached but not yet ready: the palette's dark pen.
+    CCalvexTool* waiting = AttachedTool(13);
+    PaintedText dark(Element(0).size());
+    {
+        QPainter painter(&dark);
+        waiting->GetSummarySource()->PaintRow(0, &painter, nullptr);
+    }
+    ASSERT_FALSE(dark.Texts().isEmpty());
+    EXPECT_EQ(dark.Texts().first().color, QApplication::palette().color(QPalette::Dark));
 }
 
 TEST_F(Rows, ScanningAndBatteryRunTimeTakeTheirPlaces)
