@@ -4,7 +4,9 @@
 // one (hardware id 2, band B). The receivers are set up in design mode, then
 // found live, driven through menus, widgets and dialogs as a user would,
 // every dialog answered by the script.
+#include "AlertListWidget.h"
 #include "CAddMultipleDlg.h"
+#include "CAlertTool.h"
 #include "CBandLimitDlg.h"
 #include "CBoxPropertyDlg.h"
 #include "CCalvexGlobals.h"
@@ -17,6 +19,7 @@
 #include "CSummaryRow.h"
 #include "CSummaryTool.h"
 #include "ICalvexTool.h"
+#include "ITunable.h"
 #include "InterfaceIds.h"
 #include "RavikAutostart.h"
 #include "SolutionExport.h"
@@ -30,7 +33,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -434,8 +440,10 @@ protected:
         file.close();
 
         QStringList statusTexts;
-        QObject::connect(m_window->statusBar(), &QStatusBar::messageChanged, m_window,
-                         [&statusTexts](const QString& text) { statusTexts << text; });
+        const QMetaObject::Connection listening = QObject::connect(
+            m_window->statusBar(), &QStatusBar::messageChanged, m_window,
+            [&statusTexts](const QString& text) { statusTexts << text; });
+        const auto stopListening = qScopeGuard([&listening] { QObject::disconnect(listening); });
         CSummaryRow* box = BoxRow(1);
         ASSERT_NE(box, nullptr);
         const int height = box->m_pSource->GetRowInfo(box->m_nRowId).m_nHeight;
@@ -503,6 +511,141 @@ protected:
         EXPECT_TRUE(TestWait::Until([&] { return meters() != first; }, 20000));
     }
 
+    // 7. The coordination wizard: a KT7 channel scans its band, a synthesis
+    // gives every channel a frequency, the programming page tunes both
+    // receivers; the daemon's receivers change and the rows show it.
+    void CoordinateAndProgram()
+    {
+        using namespace KelmoratPageId;
+        QList<QPair<ITunable*, int>> programmed;
+        const bool closed = WalkCoordinationWizard([this, &programmed](KelmoratWizard* wizard) {
+            Click(Find<QRadioButton>(wizard, "synthesisModeRB"));
+            Next(wizard, ExistingFrequencies);
+            EXPECT_EQ(Find<QTableWidget>(wizard->currentPage(), "tableWidget")->rowCount(), 3);
+            Next(wizard, ScannerSelection);
+            auto* rows = Find<QTableWidget>(wizard->currentPage(), "deviceList");
+            ASSERT_GE(rows->rowCount(), 1);
+            // The first channel offered scans its band.
+            QStringList offered;
+            for (int row = 0; row < rows->rowCount(); ++row) {
+                auto* receiver = qobject_cast<QComboBox*>(rows->cellWidget(row, 2));
+                for (int i = 0; receiver && i < receiver->count(); ++i)
+                    offered << QStringLiteral("%1: %2").arg(row).arg(receiver->itemText(i));
+                if (offered.size() > 1 && receiver && receiver->count() > 1 && receiver->currentIndex() <= 0 && row == 0)
+                    receiver->setCurrentIndex(1);
+            }
+            auto* first = qobject_cast<QComboBox*>(rows->cellWidget(0, 2));
+            ASSERT_TRUE(first && first->currentIndex() > 0) << qPrintable(offered.join(QLatin1Char('|')));
+            Next(wizard, ScanProgress);
+            ASSERT_TRUE(TestWait::Until([wizard] { return wizard->currentId() == ActiveTVChannelsScan; }, 60000));
+            NextThrough(wizard, {ActiveTVChannelsManual, OnAirFrequenciesScan, OnAirFrequenciesManual, Summary});
+            ASSERT_TRUE(WaitForButton(wizard, QWizard::NextButton));
+            Next(wizard, SystemSynthesisSelection);
+            Next(wizard, SynthesisParameter);
+            Find<QSpinBox>(wizard->currentPage(), "nExperimentsSB")->setValue(20);
+            Find<QSpinBox>(wizard->currentPage(), "nResultsSB")->setValue(1);
+            Next(wizard, SynthesisProgress);
+            ASSERT_TRUE(WaitForButton(wizard, QWizard::NextButton));
+            NextThrough(wizard, {SynthesizedFrequencyTables, FrequencySetup});
+            Click(Find<QPushButton>(wizard->currentPage(), "autoPB"));
+            Press(wizard, QWizard::NextButton);
+            ASSERT_TRUE(TestWait::Until([wizard] { return wizard->currentId() == Finish; }, 30000));
+            KelmoratCore* model = wizard->model();
+            const QHash<int, KelmoratFrequency> assignments = model->frequencyAssignments();
+            EXPECT_EQ(assignments.size(), 3);
+            for (auto it = assignments.cbegin(); it != assignments.cend(); ++it)
+                if (ITunable* tunable = model->receiver(it.key()).tunable)
+                    programmed.append({tunable, it.value().kHz});
+            Press(wizard, QWizard::FinishButton);
+        });
+        EXPECT_TRUE(closed);
+        ASSERT_EQ(programmed.size(), 3);
+        // The receivers report the new frequencies back; the tools and the
+        // Device Manager's rows show them.
+        QList<int> wanted;
+        for (const auto& entry : programmed)
+            wanted << entry.second;
+        std::sort(wanted.begin(), wanted.end());
+        const auto shown = [this] {
+            QList<int> frequencies;
+            for (CCalvexTool* tool : {m_pOne.data(), m_pTwo.data()})
+                for (int channel = 0; channel < tool->GetChannelCount(); ++channel)
+                    frequencies << tool->GetChannelInfo(channel).frequency;
+            std::sort(frequencies.begin(), frequencies.end());
+            return frequencies;
+        };
+        EXPECT_TRUE(TestWait::Until([&] { return shown() == wanted; }, 20000));
+        // The daemon's receivers were told: the last tuning line of each
+        // channel names the channel's new frequency, or its group and channel.
+        for (CCalvexTool* tool : {m_pOne.data(), m_pTwo.data()}) {
+            const QStringList lines = m_daemon.ReceivedLines(tool->GetHardwareId());
+            for (int channel = 0; channel < tool->GetChannelCount(); ++channel) {
+                const QString frequency = QStringLiteral("SET %1 FREQUENCY").arg(channel + 1);
+                const QString groupChannel = QStringLiteral("SET %1 GROUP_CHAN").arg(channel + 1);
+                const auto last = std::find_if(lines.crbegin(), lines.crend(), [&](const QString& line) {
+                    return line.startsWith(frequency) || line.startsWith(groupChannel);
+                });
+                ASSERT_NE(last, lines.crend()) << channel << "\n" << qPrintable(lines.join(QLatin1Char('\n')));
+                if (last->startsWith(frequency))
+                    EXPECT_EQ(*last, QStringLiteral("%1 %2").arg(frequency).arg(tool->GetChannelInfo(channel).frequency));
+            }
+        }
+        // Each channel row shows its channel's frequency.
+        for (CCalvexTool* tool : {m_pOne.data(), m_pTwo.data()})
+            for (int channel = 0; channel < tool->GetChannelCount(); ++channel) {
+                CSummaryRow* row = ChannelRow(tool->GetHardwareId(), channel);
+                ASSERT_NE(row, nullptr);
+                const QString mhz = QString::number(tool->GetChannelInfo(channel).frequency / 1000.0, 'f', 3);
+                EXPECT_TRUE(Report(row).join(QLatin1Char('|')).contains(mhz)) << qPrintable(Report(row).join(QLatin1Char('|')));
+            }
+    }
+
+    bool AlertShown(const QString& text) const
+    {
+        const QList<IZarvoComponent*> found = GetFramework()->GetComponents(CLSID_AlertTool, 3);
+        auto* alerts = found.isEmpty() ? nullptr : qobject_cast<CAlertTool*>(found.first()->GetWidget());
+        if (!alerts)
+            return false;
+        const AlertListWidget* list = alerts->List();
+        for (int i = 0; i < list->ItemCount(); ++i)
+            if (list->ItemAlert(i).m_alert.m_strText == text)
+                return true;
+        return false;
+    }
+
+    // 8. The daemon drops receiver 2's box: the Alert Manager tells; design
+    // mode ends the daemon; the saved scene opens with both receivers.
+    void LoseAReceiverAndReopenTheScene()
+    {
+        const int lost = m_pTwo->GetHardwareId();
+        EXPECT_TRUE(m_daemon.Control(QStringLiteral("remove %1").arg(lost)).startsWith(QLatin1String("OK")));
+        const QString alert = QStringLiteral("KT7 %1: Device lost").arg(lost);
+        EXPECT_TRUE(TestWait::Until([&] { return AlertShown(alert); }, 20000)) << qPrintable(alert);
+
+        QAction* live = DevicesAction(QStringLiteral("Live Mode"));
+        ASSERT_NE(live, nullptr);
+        live->trigger();
+        ASSERT_TRUE(TestWait::Until([&] { return !GetFramework()->IsLive() && !live->isChecked(); }));
+        EXPECT_TRUE(TestWait::Until([this] { return m_daemon.Control(QStringLiteral("stats")) == QLatin1String("no connection"); }))
+            << "the daemon still answers";
+
+        if (m_window->isWindowModified())
+            m_prompt.PushButton(QMessageBox::No);
+        MenuAction(QStringLiteral("File"), QStringLiteral("New Scene"))->trigger();
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        QApplication::processEvents();
+        EXPECT_TRUE(Tools().isEmpty());
+        m_prompt.PushFileName(m_scene);
+        MenuAction(QStringLiteral("File"), QStringLiteral("Open Scene..."))->trigger();
+        ASSERT_TRUE(m_prompt.AllAnswered()) << qPrintable(m_prompt.AskedTexts().join(QLatin1Char('\n')));
+        ASSERT_TRUE(TestWait::Until([] { return Tools().size() == 2; }));
+        QStringList tools;
+        for (ICalvexTool* tool : Tools())
+            tools << QStringLiteral("%1 %2 %3").arg(tool->GetHardwareId()).arg(tool->GetModelName(), tool->GetBandName());
+        tools.sort();
+        EXPECT_EQ(tools, (QStringList{"1 KT7D A", "2 KT7S B"}));
+    }
+
     RavikAutostart m_daemon;
     const QString m_scene = Path(QStringLiteral("kt7.scn"));
     QPointer<CCalvexTool> m_pOne;
@@ -510,7 +653,7 @@ protected:
 };
 }
 
-TEST_F(Kt7Walk, FromDesignModeThroughTheLiveReceivers)
+TEST_F(Kt7Walk, FromDesignModeThroughTheLiveReceiversToTheReopenedScene)
 {
     {
         SCOPED_TRACE("1. design mode");
@@ -535,5 +678,13 @@ TEST_F(Kt7Walk, FromDesignModeThroughTheLiveReceivers)
     {
         SCOPED_TRACE("6. device ids and the status view");
         ASSERT_NO_FATAL_FAILURE(AssignIdsAndFollowAChannel());
+    }
+    {
+        SCOPED_TRACE("7. coordination wizard");
+        ASSERT_NO_FATAL_FAILURE(CoordinateAndProgram());
+    }
+    {
+        SCOPED_TRACE("8. a receiver lost, the scene reopened");
+        ASSERT_NO_FATAL_FAILURE(LoseAReceiverAndReopenTheScene());
     }
 }
