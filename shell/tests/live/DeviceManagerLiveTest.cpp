@@ -15,7 +15,7 @@
 #include "InterfaceIds.h"
 #include "MainWindow.h"
 #include "PdfText.h"
-#include "RavikInteractor.h"
+#include "RavikAutostart.h"
 #include "ScriptedPrompt.h"
 #include "TestWait.h"
 #include "ZarvoPaths.h"
@@ -25,11 +25,8 @@
 #include <QPrinter>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -37,44 +34,19 @@
 
 namespace
 {
-quint16 FreeUdpPort()
-{
-    QUdpSocket socket;
-    return socket.bind(QHostAddress::LocalHost, 0) ? socket.localPort() : 0;
-}
-
-quint16 FreeTcpPort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-}
-
 class DeviceManagerLive : public ::testing::Test
 {
 protected:
     DeviceManagerLive()
-    {
-        ZarvoPaths::SetWritableDirectory(m_dir.path());
-        const QString bands = QStringLiteral(ZARVO_BIN_DIR "/Bands");
-        QSettings().setValue(QStringLiteral("Band Directory"), bands);
-        const quint16 port = FreeUdpPort();
-        m_nControlPort = FreeTcpPort();
-        QSettings(QStringLiteral("Zarvo"), QStringLiteral("Ravik Server")).setValue(QStringLiteral("Local UDP port"), port);
-        const QString world = m_dir.filePath(QStringLiteral("world.json"));
-        QFile file(world);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"receivers": [
+        : m_daemon(R"({"receivers": [
             {"model": "KT7D", "hardwareId": 7, "band": "A", "version": "1.147",
              "channels": [{"name": "Lead Vox"}, {"name": "Guitar"}]},
             {"model": "KT7D", "hardwareId": 8, "band": "A", "version": "1.147",
-             "channels": [{"name": "Bass"}, {"name": "Drums"}]}]})");
-        file.close();
-        qputenv("ZARVO_SIM_RAVIK_CONFIG", world.toLocal8Bit());
-        qputenv("ZARVO_SIM_RAVIK_PORT", QByteArray::number(port));
-        qputenv("ZARVO_SIM_RAVIK_CONTROL_PORT", QByteArray::number(m_nControlPort));
-        qputenv("ZARVO_SIM_RAVIK_BANDS", bands.toLocal8Bit());
-        // Autostart: no "-no-ravik-autostart".
-        RavikInteractor::SetCommandLine({QStringLiteral("test")});
+             "channels": [{"name": "Bass"}, {"name": "Drums"}]}]})",
+                   QStringLiteral(ZARVO_BIN_DIR "/Bands"))
+    {
+        ZarvoPaths::SetWritableDirectory(m_dir.path());
+        QSettings().setValue(QStringLiteral("Band Directory"), QStringLiteral(ZARVO_BIN_DIR "/Bands"));
         // The serial link asks for its connections when it finds none.
         m_prompt.PushDialog([](QDialog*) { return int(QDialog::Rejected); });
     }
@@ -89,11 +61,6 @@ protected:
             delete m_window;
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        RavikInteractor::SetCommandLine({});
-        for (const char* name : {"ZARVO_SIM_RAVIK_CONFIG", "ZARVO_SIM_RAVIK_PORT", "ZARVO_SIM_RAVIK_CONTROL_PORT",
-                                 "ZARVO_SIM_RAVIK_BANDS"})
-            qunsetenv(name);
-        QSettings(QStringLiteral("Zarvo"), QStringLiteral("Ravik Server")).remove(QString());
         QSettings().clear();
         ZarvoPaths::SetWritableDirectory(QString());
     }
@@ -151,21 +118,11 @@ protected:
         return false;
     }
 
-    // One command to the daemon's control port; its answer.
-    QString Control(const QString& command) const
-    {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, m_nControlPort);
-        if (!socket.waitForConnected(5000))
-            return QStringLiteral("no connection");
-        socket.write((command + QLatin1Char('\n')).toUtf8());
-        TestWait::Until([&socket] { return socket.canReadLine() || socket.waitForReadyRead(50); }, 5000);
-        return QString::fromUtf8(socket.readLine()).trimmed();
-    }
+    QString Control(const QString& command) const { return m_daemon.Control(command); }
 
+    RavikAutostart m_daemon;
     ScriptedPrompt m_prompt;
     QTemporaryDir m_dir;
-    quint16 m_nControlPort = 0;
     MainWindow* m_window = nullptr;
 };
 }
@@ -235,7 +192,7 @@ TEST_F(DeviceManagerLive, ARemovedReceiverIsLostAndASilencedOneDoesNotRespond)
 {
     QSettings().setValue(QStringLiteral("KT7 Ping Interval"), 1000);
     GoLive();
-    EXPECT_TRUE(Control(QStringLiteral("remove 7")).startsWith(QLatin1String("OK"))) << m_nControlPort;
+    EXPECT_TRUE(Control(QStringLiteral("remove 7")).startsWith(QLatin1String("OK"))) << m_daemon.ControlPort();
     EXPECT_TRUE(TestWait::Until([this] { return AlertShown(QStringLiteral("KT7 7: Device lost")); }, 20000));
     EXPECT_FALSE(AlertShown(QStringLiteral("KT7 8: Not responding")));
 

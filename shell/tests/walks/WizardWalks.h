@@ -89,19 +89,21 @@ protected:
 
     Framework* GetFramework() const { return m_window->GetFramework(); }
 
-    // An entry of the Devices menu.
-    QAction* DevicesAction(const QString& text) const
+    // An entry of a menu of the menu bar, by their texts without ampersands.
+    QAction* MenuAction(const QString& menuText, const QString& text) const
     {
         for (QAction* menu : m_window->menuBar()->actions()) {
-            if (!menu->menu() || menu->text().remove(QLatin1Char('&')) != QStringLiteral("Devices"))
+            if (!menu->menu() || menu->text().remove(QLatin1Char('&')) != menuText)
                 continue;
             for (QAction* action : menu->menu()->actions())
-                if (action->text() == text)
+                if (action->text().remove(QLatin1Char('&')) == text)
                     return action;
         }
-        ADD_FAILURE() << qPrintable(text);
+        ADD_FAILURE() << qPrintable(menuText) << " > " << qPrintable(text);
         return nullptr;
     }
+    // An entry of the Devices menu.
+    QAction* DevicesAction(const QString& text) const { return MenuAction(QStringLiteral("Devices"), text); }
 
     // Opens the coordination wizard from the Devices menu; walk drives it
     // while it is shown. True when the walk ended with the wizard closed.

@@ -1,0 +1,690 @@
+// The walk through the KT7 device world: the real main window with every
+// linked-in plug-in and the simulated device-network daemon the program
+// starts itself, with a dual receiver (hardware id 1, band A) and a single
+// one (hardware id 2, band B). The receivers are set up in design mode, then
+// found live, driven through menus, widgets and dialogs as a user would,
+// every dialog answered by the script.
+#include "AlertListWidget.h"
+#include "CAddMultipleDlg.h"
+#include "CAlertTool.h"
+#include "CBandLimitDlg.h"
+#include "CBoxPropertyDlg.h"
+#include "CCalvexGlobals.h"
+#include "CCalvexStatusTool.h"
+#include "CChannelPropertyDlg.h"
+#include "CCustomGroupsDlg.h"
+#include "CGenericGraphCtrl.h"
+#include "CCalvexTool.h"
+#include "CSummaryList.h"
+#include "CSummaryRow.h"
+#include "CSummaryTool.h"
+#include "ICalvexTool.h"
+#include "ITunable.h"
+#include "InterfaceIds.h"
+#include "RavikAutostart.h"
+#include "SolutionExport.h"
+#include "ToggleButton.h"
+#include "WizardWalks.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace
+{
+const QByteArray World = R"({"receivers": [
+    {"model": "KT7D", "hardwareId": 1, "band": "A", "version": "1.147", "scanMsPerPoint": 1,
+     "channels": [{"name": "Lead Vox", "FREQUENCY": "470250"}, {"name": "Guitar", "FREQUENCY": "475150"}]},
+    {"model": "KT7S", "hardwareId": 2, "band": "B", "version": "1.147", "scanMsPerPoint": 1,
+     "channels": [{"name": "Bass", "FREQUENCY": "540125"}]}]})";
+
+class Kt7Walk : public WizardWalks
+{
+protected:
+    Kt7Walk()
+        : m_daemon(World, QStringLiteral(ZARVO_BIN_DIR "/Bands"))
+    {
+    }
+
+    // Back in design mode before the program goes.
+    void TearDown() override
+    {
+        if (m_window && GetFramework()->IsLive()) {
+            GetFramework()->SetMode(false);
+            EXPECT_TRUE(TestWait::Until([this] { return !GetFramework()->IsLive(); }));
+        }
+        WizardWalks::TearDown();
+    }
+
+    QString Path(const QString& name) const { return m_state.filePath(name); }
+
+    static QList<ICalvexTool*> Tools() { return CCalvexGlobals::Instance().tools; }
+
+    static CCalvexTool* Tool(int hardwareId)
+    {
+        for (ICalvexTool* tool : Tools())
+            if (tool->GetHardwareId() == hardwareId)
+                return qobject_cast<CCalvexTool*>(tool->GetComponent()->GetWidget());
+        return nullptr;
+    }
+
+    static int ReadyTools()
+    {
+        int ready = 0;
+        for (ICalvexTool* tool : Tools()) {
+            auto* calvex = qobject_cast<CCalvexTool*>(tool->GetComponent()->GetWidget());
+            QMutexLocker locker(calvex->GetMutex());
+            ready += calvex->IsAttached() && calvex->GetReadyTicks() >= 0;
+        }
+        return ready;
+    }
+
+    CSummaryTool* DeviceManager() const
+    {
+        const QList<IZarvoComponent*> found = GetFramework()->GetComponents(CLSID_SummaryTool, 3);
+        return found.isEmpty() ? nullptr : qobject_cast<CSummaryTool*>(found.first()->GetWidget());
+    }
+
+    // The visible rows of a category, in list order.
+    QList<CSummaryRow*> RowsOf(const QString& category) const
+    {
+        QList<CSummaryRow*> rows;
+        for (CSummaryRow* row : DeviceManager()->List()->Rows())
+            if (!row->IsHeader() && row->m_nVisible && row->m_strCategory == category)
+                rows.append(row);
+        return rows;
+    }
+
+    QStringList SortKeys(const QString& category) const
+    {
+        QStringList keys;
+        for (CSummaryRow* row : RowsOf(category))
+            keys.append(row->m_strSortKey);
+        return keys;
+    }
+
+    // The Device Manager's row of a receiver's channel (from 0), by the
+    // "<hardware id>-<channel> (<name>)" its report gives it.
+    CSummaryRow* ChannelRow(int hardwareId, int channel) const
+    {
+        // A single receiver's one channel goes by the hardware id alone.
+        const QString prefix = QStringLiteral("%1-%2 (").arg(hardwareId).arg(channel + 1);
+        const QString single = QStringLiteral("%1 (").arg(hardwareId);
+        for (CSummaryRow* row : RowsOf(QStringLiteral("KT7 Channels"))) {
+            const QString subtitle = Report(row).value(0);
+            if (subtitle.startsWith(prefix) || (channel == 0 && subtitle.startsWith(single)))
+                return row;
+        }
+        return nullptr;
+    }
+
+    // What the Device Manager's report says of a row: its subtitle, then its
+    // values.
+    static QStringList Report(CSummaryRow* row)
+    {
+        QString title;
+        QString subtitle;
+        QStringList labels;
+        QStringList values;
+        row->m_pSource->GetReportEntry(row->m_nRowId, &title, &subtitle, &labels, &values);
+        return QStringList{subtitle} + values;
+    }
+
+    // Right click on a row, then the entry of the menu it opens.
+    void ChooseFromRowMenu(CSummaryRow* row, const QString& text)
+    {
+        ASSERT_NE(row, nullptr);
+        CSummaryList* list = DeviceManager()->List();
+        QRect rect = list->RowRect(row);
+        const QRect viewport = list->Viewport();
+        if (rect.top() < viewport.top() || rect.bottom() > viewport.bottom()) {
+            list->VerticalBar()->setValue(list->VerticalBar()->value() + rect.top() - viewport.top());
+            rect = list->RowRect(row);
+        }
+        const QPoint point(std::min(rect.left() + 120, viewport.right() - 4), rect.center().y());
+        // The menu runs its own loop: it is answered from there.
+        QPointer<QAction> chosen;
+        QStringList offered;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            shown = true;
+            for (QAction* action : menu->actions()) {
+                offered << action->text();
+                if (action->text() == text && action->isEnabled())
+                    chosen = action;
+            }
+            menu->close();
+        });
+        QTest::mouseClick(list, Qt::RightButton, {}, point);
+        ASSERT_TRUE(TestWait::Until([&shown] { return shown; }));
+        ASSERT_FALSE(chosen.isNull()) << qPrintable(offered.join(QLatin1Char('|')));
+        chosen->trigger();
+        QApplication::processEvents();
+    }
+
+    // 1. Design mode: both receivers added in "Add New KT7 Receiver...", the
+    // scene saved.
+    void AddReceiversAndSave()
+    {
+        ASSERT_FALSE(GetFramework()->IsLive());
+        const auto pick = [](CAddMultipleDlg* dialog, int row, int type, int id, const QString& band) {
+            dialog->TypeSelector(row)->findChildren<QPushButton*>().at(type)->click();
+            QComboBox* ids = dialog->HardwareIdList(row);
+            ids->setCurrentIndex(ids->findData(id));
+            emit ids->activated(ids->currentIndex());
+            QComboBox* bands = dialog->BandList(row);
+            bands->setCurrentIndex(bands->findText(band));
+            ASSERT_EQ(bands->currentText(), band);
+        };
+        m_prompt.PushDialog([&pick](QDialog* dialog) {
+            auto* add = qobject_cast<CAddMultipleDlg*>(dialog);
+            EXPECT_NE(add, nullptr);
+            if (!add)
+                return int(QDialog::Rejected);
+            pick(add, 0, 2, 1, QStringLiteral("A"));
+            pick(add, 1, 1, 2, QStringLiteral("B"));
+            QTest::mouseClick(add->okPB, Qt::LeftButton);
+            return dialog->result();
+        });
+        QAction* add = DevicesAction(QStringLiteral("Add New KT7 Receiver..."));
+        ASSERT_NE(add, nullptr);
+        add->trigger();
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        ASSERT_EQ(Tools().size(), 2);
+        EXPECT_EQ(Tools()[0]->GetHardwareId(), 1);
+        EXPECT_EQ(Tools()[0]->GetModelName(), QStringLiteral("KT7D"));
+        EXPECT_EQ(Tools()[0]->GetBandName(), QStringLiteral("A"));
+        EXPECT_EQ(Tools()[1]->GetHardwareId(), 2);
+        EXPECT_EQ(Tools()[1]->GetModelName(), QStringLiteral("KT7S"));
+        EXPECT_EQ(Tools()[1]->GetBandName(), QStringLiteral("B"));
+
+        m_prompt.PushFileName(m_scene);
+        MenuAction(QStringLiteral("File"), QStringLiteral("Save Scene As..."))->trigger();
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        EXPECT_TRUE(TestWait::Until([this] { return QFileInfo(m_scene).size() > 0; }));
+        EXPECT_TRUE(m_window->windowTitle().startsWith(QLatin1String("kt7.scn"))) << qPrintable(m_window->windowTitle());
+    }
+
+    // 2. Live mode: the daemon's receivers attach to the tools of the same
+    // hardware id; the Device Manager lists their channels, meters moving.
+    void GoLiveAndFindTheReceivers()
+    {
+        m_pOne = Tool(1);
+        m_pTwo = Tool(2);
+        // The scene's receivers are the hardware's.
+        m_prompt.PushDialog([](QDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Going To Live Mode"));
+            auto* copy = dialog->findChild<QPushButton*>(QStringLiteral("sceneToHardwarePB"));
+            EXPECT_NE(copy, nullptr);
+            if (!copy)
+                return int(QDialog::Rejected);
+            QTest::mouseClick(copy, Qt::LeftButton);
+            return dialog->result();
+        });
+        QAction* live = DevicesAction(QStringLiteral("Live Mode"));
+        ASSERT_NE(live, nullptr);
+        live->trigger();
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        ASSERT_TRUE(GetFramework()->IsLive());
+        ASSERT_TRUE(TestWait::Until([] { return ReadyTools() == 2; }, 30000));
+        // No new tool: the two of the scene, attached.
+        ASSERT_EQ(Tools().size(), 2);
+        EXPECT_EQ(Tool(1), m_pOne);
+        EXPECT_EQ(Tool(2), m_pTwo);
+
+        CSummaryTool* manager = DeviceManager();
+        ASSERT_NE(manager, nullptr);
+        // The scene's settings go to the receivers: every channel is named
+        // as the new receivers of the scene are.
+        const QString channels = QStringLiteral("KT7 Channels");
+        const auto copied = [this](int hardwareId, const QString& line) {
+            return m_daemon.ReceivedLines(hardwareId).contains(line);
+        };
+        EXPECT_TRUE(TestWait::Until([&] {
+            return copied(1, QStringLiteral("SET 2 FREQUENCY 470000")) && copied(2, QStringLiteral("SET 1 FREQUENCY 534000"));
+        }, 20000));
+        EXPECT_TRUE(TestWait::Until([&] { return SortKeys(channels) == QStringList{"KT7", "KT7", "KT7"}; }, 10000))
+            << qPrintable(SortKeys(channels).join(QLatin1Char('|')));
+        for (const auto& [hardwareId, channel] : {std::pair{1, 0}, {1, 1}, {2, 0}})
+            EXPECT_NE(ChannelRow(hardwareId, channel), nullptr) << hardwareId << "-" << channel;
+        EXPECT_EQ(SortKeys(QStringLiteral("KT7 Devices")), (QStringList{"001", "002"}));
+
+        manager->show();
+        CSummaryList* list = manager->List();
+        CSummaryRow* first = RowsOf(channels).first();
+        const QImage before = list->grab(list->RowRect(first)).toImage();
+        bool moved = false;
+        for (int step = 0; step < 40 && !moved; ++step) {
+            QTest::qWait(250);
+            moved = list->grab(list->RowRect(first)).toImage() != before;
+        }
+        EXPECT_TRUE(moved);
+    }
+
+    // 3. The channel dialog from the row's menu: a new name and frequency go
+    // to the receiver, which echoes them; the row shows the new name.
+    void RenameAndRetuneAChannel()
+    {
+        int wanted = 0;
+        m_prompt.PushDialog([&wanted](QDialog* dialog) {
+            auto* channel = qobject_cast<CChannelPropertyDlg*>(dialog);
+            EXPECT_NE(channel, nullptr);
+            if (!channel)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(channel->m_wndEditName->text(), QStringLiteral("KT7"));
+            channel->m_wndEditName->clear();
+            QTest::keyClicks(channel->m_wndEditName, QStringLiteral("Vocals"));
+            QComboBox* frequencies = channel->m_wndComboFrequency;
+            const int index = (frequencies->currentIndex() + 7) % frequencies->count();
+            frequencies->setCurrentIndex(index);
+            emit frequencies->activated(index);
+            wanted = frequencies->currentData().toInt();
+            QTest::mouseClick(channel->okPB, Qt::LeftButton);
+            return dialog->result();
+        });
+        ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(ChannelRow(1, 0), QStringLiteral("Properties...")));
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        ASSERT_GT(wanted, 0);
+
+        // The last line of a kind the receiver got.
+        const auto sent = [this](const QString& start) {
+            const QStringList lines = m_daemon.ReceivedLines(1);
+            for (auto line = lines.crbegin(); line != lines.crend(); ++line)
+                if (line->startsWith(start))
+                    return *line;
+            return QString();
+        };
+        const QString name = QStringLiteral("SET 1 CHAN_NAME Vocals");
+        const QString frequency = QStringLiteral("SET 1 FREQUENCY %1").arg(wanted);
+        EXPECT_TRUE(TestWait::Until([&] {
+            return sent(QStringLiteral("SET 1 CHAN_NAME")) == name && sent(QStringLiteral("SET 1 FREQUENCY")) == frequency;
+        })) << qPrintable(m_daemon.ReceivedLines(1).filter(QStringLiteral("SET")).join(QLatin1Char('\n')));
+        // The echo reaches the tool and the Device Manager.
+        EXPECT_TRUE(TestWait::Until([&] {
+            const CCalvexChannelInfo info = m_pOne->GetChannelInfo(0);
+            return info.name == QLatin1String("Vocals") && info.frequency == wanted;
+        })) << qPrintable(m_pOne->GetChannelInfo(0).name) << " " << m_pOne->GetChannelInfo(0).frequency << " " << wanted
+            << qPrintable(m_daemon.ReceivedLines(1).filter(QStringLiteral("SET")).join(QLatin1Char('\n')));
+        EXPECT_TRUE(TestWait::Until([this] {
+            CSummaryRow* row = ChannelRow(1, 0);
+            return row && Report(row).value(0) == QLatin1String("1-1 (Vocals)") && row->m_strSortKey == QLatin1String("Vocals");
+        }));
+    }
+
+    // 4. The box dialog: custom group U1 imported from a file of the
+    // coordination wizard's export, sent on OK and offered in the channel
+    // dialog; the band limits dialog shows its plot.
+    void ImportACustomGroup()
+    {
+        KelmoratDeviceResult result;
+        result.series = QStringLiteral("QMVN");
+        result.band = QStringLiteral("A");
+        result.txPower = QStringLiteral("N/A");
+        for (int kHz : {470250, 475150, 490050})
+            result.frequencies.append(KelmoratFrequency{kHz});
+        const QList<SolutionFolderFile> files = SolutionFolderFiles(QStringLiteral("Walk"), {result});
+        ASSERT_EQ(files.size(), 2);
+        const QString folder = Path(QStringLiteral("Walk"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(WriteSolutionFolder(folder, files).isEmpty());
+        const QString groupFile = folder + QLatin1Char('/') + files[1].name;
+        ASSERT_TRUE(groupFile.endsWith(QLatin1String(".grp"))) << qPrintable(groupFile);
+
+        bool plotShown = false;
+        m_prompt.PushDialog([&](QDialog* dialog) {
+            auto* box = qobject_cast<CBoxPropertyDlg*>(dialog);
+            EXPECT_NE(box, nullptr);
+            if (!box)
+                return int(QDialog::Rejected);
+            m_prompt.PushDialog([&](QDialog* inner) {
+                auto* groups = qobject_cast<CCustomGroupsDlg*>(inner);
+                EXPECT_NE(groups, nullptr);
+                if (!groups)
+                    return int(QDialog::Rejected);
+                auto* list = groups->findChild<QComboBox*>();
+                list->setCurrentIndex(list->findText(QStringLiteral("U1")));
+                EXPECT_EQ(list->currentText(), QStringLiteral("U1"));
+                m_prompt.PushFileName(groupFile);
+                m_prompt.PushButton(QMessageBox::Ok);
+                ClickButton(groups, QStringLiteral("Import..."));
+                EXPECT_EQ(m_prompt.AskedTexts().last(), QStringLiteral("Imported 3 frequencies."));
+                ClickButton(groups, QStringLiteral("OK"));
+                return inner->result();
+            });
+            QTest::mouseClick(box->m_wndButtonCustomGroups, Qt::LeftButton);
+            m_prompt.PushDialog([&](QDialog* inner) {
+                auto* limits = qobject_cast<CBandLimitDlg*>(inner);
+                EXPECT_NE(limits, nullptr);
+                if (!limits)
+                    return int(QDialog::Rejected);
+                limits->show();
+                plotShown = limits->GetGraphCtrl() && limits->GetGraphCtrl()->isVisible();
+                inner->reject();
+                return inner->result();
+            });
+            QTest::mouseClick(box->m_wndButtonBandLimits, Qt::LeftButton);
+            QTest::mouseClick(box->okPB, Qt::LeftButton);
+            return dialog->result();
+        });
+        ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(BoxRow(1), QStringLiteral("Properties...")));
+        ASSERT_TRUE(m_prompt.AllAnswered()) << qPrintable(m_prompt.AskedTexts().join(QLatin1Char('\n')));
+        EXPECT_TRUE(plotShown);
+
+        const auto sentGroup = [this] {
+            for (const QString& line : m_daemon.ReceivedLines(1))
+                if (line.startsWith(QLatin1String("SET")) && line.contains(QLatin1String("CUSTOM_GROUP_C1")))
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(TestWait::Until(sentGroup)) << qPrintable(m_daemon.ReceivedLines(1).join(QLatin1Char('\n')));
+
+        QStringList offered;
+        m_prompt.PushDialog([&offered](QDialog* dialog) {
+            auto* channel = qobject_cast<CChannelPropertyDlg*>(dialog);
+            EXPECT_NE(channel, nullptr);
+            if (channel)
+                for (int i = 0; i < channel->m_wndComboGroup->count(); ++i)
+                    offered << channel->m_wndComboGroup->itemText(i);
+            dialog->reject();
+            return dialog->result();
+        });
+        ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(ChannelRow(1, 0), QStringLiteral("Properties...")));
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        EXPECT_TRUE(TestWait::Until([&offered] { return offered.contains(QStringLiteral("U1")); }))
+            << qPrintable(offered.join(QLatin1Char('|')));
+    }
+
+    CSummaryRow* BoxRow(int hardwareId) const
+    {
+        for (CSummaryRow* row : RowsOf(QStringLiteral("KT7 Devices")))
+            if (row->m_strSortKey == QStringLiteral("%1").arg(hardwareId, 3, 10, QLatin1Char('0')))
+                return row;
+        return nullptr;
+    }
+
+    static void ClickButton(QWidget* dialog, const QString& text)
+    {
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text().remove(QLatin1Char('&')) == text) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no button " << qPrintable(text);
+    }
+
+    // 5. A firmware upgrade of receiver 1 (the box row shows its progress
+    // bar, the status bar the end), then a reboot: the receiver comes back
+    // under a new client id to the same tool.
+    void UpgradeAndReboot()
+    {
+        const QString image = Path(QStringLiteral("kt7.bin"));
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray bytes(100000, '\0');
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 7);
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+
+        QStringList statusTexts;
+        const QMetaObject::Connection listening = QObject::connect(
+            m_window->statusBar(), &QStatusBar::messageChanged, m_window,
+            [&statusTexts](const QString& text) { statusTexts << text; });
+        const auto stopListening = qScopeGuard([&listening] { QObject::disconnect(listening); });
+        CSummaryRow* box = BoxRow(1);
+        ASSERT_NE(box, nullptr);
+        const int height = box->m_pSource->GetRowInfo(box->m_nRowId).m_nHeight;
+        m_prompt.PushFileName(image);
+        ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(box, QStringLiteral("Firmware Upgrade...")));
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        // Upgrading, the box row grows by the progress bar.
+        EXPECT_TRUE(m_pOne->IsUpgrading());
+        EXPECT_EQ(box->m_pSource->GetRowInfo(box->m_nRowId).m_nHeight, 2 * height);
+        EXPECT_TRUE(TestWait::Until([&statusTexts] { return statusTexts.contains(QStringLiteral("Download complete.")); },
+                                    30000))
+            << qPrintable(statusTexts.join(QLatin1Char('|')));
+        EXPECT_TRUE(TestWait::Until([this] { return !m_pOne->IsUpgrading(); }));
+        EXPECT_TRUE(TestWait::Until([&] { return box->m_pSource->GetRowInfo(box->m_nRowId).m_nHeight == height; }));
+
+        const int before = m_pOne->GetRavikId();
+        ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(BoxRow(1), QStringLiteral("Reboot...")));
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        EXPECT_TRUE(TestWait::Until([&] { return m_pOne->GetRavikId() != before && ReadyTools() == 2; }, 30000))
+            << before << " " << m_pOne->GetRavikId();
+        ASSERT_EQ(Tools().size(), 2);
+        EXPECT_EQ(Tool(1), m_pOne);
+    }
+
+    // 6. "Assign KT7 Device IDs...": the attached receivers numbered from 0
+    // in the order of their client ids. A double click on a channel row opens
+    // its status view, which follows the channel's meters.
+    void AssignIdsAndFollowAChannel()
+    {
+        QList<CCalvexTool*> byClient{m_pOne, m_pTwo};
+        std::sort(byClient.begin(), byClient.end(), [](CCalvexTool* a, CCalvexTool* b) {
+            return quint32(a->GetRavikId()) < quint32(b->GetRavikId());
+        });
+        m_prompt.PushButton(QMessageBox::Yes);
+        QAction* assign = DevicesAction(QStringLiteral("Assign KT7 Device IDs..."));
+        ASSERT_NE(assign, nullptr);
+        ASSERT_TRUE(assign->isEnabled());
+        assign->trigger();
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        EXPECT_EQ(m_prompt.AskedTexts().last(),
+                  QStringLiteral("This will reset the device IDs of all connected KT7 receivers. Continue?"));
+        EXPECT_EQ(byClient[0]->GetHardwareId(), 0);
+        EXPECT_EQ(byClient[1]->GetHardwareId(), 1);
+        EXPECT_TRUE(TestWait::Until([this] { return SortKeys(QStringLiteral("KT7 Devices")) == QStringList{"000", "001"}; }))
+            << qPrintable(SortKeys(QStringLiteral("KT7 Devices")).join(QLatin1Char('|')));
+        EXPECT_TRUE(TestWait::Until([] { return ReadyTools() == 2; }, 30000));
+        ASSERT_EQ(Tools().size(), 2);
+
+        CSummaryRow* row = ChannelRow(m_pOne->GetHardwareId(), 0);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(GetFramework()->GetComponents(CLSID_CalvexStatusTool, 3).isEmpty());
+        CSummaryList* list = DeviceManager()->List();
+        const QRect target = list->RowRect(row);
+        QTest::mouseDClick(list, Qt::LeftButton, Qt::NoModifier, QPoint(std::min(target.left() + 120, target.right()), target.center().y()));
+        const QList<IZarvoComponent*> views = GetFramework()->GetComponents(CLSID_CalvexStatusTool, 3);
+        ASSERT_EQ(views.size(), 1);
+        auto* status = qobject_cast<CCalvexStatusTool*>(views.first()->GetWidget());
+        ASSERT_NE(status, nullptr);
+        ASSERT_TRUE(TestWait::Until([status] { return status->GetSnapshot().name == QLatin1String("Vocals"); }));
+        const auto meters = [status] {
+            const CCalvexChannelInfo& info = status->GetSnapshot();
+            return QList<int>{info.audioLevel, info.rssiA, info.rssiB};
+        };
+        const QList<int> first = meters();
+        EXPECT_TRUE(TestWait::Until([&] { return meters() != first; }, 20000));
+    }
+
+    // 7. The coordination wizard: a KT7 channel scans its band, a synthesis
+    // gives every channel a frequency, the programming page tunes both
+    // receivers; the daemon's receivers change and the rows show it.
+    void CoordinateAndProgram()
+    {
+        using namespace KelmoratPageId;
+        QList<QPair<ITunable*, int>> programmed;
+        const bool closed = WalkCoordinationWizard([this, &programmed](KelmoratWizard* wizard) {
+            Click(Find<QRadioButton>(wizard, "synthesisModeRB"));
+            Next(wizard, ExistingFrequencies);
+            EXPECT_EQ(Find<QTableWidget>(wizard->currentPage(), "tableWidget")->rowCount(), 3);
+            Next(wizard, ScannerSelection);
+            auto* rows = Find<QTableWidget>(wizard->currentPage(), "deviceList");
+            ASSERT_GE(rows->rowCount(), 1);
+            // The first channel offered scans its band.
+            QStringList offered;
+            for (int row = 0; row < rows->rowCount(); ++row) {
+                auto* receiver = qobject_cast<QComboBox*>(rows->cellWidget(row, 2));
+                for (int i = 0; receiver && i < receiver->count(); ++i)
+                    offered << QStringLiteral("%1: %2").arg(row).arg(receiver->itemText(i));
+                if (offered.size() > 1 && receiver && receiver->count() > 1 && receiver->currentIndex() <= 0 && row == 0)
+                    receiver->setCurrentIndex(1);
+            }
+            auto* first = qobject_cast<QComboBox*>(rows->cellWidget(0, 2));
+            ASSERT_TRUE(first && first->currentIndex() > 0) << qPrintable(offered.join(QLatin1Char('|')));
+            Next(wizard, ScanProgress);
+            ASSERT_TRUE(TestWait::Until([wizard] { return wizard->currentId() == ActiveTVChannelsScan; }, 60000));
+            NextThrough(wizard, {ActiveTVChannelsManual, OnAirFrequenciesScan, OnAirFrequenciesManual, Summary});
+            ASSERT_TRUE(WaitForButton(wizard, QWizard::NextButton));
+            Next(wizard, SystemSynthesisSelection);
+            Next(wizard, SynthesisParameter);
+            Find<QSpinBox>(wizard->currentPage(), "nExperimentsSB")->setValue(20);
+            Find<QSpinBox>(wizard->currentPage(), "nResultsSB")->setValue(1);
+            Next(wizard, SynthesisProgress);
+            ASSERT_TRUE(WaitForButton(wizard, QWizard::NextButton));
+            NextThrough(wizard, {SynthesizedFrequencyTables, FrequencySetup});
+            Click(Find<QPushButton>(wizard->currentPage(), "autoPB"));
+            Press(wizard, QWizard::NextButton);
+            ASSERT_TRUE(TestWait::Until([wizard] { return wizard->currentId() == Finish; }, 30000));
+            KelmoratCore* model = wizard->model();
+            const QHash<int, KelmoratFrequency> assignments = model->frequencyAssignments();
+            EXPECT_EQ(assignments.size(), 3);
+            for (auto it = assignments.cbegin(); it != assignments.cend(); ++it)
+                if (ITunable* tunable = model->receiver(it.key()).tunable)
+                    programmed.append({tunable, it.value().kHz});
+            Press(wizard, QWizard::FinishButton);
+        });
+        EXPECT_TRUE(closed);
+        ASSERT_EQ(programmed.size(), 3);
+        // The receivers report the new frequencies back; the tools and the
+        // Device Manager's rows show them.
+        QList<int> wanted;
+        for (const auto& entry : programmed)
+            wanted << entry.second;
+        std::sort(wanted.begin(), wanted.end());
+        const auto shown = [this] {
+            QList<int> frequencies;
+            for (CCalvexTool* tool : {m_pOne.data(), m_pTwo.data()})
+                for (int channel = 0; channel < tool->GetChannelCount(); ++channel)
+                    frequencies << tool->GetChannelInfo(channel).frequency;
+            std::sort(frequencies.begin(), frequencies.end());
+            return frequencies;
+        };
+        EXPECT_TRUE(TestWait::Until([&] { return shown() == wanted; }, 20000));
+        // The daemon's receivers were told: the last tuning line of each
+        // channel names the channel's new frequency, or its group and channel.
+        for (CCalvexTool* tool : {m_pOne.data(), m_pTwo.data()}) {
+            const QStringList lines = m_daemon.ReceivedLines(tool->GetHardwareId());
+            for (int channel = 0; channel < tool->GetChannelCount(); ++channel) {
+                const QString frequency = QStringLiteral("SET %1 FREQUENCY").arg(channel + 1);
+                const QString groupChannel = QStringLiteral("SET %1 GROUP_CHAN").arg(channel + 1);
+                const auto last = std::find_if(lines.crbegin(), lines.crend(), [&](const QString& line) {
+                    return line.startsWith(frequency) || line.startsWith(groupChannel);
+                });
+                ASSERT_NE(last, lines.crend()) << channel << "\n" << qPrintable(lines.join(QLatin1Char('\n')));
+                if (last->startsWith(frequency))
+                    EXPECT_EQ(*last, QStringLiteral("%1 %2").arg(frequency).arg(tool->GetChannelInfo(channel).frequency));
+            }
+        }
+        // Each channel row shows its channel's frequency.
+        for (CCalvexTool* tool : {m_pOne.data(), m_pTwo.data()})
+            for (int channel = 0; channel < tool->GetChannelCount(); ++channel) {
+                CSummaryRow* row = ChannelRow(tool->GetHardwareId(), channel);
+                ASSERT_NE(row, nullptr);
+                const QString mhz = QString::number(tool->GetChannelInfo(channel).frequency / 1000.0, 'f', 3);
+                EXPECT_TRUE(Report(row).join(QLatin1Char('|')).contains(mhz)) << qPrintable(Report(row).join(QLatin1Char('|')));
+            }
+    }
+
+    bool AlertShown(const QString& text) const
+    {
+        const QList<IZarvoComponent*> found = GetFramework()->GetComponents(CLSID_AlertTool, 3);
+        auto* alerts = found.isEmpty() ? nullptr : qobject_cast<CAlertTool*>(found.first()->GetWidget());
+        if (!alerts)
+            return false;
+        const AlertListWidget* list = alerts->List();
+        for (int i = 0; i < list->ItemCount(); ++i)
+            if (list->ItemAlert(i).m_alert.m_strText == text)
+                return true;
+        return false;
+    }
+
+    // 8. The daemon drops receiver 2's box: the Alert Manager tells; design
+    // mode ends the daemon; the saved scene opens with both receivers.
+    void LoseAReceiverAndReopenTheScene()
+    {
+        const int lost = m_pTwo->GetHardwareId();
+        EXPECT_TRUE(m_daemon.Control(QStringLiteral("remove %1").arg(lost)).startsWith(QLatin1String("OK")));
+        const QString alert = QStringLiteral("KT7 %1: Device lost").arg(lost);
+        EXPECT_TRUE(TestWait::Until([&] { return AlertShown(alert); }, 20000)) << qPrintable(alert);
+
+        QAction* live = DevicesAction(QStringLiteral("Live Mode"));
+        ASSERT_NE(live, nullptr);
+        live->trigger();
+        ASSERT_TRUE(TestWait::Until([&] { return !GetFramework()->IsLive() && !live->isChecked(); }));
+        EXPECT_TRUE(TestWait::Until([this] { return m_daemon.Control(QStringLiteral("stats")) == QLatin1String("no connection"); }))
+            << "the daemon still answers";
+
+        if (m_window->isWindowModified())
+            m_prompt.PushButton(QMessageBox::No);
+        MenuAction(QStringLiteral("File"), QStringLiteral("New Scene"))->trigger();
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        QApplication::processEvents();
+        EXPECT_TRUE(Tools().isEmpty());
+        m_prompt.PushFileName(m_scene);
+        MenuAction(QStringLiteral("File"), QStringLiteral("Open Scene..."))->trigger();
+        ASSERT_TRUE(m_prompt.AllAnswered()) << qPrintable(m_prompt.AskedTexts().join(QLatin1Char('\n')));
+        ASSERT_TRUE(TestWait::Until([] { return Tools().size() == 2; }));
+        QStringList tools;
+        for (ICalvexTool* tool : Tools())
+            tools << QStringLiteral("%1 %2 %3").arg(tool->GetHardwareId()).arg(tool->GetModelName(), tool->GetBandName());
+        tools.sort();
+        EXPECT_EQ(tools, (QStringList{"1 KT7D A", "2 KT7S B"}));
+    }
+
+    RavikAutostart m_daemon;
+    const QString m_scene = Path(QStringLiteral("kt7.scn"));
+    QPointer<CCalvexTool> m_pOne;
+    QPointer<CCalvexTool> m_pTwo;
+};
+}
+
+TEST_F(Kt7Walk, FromDesignModeThroughTheLiveReceiversToTheReopenedScene)
+{
+    {
+        SCOPED_TRACE("1. design mode");
+        ASSERT_NO_FATAL_FAILURE(AddReceiversAndSave());
+    }
+    {
+        SCOPED_TRACE("2. live mode");
+        ASSERT_NO_FATAL_FAILURE(GoLiveAndFindTheReceivers());
+    }
+    {
+        SCOPED_TRACE("3. channel dialog");
+        ASSERT_NO_FATAL_FAILURE(RenameAndRetuneAChannel());
+    }
+    {
+        SCOPED_TRACE("4. box dialog");
+        ASSERT_NO_FATAL_FAILURE(ImportACustomGroup());
+    }
+    {
+        SCOPED_TRACE("5. firmware upgrade and reboot");
+        ASSERT_NO_FATAL_FAILURE(UpgradeAndReboot());
+    }
+    {
+        SCOPED_TRACE("6. device ids and the status view");
+        ASSERT_NO_FATAL_FAILURE(AssignIdsAndFollowAChannel());
+    }
+    {
+        SCOPED_TRACE("7. coordination wizard");
+        ASSERT_NO_FATAL_FAILURE(CoordinateAndProgram());
+    }
+    {
+        SCOPED_TRACE("8. a receiver lost, the scene reopened");
+        ASSERT_NO_FATAL_FAILURE(LoseAReceiverAndReopenTheScene());
+    }
+}
