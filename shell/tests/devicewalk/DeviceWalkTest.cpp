@@ -39,6 +39,8 @@
 
 #include "AlertListWidgetItem.h"
 #include "CSummaryList.h"
+#include "CSummaryTool.h"
+#include "PdfText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,6 +61,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -427,6 +431,25 @@ protected:
         EXPECT_EQ(Host()->GetComponents(CLSID_HB440Tool, 3).size(), 1);
         EXPECT_TRUE(Wait([&] { return Alerts().contains(QStringLiteral("No HB440/HB220 on connection")); }))
             << qPrintable(Alerts().join(QLatin1Char('|')));
+
+        // The Device Manager's printed report holds the hub and its receivers.
+        const QList<CSummaryTool*> managers = Tools<CSummaryTool>(CLSID_SummaryTool);
+        ASSERT_EQ(managers.size(), 1);
+        const QString pdf = Path(QStringLiteral("devices.pdf"));
+        managers.first()->GetPrinter()->setOutputFormat(QPrinter::PdfFormat);
+        managers.first()->GetPrinter()->setOutputFileName(pdf);
+        m_prompt.PushDialog([](QDialog* dialog) {
+            EXPECT_NE(qobject_cast<QPrintDialog*>(dialog), nullptr);
+            return int(QDialog::Accepted);
+        });
+        managers.first()->Print(true);
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        QString text;
+        for (int page = 0; page < PdfText::PageCount(pdf); ++page)
+            text += PdfText::Text(pdf, page);
+        for (const QString& expected : {QStringLiteral("HB440 Network Interface"), QStringLiteral("W6 Receiver"),
+                                        QStringLiteral("Working Receivers"), expected[0]})
+            EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << "\n" << qPrintable(text);
     }
 
     // 3. A W6 status view opened from the receiver's row; its properties
