@@ -160,6 +160,10 @@ void CWinRadioTool::DropScans()
 
 bool CWinRadioTool::StartScan()
 {
+    // A second start would open the receiver again and set up a new sweep
+    // under the thread that runs the first.
+    if (m_bScanning)
+        return false;
     m_bNotAvailable = m_bNotResponding = m_bInitFailed = false;
     if (!m_pReceiver)
         return false;

@@ -258,6 +258,29 @@ TEST_F(WinRadioStubSweepTest, ReturnedHangLetsTheToolScanAgain)
     CWinRadio::SetStopLimitMs(5000);
 }
 
+TEST_F(WinRadioStubSweepTest, StartWhileScanningIsRefusedAndLeavesTheSweepRunning)
+{
+    IScanner* scanner = StartOn({}, QJsonArray{QJsonObject{{"serial", "G3A"}}});
+    ASSERT_NE(scanner, nullptr);
+    ASSERT_TRUE(scanner->StartScan());
+    const int handle = Tool()->GetReceiver()->GetHandle();
+    TakeCallLog("libwrg305api.so");
+
+    EXPECT_FALSE(scanner->StartScan());
+    EXPECT_TRUE(scanner->IsScanBusy());
+    EXPECT_EQ(Tool()->GetReceiver()->GetHandle(), handle);
+    EXPECT_EQ(Lines(TakeCallLog("libwrg305api.so")), "");
+    // The sweep goes on to its end and is read whole.
+    ASSERT_TRUE(TestWait::Until([&] {
+        m_pTool->TimerTick();
+        return scanner->GetScanTimes().size() == 2;
+    }));
+    EXPECT_NEAR(scanner->GetScanLevels(0)[20], -40.0f, 1.0f);
+
+    scanner->StopScan();
+    EXPECT_EQ(OpenHandles("libwrg305api.so"), 0);
+}
+
 TEST_P(WinRadioLibraryCallsTest, StartAndStopMakeTheLibraryCallsOfTheirFamily)
 {
     const LibraryCalls& calls = GetParam();
