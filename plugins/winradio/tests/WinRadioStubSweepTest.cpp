@@ -74,6 +74,13 @@ std::string Lines(const QStringList& calls)
     return calls.join(QLatin1Char('\n')).toStdString();
 }
 
+// Stops that give up after 300 ms, while it lives.
+struct ShortStopLimit
+{
+    ShortStopLimit() { CWinRadio::SetStopLimitMs(300); }
+    ~ShortStopLimit() { CWinRadio::SetStopLimitMs(5000); }
+};
+
 // The calls of one family's library for a start and the stop after it, the
 // handle written as h.
 struct LibraryCalls
@@ -256,6 +263,39 @@ TEST_F(WinRadioStubSweepTest, ReturnedHangLetsTheToolScanAgain)
     EXPECT_TRUE(scanner->StartScan());
     EXPECT_TRUE(AlertTexts().isEmpty());
     CWinRadio::SetStopLimitMs(5000);
+}
+
+TEST_F(WinRadioStubSweepTest, ReceiverLeftByAHungCallClosesItsHandleWhenItsToolGoes)
+{
+    const ShortStopLimit limit;
+    IScanner* scanner = StartOn({}, QJsonArray{QJsonObject{{"serial", "G3A"}, {"hangAfter", 5}}});
+    ASSERT_NE(scanner, nullptr);
+    // The call returns before the tool goes (a new scene after a while), or
+    // after it (the receiver waits for it on its own).
+    for (const bool returnsFirst : {true, false}) {
+        SCOPED_TRACE(returnsFirst ? "returns first" : "tool goes first");
+        ASSERT_TRUE(scanner->StartScan());
+        ASSERT_TRUE(TestWait::Until([&] { return HangingCalls("libwrg305api.so") == 1; }));
+        scanner->StopScan();
+        CWinRadio* receiver = Tool()->GetReceiver();
+        ASSERT_TRUE(receiver->IsDead());
+        EXPECT_EQ(OpenHandles("libwrg305api.so"), 1);
+        if (returnsFirst) {
+            ReleaseHangs();
+            ASSERT_TRUE(TestWait::Until([&] { return receiver->HasThreadReturned(); }));
+        }
+        RemoveReceiverTools();
+        if (!returnsFirst)
+            ReleaseHangs();
+        EXPECT_TRUE(TestWait::Until([] { return CWinRadioApi::Instance().BuriedCount() == 0; }));
+        EXPECT_EQ(OpenHandles("libwrg305api.so"), 0);
+
+        // The next scene's detection makes the receiver's tool again.
+        m_pPrototype->ResetScene();
+        ASSERT_EQ(ReceiverTools().size(), 1);
+        m_pTool = ReceiverTools().first();
+        scanner = Scanner(m_pTool);
+    }
 }
 
 TEST_F(WinRadioStubSweepTest, StartWhileScanningIsRefusedAndLeavesTheSweepRunning)
