@@ -1088,13 +1088,9 @@ TEST_F(DeviceWalk, WinRadioScannersStayOfferedThroughNewOpenLiveAndDesign)
     ASSERT_TRUE(winradio.open(QIODevice::WriteOnly | QIODevice::Truncate) && winradio.write(WinRadioWorld(true)) > 0);
     winradio.close();
     qputenv("ZARVO_WRAPI_LIBRARY", QByteArray(WINRADIO_SIM_DIR "/libwrapi32.so"));
-    // First start: the connection dialog closed with no port.
-    m_prompt.PushDialog([](QDialog* dialog) {
-        QTest::mouseClick(Child<QPushButton>(dialog, "m_btnClose"), Qt::LeftButton);
-        return dialog->result();
-    });
+    // No connection dialog at start: the serial ports play no part here.
+    QSettings().setValue(QStringLiteral("Show Connection Dialog"), false);
     ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_TRUE(m_prompt.AllAnswered());
     const QStringList both{QStringLiteral("WiNRADiO\u00AE-0(COM)"), QStringLiteral("WiNRADiO\u00AE-1(USB)")};
     const auto offersBoth = [&](const char* step, CScanGraphTool* plot) {
         SCOPED_TRACE(step);
