@@ -127,7 +127,7 @@ protected:
     }
 };
 
-const QStringList Wr1000Start(bool attenuator)
+QStringList Wr1000Start(bool attenuator)
 {
     return {QStringLiteral("OpenRadioDevice(0) = h"), QStringLiteral("SetPower(h, -1)"),
             QStringLiteral("GetRadioDeviceInfo(h, 72)"), QStringLiteral("SetMode(h, 2)"),
@@ -135,7 +135,7 @@ const QStringList Wr1000Start(bool attenuator)
             QStringLiteral("SetMute(h, 0)"), QStringLiteral("SetMute(h, -1)"), QStringLiteral("SetScanMode(h, 1)")};
 }
 
-const QStringList G3Start(bool attenuator)
+QStringList G3Start(bool attenuator)
 {
     return {QStringLiteral("G3Open(G3A) = h"), QStringLiteral("CodecStop(h)"), QStringLiteral("SetPower(h, 1)"),
             attenuator ? QStringLiteral("SetAtten(h, 1)") : QStringLiteral("SetAtten(h, 0)"),
