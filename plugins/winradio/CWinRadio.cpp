@@ -179,6 +179,8 @@ CWR1000Series::~CWR1000Series()
 {
     if (!HasThreadReturned())
         StopSweep();
+    // Left dead by a call that has returned since: its handle is closed too.
+    Revive();
     Close();
 }
 
@@ -253,6 +255,8 @@ CWRG3Series::~CWRG3Series()
 {
     if (!HasThreadReturned())
         StopSweep();
+    // Left dead by a call that has returned since: its handle is closed too.
+    Revive();
     Close();
 }
 

@@ -52,7 +52,8 @@ public:
     // dBm of a WR-1000 signal strength S (16 bits) and of a G3 raw strength R.
     static int LevelFromStrength(int s) { return static_cast<int>(static_cast<quint16>(s)) - 121; }
     static int LevelFromRaw(int raw) { return raw * 100 / 255 - 130; }
-    // The thread must have returned (see IsDead).
+    // The thread must have returned (see IsDead). The families' destructors
+    // close the handle, also of a receiver a hung call left dead.
     virtual ~CWinRadio();
     CWinRadio(const CWinRadio&) = delete;
     CWinRadio& operator=(const CWinRadio&) = delete;

@@ -232,6 +232,7 @@ void CWinRadioApi::ReleaseDevice(int index)
 void CWinRadioApi::ClearDevices()
 {
     m_devices.clear();
+    ++m_nGeneration;
 }
 
 QList<QByteArray> CWinRadioApi::ListG3Radios()

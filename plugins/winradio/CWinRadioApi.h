@@ -114,7 +114,12 @@ public:
     // holds; -1 when there is none.
     int ClaimDevice(const QString& model);
     void ReleaseDevice(int index);
+    // Empties the registry for a new detection; the generation rises.
     void ClearDevices();
+    // The framework deletes a removed tool later, after the next scene's
+    // detection: an index claimed in an older generation may now be another
+    // tool's, and is not released.
+    quint64 Generation() const { return m_nGeneration; }
 
     // The G3 receivers' serials as the library lists them now.
     QList<QByteArray> ListG3Radios();
@@ -146,5 +151,6 @@ private:
     G3ApiBinding m_g3Api;
     CAlertFilterMap m_alertFilter;
     std::map<QByteArray, WinRadioDeviceEntry> m_devices;
+    quint64 m_nGeneration = 0;
     std::set<CWinRadio*> m_buried;
 };

@@ -78,6 +78,7 @@ bool CWinRadioTool::Initialize(const QString& name)
     }
     if (!m_pReceiver)
         return false;
+    m_nRegistryGeneration = api.Generation();
     // The model is the instance name: scenes make the tool again by it.
     SetName(name);
     if (CWinRadioPrototype* prototype = CWinRadioPrototype::Instance()) {
@@ -100,8 +101,11 @@ void CWinRadioTool::Shutdown()
 {
     if (m_bScanning)
         StopScan();
-    if (m_pReceiver)
-        CWinRadioApi::Instance().ReleaseDevice(m_pReceiver->GetDeviceIndex());
+    // After a new or loaded scene the registry holds the entries of the tools
+    // that detection made for it, whatever their indices.
+    CWinRadioApi& api = CWinRadioApi::Instance();
+    if (m_pReceiver && api.Generation() == m_nRegistryGeneration)
+        api.ReleaseDevice(m_pReceiver->GetDeviceIndex());
 }
 
 IZarvoInterface* CWinRadioTool::Connect(IZarvoComponent*, GUID iid, const QString&)
@@ -160,6 +164,10 @@ void CWinRadioTool::DropScans()
 
 bool CWinRadioTool::StartScan()
 {
+    // A second start would open the receiver again and set up a new sweep
+    // under the thread that runs the first.
+    if (m_bScanning)
+        return false;
     m_bNotAvailable = m_bNotResponding = m_bInitFailed = false;
     if (!m_pReceiver)
         return false;

@@ -132,6 +132,8 @@ private:
     XScanner m_xScanner{this};
     XAlertSource m_xAlertSource{this};
     std::unique_ptr<CWinRadio> m_pReceiver;
+    // The registry generation the receiver's entry was claimed in.
+    quint64 m_nRegistryGeneration = 0;
     IBandManager* m_pBandManager = nullptr;
 
     bool m_bNotAvailable = false;

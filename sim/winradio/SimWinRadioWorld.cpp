@@ -7,6 +7,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -161,4 +164,37 @@ int SimWinRadioLibrary::HangingCalls()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_hanging;
+}
+
+int SimWinRadioLibrary::OpenHandles()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int>(m_handles.size());
+}
+
+void SimWinRadioLibrary::LogCall(const char* format, ...)
+{
+    char line[256];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_calls.emplace_back(line);
+    if (m_calls.size() > MaximumLoggedCalls)
+        m_calls.pop_front();
+}
+
+int SimWinRadioLibrary::TakeCallLog(char* buffer, int size)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string text;
+    for (const std::string& call : m_calls)
+        text += call + '\n';
+    const int length = static_cast<int>(text.size());
+    if (!buffer || size <= length)
+        return length;
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    m_calls.clear();
+    return length;
 }

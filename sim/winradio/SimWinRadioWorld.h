@@ -4,8 +4,10 @@
 #include <QString>
 
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // The radios a stub library pretends to drive, read from the JSON file named
@@ -68,11 +70,14 @@ struct SimHandle
     bool vanished = false;
 };
 
-// The state one stub library keeps between calls: its open handles and the
-// hang its calls may be caught in.
+// The state one stub library keeps between calls: its open handles, the hang
+// its calls may be caught in and the log of the calls it was made.
 class SimWinRadioLibrary
 {
 public:
+    // The log keeps the newest calls; the oldest go beyond this many.
+    static constexpr size_t MaximumLoggedCalls = 1000;
+
     // A new handle for the radio, or 0.
     int Open(const SimRadio& radio);
     void Close(int handle);
@@ -88,12 +93,21 @@ public:
 
     void ReleaseHang();
     int HangingCalls();
+    int OpenHandles();
+
+    // Adds one line, printf style, to the call log.
+    void LogCall(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The calls logged since the last take, one a line, copied into buffer
+    // with a closing NUL; returns the text's length. A buffer too small for
+    // it gets nothing and the log stays, so the caller can ask again.
+    int TakeCallLog(char* buffer, int size);
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_release;
     std::map<int, SimHandle> m_handles;
     std::vector<QByteArray> m_vanished;
+    std::deque<std::string> m_calls;
     SimWorld m_world;
     int m_nextHandle = 1;
     unsigned long long m_releases = 0;

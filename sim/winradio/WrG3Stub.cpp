@@ -1,5 +1,6 @@
 // Our stand-in for the G3 family's driver library: the entry points the
-// program resolves, with the results it relies on.
+// program resolves, with the results it relies on. Every call but the tuning
+// and reading of each sweep point goes into the call log.
 #include "SimWinRadioWorld.h"
 
 #include <algorithm>
@@ -17,6 +18,13 @@ bool Known(int handle)
     return g_library.Find(handle) != nullptr;
 }
 
+// A setting of a known handle succeeds (1).
+int Set(const char* name, int handle, int value)
+{
+    g_library.LogCall("%s(%d, %d)", name, handle, value);
+    return Known(handle) ? 1 : 0;
+}
+
 bool Listed(const SimRadio& radio)
 {
     if (!radio.present)
@@ -26,35 +34,43 @@ bool Listed(const SimRadio& radio)
 }
 }
 
-WRSIM_EXPORT int OpenRadioDevice(int) { return 0; }
+WRSIM_EXPORT int OpenRadioDevice(int port)
+{
+    g_library.LogCall("OpenRadioDevice(%d) = 0", port);
+    return 0;
+}
 
 WRSIM_EXPORT int G3Open(const char* serial)
 {
-    if (!serial)
-        return 0;
+    int handle = 0;
     for (const SimRadio& radio : ReadSimWorld().g3)
-        if (radio.serial == serial && Listed(radio))
-            return radio.openFails ? 0 : g_library.Open(radio);
-    return 0;
+        if (serial && radio.serial == serial && Listed(radio)) {
+            handle = radio.openFails ? 0 : g_library.Open(radio);
+            break;
+        }
+    g_library.LogCall("G3Open(%s) = %d", serial ? serial : "null", handle);
+    return handle;
 }
 
 WRSIM_EXPORT int CloseRadioDevice(int handle)
 {
+    g_library.LogCall("CloseRadioDevice(%d)", handle);
     g_library.Close(handle);
     return 1;
 }
 
-WRSIM_EXPORT int SetAtten(int handle, int) { return Known(handle) ? 1 : 0; }
+WRSIM_EXPORT int SetAtten(int handle, int on) { return Set("SetAtten", handle, on); }
 
 WRSIM_EXPORT int SetPower(int handle, int on)
 {
+    g_library.LogCall("SetPower(%d, %d)", handle, on);
     SimHandle* radio = g_library.Find(handle);
     if (!radio || (on && radio->radio.powerUpFails))
         return 0;
     return 1;
 }
 
-WRSIM_EXPORT int SetAGC(int handle, int) { return Known(handle) ? 1 : 0; }
+WRSIM_EXPORT int SetAGC(int handle, int mode) { return Set("SetAGC", handle, mode); }
 
 // The tuning happens in the asynchronous half; the wait reports it.
 WRSIM_EXPORT int G3SetFreqAsync(int handle, unsigned int hz)
@@ -74,14 +90,26 @@ WRSIM_EXPORT int GetRawSignalStrength(int handle)
     return static_cast<int>(raw < 0 ? 0 : (raw > 255 ? 255 : raw));
 }
 
-WRSIM_EXPORT int CodecStart(int handle, void*, void*) { return Known(handle) ? 1 : 0; }
-WRSIM_EXPORT int CodecStop(int handle) { return Known(handle) ? 1 : 0; }
-WRSIM_EXPORT int SetFMW(int handle, int) { return Known(handle) ? 1 : 0; }
+// The callback and its context as 0 when null.
+WRSIM_EXPORT int CodecStart(int handle, void* callback, void* context)
+{
+    g_library.LogCall("CodecStart(%d, %s, %s)", handle, callback ? "callback" : "0", context ? "context" : "0");
+    return Known(handle) ? 1 : 0;
+}
+
+WRSIM_EXPORT int CodecStop(int handle)
+{
+    g_library.LogCall("CodecStop(%d)", handle);
+    return Known(handle) ? 1 : 0;
+}
+
+WRSIM_EXPORT int SetFMW(int handle, int on) { return Set("SetFMW", handle, on); }
 
 // Fills the buffer with {int32 record size, serial text and its NUL} records
 // and returns their count.
 WRSIM_EXPORT int G3GetRadioList(void* buffer, int size)
 {
+    g_library.LogCall("G3GetRadioList(%d)", size);
     if (!buffer || size < 0)
         return 0;
     std::memset(buffer, 0, static_cast<size_t>(size));
@@ -102,8 +130,15 @@ WRSIM_EXPORT int G3GetRadioList(void* buffer, int size)
     return count;
 }
 
-WRSIM_EXPORT int G3GetInfo(int handle, void*) { return Known(handle) ? 1 : 0; }
+WRSIM_EXPORT int G3GetInfo(int handle, void*)
+{
+    g_library.LogCall("G3GetInfo(%d)", handle);
+    return Known(handle) ? 1 : 0;
+}
 
-// Sim only: lets a call that hangs return, and tells how many do.
+// Sim only: lets a call that hangs return, tells how many do and how many
+// handles are open, and hands out the call log (see TakeCallLog).
 WRSIM_EXPORT void WinRadioSimReleaseHang() { g_library.ReleaseHang(); }
 WRSIM_EXPORT int WinRadioSimHangingCalls() { return g_library.HangingCalls(); }
+WRSIM_EXPORT int WinRadioSimOpenHandles() { return g_library.OpenHandles(); }
+WRSIM_EXPORT int WinRadioSimTakeCallLog(char* buffer, int size) { return g_library.TakeCallLog(buffer, size); }

@@ -162,6 +162,35 @@ protected:
         return calls;
     }
 
+    // The handles the stub holds open; -1 when it is not loaded.
+    static int OpenHandles(const char* name)
+    {
+        int handles = -1;
+        CallSim(name, "WinRadioSimOpenHandles",
+                [&](void* open) { handles = reinterpret_cast<int (*)()>(open)(); });
+        return handles;
+    }
+
+    // The calls the stub was made since the last take, one a line.
+    static QStringList TakeCallLog(const char* name)
+    {
+        QByteArray text;
+        CallSim(name, "WinRadioSimTakeCallLog", [&](void* entry) {
+            auto take = reinterpret_cast<int (*)(char*, int)>(entry);
+            // A buffer that the log outgrew meanwhile takes nothing: ask again.
+            for (;;) {
+                const int length = take(nullptr, 0);
+                QByteArray buffer(length + 1, '\0');
+                const int taken = take(buffer.data(), int(buffer.size()));
+                if (taken <= length) {
+                    text = buffer.left(taken);
+                    break;
+                }
+            }
+        });
+        return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     QTemporaryDir m_dir;
     FakeFramework m_framework;
     ScriptedPrompt m_prompt;

@@ -6,6 +6,9 @@
 #include "WinRadioStubFixture.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
+
+#include <string>
 
 namespace
 {
@@ -60,7 +63,99 @@ protected:
         EXPECT_TRUE(AlertTexts().isEmpty());
     }
 
+    CWinRadioTool* Tool() const { return dynamic_cast<CWinRadioTool*>(m_pTool->GetWidget()); }
+
     IZarvoComponent* m_pTool = nullptr;
+};
+
+// Calls one a line, for readable comparisons.
+std::string Lines(const QStringList& calls)
+{
+    return calls.join(QLatin1Char('\n')).toStdString();
+}
+
+// Stops that give up after 300 ms, while it lives.
+struct ShortStopLimit
+{
+    ShortStopLimit() { CWinRadio::SetStopLimitMs(300); }
+    ~ShortStopLimit() { CWinRadio::SetStopLimitMs(5000); }
+};
+
+// The calls of one family's library for a start and the stop after it, the
+// handle written as h.
+struct LibraryCalls
+{
+    const char* name;
+    bool g3;
+    bool attenuator;
+    bool powerUpFails;
+    QStringList detection;
+    QStringList start;
+    QStringList stop;
+};
+
+void PrintTo(const LibraryCalls& calls, std::ostream* out)
+{
+    *out << calls.name;
+}
+
+class WinRadioLibraryCallsTest : public WinRadioStubSweepTest, public ::testing::WithParamInterface<LibraryCalls>
+{
+protected:
+    // The handle an open call of the log returned; empty when none.
+    static QString OpenedHandle(const QStringList& calls)
+    {
+        static const QRegularExpression opened(QStringLiteral("^(?:OpenRadioDevice|G3Open)\\(.*\\) = ([1-9]\\d*)$"));
+        for (const QString& call : calls) {
+            const QRegularExpressionMatch match = opened.match(call);
+            if (match.hasMatch())
+                return match.captured(1);
+        }
+        return QString();
+    }
+
+    // The log with that handle written as h.
+    static QStringList WithHandle(QStringList calls, const QString& handle)
+    {
+        if (handle.isEmpty())
+            return calls;
+        for (QString& call : calls)
+            call.replace(QLatin1Char('(') + handle + QLatin1Char(','), QStringLiteral("(h,"))
+                .replace(QLatin1Char('(') + handle + QLatin1Char(')'), QStringLiteral("(h)"))
+                .replace(QStringLiteral("= ") + handle, QStringLiteral("= h"));
+        return calls;
+    }
+};
+
+QStringList Wr1000Start(bool attenuator)
+{
+    return {QStringLiteral("OpenRadioDevice(0) = h"), QStringLiteral("SetPower(h, -1)"),
+            QStringLiteral("GetRadioDeviceInfo(h, 72)"), QStringLiteral("SetMode(h, 2)"),
+            attenuator ? QStringLiteral("SetAtten(h, -1)") : QStringLiteral("SetAtten(h, 0)"),
+            QStringLiteral("SetMute(h, 0)"), QStringLiteral("SetMute(h, -1)"), QStringLiteral("SetScanMode(h, 1)")};
+}
+
+QStringList G3Start(bool attenuator)
+{
+    return {QStringLiteral("G3Open(G3A) = h"), QStringLiteral("CodecStop(h)"), QStringLiteral("SetPower(h, 1)"),
+            attenuator ? QStringLiteral("SetAtten(h, 1)") : QStringLiteral("SetAtten(h, 0)"),
+            QStringLiteral("SetAGC(h, 3)"), QStringLiteral("SetFMW(h, 1)"), QStringLiteral("CodecStart(h, 0, 0)")};
+}
+
+const LibraryCalls Calls[] = {
+    {"Wr1000", false, false, false, {}, Wr1000Start(false), {QStringLiteral("CloseRadioDevice(h)")}},
+    {"Wr1000Attenuated", false, true, false, {}, Wr1000Start(true), {QStringLiteral("CloseRadioDevice(h)")}},
+    {"Wr1000PowerUpFails", false, false, true, {},
+     {QStringLiteral("OpenRadioDevice(0) = h"), QStringLiteral("SetPower(h, -1)"), QStringLiteral("CloseRadioDevice(h)")},
+     {}},
+    {"G3", true, false, false, {QStringLiteral("G3GetRadioList(1440)")}, G3Start(false),
+     {QStringLiteral("CodecStop(h)"), QStringLiteral("CloseRadioDevice(h)")}},
+    {"G3Attenuated", true, true, false, {QStringLiteral("G3GetRadioList(1440)")}, G3Start(true),
+     {QStringLiteral("CodecStop(h)"), QStringLiteral("CloseRadioDevice(h)")}},
+    {"G3PowerUpFails", true, false, true, {QStringLiteral("G3GetRadioList(1440)")},
+     {QStringLiteral("G3Open(G3A) = h"), QStringLiteral("CodecStop(h)"), QStringLiteral("SetPower(h, 1)"),
+      QStringLiteral("CloseRadioDevice(h)")},
+     {}},
 };
 }
 
@@ -169,3 +264,88 @@ TEST_F(WinRadioStubSweepTest, ReturnedHangLetsTheToolScanAgain)
     EXPECT_TRUE(AlertTexts().isEmpty());
     CWinRadio::SetStopLimitMs(5000);
 }
+
+TEST_F(WinRadioStubSweepTest, ReceiverLeftByAHungCallClosesItsHandleWhenItsToolGoes)
+{
+    const ShortStopLimit limit;
+    IScanner* scanner = StartOn({}, QJsonArray{QJsonObject{{"serial", "G3A"}, {"hangAfter", 5}}});
+    ASSERT_NE(scanner, nullptr);
+    // The call returns before the tool goes (a new scene after a while), or
+    // after it (the receiver waits for it on its own).
+    for (const bool returnsFirst : {true, false}) {
+        SCOPED_TRACE(returnsFirst ? "returns first" : "tool goes first");
+        ASSERT_TRUE(scanner->StartScan());
+        ASSERT_TRUE(TestWait::Until([&] { return HangingCalls("libwrg305api.so") == 1; }));
+        scanner->StopScan();
+        CWinRadio* receiver = Tool()->GetReceiver();
+        ASSERT_TRUE(receiver->IsDead());
+        EXPECT_EQ(OpenHandles("libwrg305api.so"), 1);
+        if (returnsFirst) {
+            ReleaseHangs();
+            ASSERT_TRUE(TestWait::Until([&] { return receiver->HasThreadReturned(); }));
+        }
+        RemoveReceiverTools();
+        if (!returnsFirst)
+            ReleaseHangs();
+        EXPECT_TRUE(TestWait::Until([] { return CWinRadioApi::Instance().BuriedCount() == 0; }));
+        EXPECT_EQ(OpenHandles("libwrg305api.so"), 0);
+
+        // The next scene's detection makes the receiver's tool again.
+        m_pPrototype->ResetScene();
+        ASSERT_EQ(ReceiverTools().size(), 1);
+        m_pTool = ReceiverTools().first();
+        scanner = Scanner(m_pTool);
+    }
+}
+
+TEST_F(WinRadioStubSweepTest, StartWhileScanningIsRefusedAndLeavesTheSweepRunning)
+{
+    IScanner* scanner = StartOn({}, QJsonArray{QJsonObject{{"serial", "G3A"}}});
+    ASSERT_NE(scanner, nullptr);
+    ASSERT_TRUE(scanner->StartScan());
+    const int handle = Tool()->GetReceiver()->GetHandle();
+    TakeCallLog("libwrg305api.so");
+
+    EXPECT_FALSE(scanner->StartScan());
+    EXPECT_TRUE(scanner->IsScanBusy());
+    EXPECT_EQ(Tool()->GetReceiver()->GetHandle(), handle);
+    EXPECT_EQ(Lines(TakeCallLog("libwrg305api.so")), "");
+    // The sweep goes on to its end and is read whole.
+    ASSERT_TRUE(TestWait::Until([&] {
+        m_pTool->TimerTick();
+        return scanner->GetScanTimes().size() == 2;
+    }));
+    EXPECT_NEAR(scanner->GetScanLevels(0)[20], -40.0f, 1.0f);
+
+    scanner->StopScan();
+    EXPECT_EQ(OpenHandles("libwrg305api.so"), 0);
+}
+
+TEST_P(WinRadioLibraryCallsTest, StartAndStopMakeTheLibraryCallsOfTheirFamily)
+{
+    const LibraryCalls& calls = GetParam();
+    const char* library = calls.g3 ? "libwrg305api.so" : "libwrapi32.so";
+    QJsonObject radio{{"R", 50}, {"powerUpFails", calls.powerUpFails}};
+    if (calls.g3)
+        radio.insert(QStringLiteral("serial"), QStringLiteral("G3A"));
+    IScanner* scanner = calls.g3 ? StartOn({}, QJsonArray{radio}) : StartOn(radio, {});
+    ASSERT_NE(scanner, nullptr);
+    EXPECT_EQ(Lines(TakeCallLog(library)), Lines(calls.detection));
+
+    scanner->SetAttenuator(calls.attenuator);
+    if (calls.powerUpFails)
+        m_prompt.PushButton(QMessageBox::Ok);
+    EXPECT_EQ(scanner->StartScan(), !calls.powerUpFails);
+    const QStringList started = TakeCallLog(library);
+    const QString handle = OpenedHandle(started);
+    EXPECT_EQ(Lines(WithHandle(started, handle)), Lines(calls.start));
+    if (!calls.powerUpFails)
+        ASSERT_TRUE(TestWait::Until([&] { return Tool()->GetReceiver()->GetLastStoredIndex() >= 3; }));
+
+    scanner->StopScan();
+    EXPECT_EQ(Lines(WithHandle(TakeCallLog(library), handle)), Lines(calls.stop));
+    EXPECT_EQ(OpenHandles(library), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, WinRadioLibraryCallsTest, ::testing::ValuesIn(Calls),
+                         [](const ::testing::TestParamInfo<LibraryCalls>& info) { return info.param.name; });

@@ -99,14 +99,17 @@ QByteArray SerialWorld()
         .toUtf8();
 }
 
-QByteArray WinRadioWorld()
+// One G3 receiver; with the older series too, the demo world's pair.
+QByteArray WinRadioWorld(bool withWr1000 = false)
 {
-    const QJsonObject world{
+    QJsonObject world{
         {"latencyMs", 1},
         {"spectrum", QJsonObject{{"noiseFloor", -110},
                                  {"seed", 5},
                                  {"carriers", QJsonArray{QJsonObject{{"mhz", 470.5}, {"level", -42}, {"widthKHz", 60}}}}}},
         {"g3", QJsonArray{QJsonObject{{"serial", "G3W-000035"}}}}};
+    if (withWr1000)
+        world.insert(QStringLiteral("wr1000"), QJsonObject{{"R", 200}});
     return QJsonDocument(world).toJson();
 }
 
@@ -987,6 +990,43 @@ protected:
         EXPECT_TRUE(text.contains("SIM2")) << text.constData();
     }
 
+    // Back in the event loop after a command: what it removed is deleted.
+    static void Settle()
+    {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+
+    // The frequency plot the View menu adds.
+    CScanGraphTool* AddFrequencyPlot()
+    {
+        const QList<CScanGraphTool*> before = Tools<CScanGraphTool>(CLSID_ScanGraphTool);
+        QAction* add = MenuAction(QString(), QStringLiteral("Add Frequency Plot"));
+        if (!add)
+            return nullptr;
+        add->trigger();
+        QApplication::processEvents();
+        for (CScanGraphTool* plot : Tools<CScanGraphTool>(CLSID_ScanGraphTool))
+            if (!before.contains(plot))
+                return plot;
+        ADD_FAILURE() << "no frequency plot was added";
+        return nullptr;
+    }
+
+    // The WiNRADiO scanners the plot's list offers, by name.
+    static QStringList OfferedWinRadios(CScanGraphTool* plot)
+    {
+        QStringList names;
+        auto* list = plot->ScanBar()->findChild<CScanGraphTunableTree*>(QStringLiteral("tunablesList"));
+        for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+            if (CScannerEntry* entry = list->EntryOfItem(list->topLevelItem(i)))
+                if (entry->m_strName.startsWith(QStringLiteral("WiNRADiO")))
+                    names << entry->m_strName;
+        names.sort();
+        return names;
+    }
+
     QTemporaryDir m_dir;
     SimSerialControl m_control;
     ScriptedPrompt m_prompt;
@@ -1038,4 +1078,65 @@ TEST_F(DeviceWalk, DevicesScansAndHistoryFromFirstStartToReopenedScene)
         SCOPED_TRACE("9. scene");
         ASSERT_NO_FATAL_FAILURE(SaveNewAndReopen());
     }
+}
+
+// New, Open, live and design mode again and again: the two WiNRADiO scanners
+// of the demo world stay on offer in every frequency plot.
+TEST_F(DeviceWalk, WinRadioScannersStayOfferedThroughNewOpenLiveAndDesign)
+{
+    QFile winradio(Path(QStringLiteral("winradio.json")));
+    ASSERT_TRUE(winradio.open(QIODevice::WriteOnly | QIODevice::Truncate) && winradio.write(WinRadioWorld(true)) > 0);
+    winradio.close();
+    qputenv("ZARVO_WRAPI_LIBRARY", QByteArray(WINRADIO_SIM_DIR "/libwrapi32.so"));
+    // No connection dialog at start: the serial ports play no part here.
+    QSettings().setValue(QStringLiteral("Show Connection Dialog"), false);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const QStringList both{QStringLiteral("WiNRADiO\u00AE-0(COM)"), QStringLiteral("WiNRADiO\u00AE-1(USB)")};
+    const auto offersBoth = [&](const char* step, CScanGraphTool* plot) {
+        SCOPED_TRACE(step);
+        ASSERT_NE(plot, nullptr);
+        EXPECT_TRUE(Wait([&] { return OfferedWinRadios(plot) == both; }))
+            << qPrintable(OfferedWinRadios(plot).join(QLatin1Char('|')));
+    };
+
+    CScanGraphTool* plot = AddFrequencyPlot();
+    offersBoth("first plot", plot);
+    ASSERT_NE(plot, nullptr);
+    Host()->GetComponentWindow(plot->GetComponentInterface())->close();
+    Settle();
+    ASSERT_TRUE(Tools<CScanGraphTool>(CLSID_ScanGraphTool).isEmpty());
+
+    MenuAction(QStringLiteral("File"), QStringLiteral("New Scene"))->trigger();
+    Settle();
+    offersBoth("after New Scene", AddFrequencyPlot());
+
+    const QString scene = Path(QStringLiteral("radios.scn"));
+    m_prompt.PushFileName(scene);
+    MenuAction(QStringLiteral("File"), QStringLiteral("Save Scene As..."))->trigger();
+    ASSERT_TRUE(m_prompt.AllAnswered());
+    ASSERT_TRUE(FileWritten(scene));
+    m_prompt.PushFileName(scene);
+    MenuAction(QStringLiteral("File"), QStringLiteral("Open Scene..."))->trigger();
+    ASSERT_TRUE(m_prompt.AllAnswered());
+    Settle();
+    QList<CScanGraphTool*> plots = Tools<CScanGraphTool>(CLSID_ScanGraphTool);
+    ASSERT_EQ(plots.size(), 1);
+    offersBoth("after Open Scene", plots[0]);
+
+    // Live with the hardware copied to a new scene, then design mode.
+    m_prompt.PushDialog([](QDialog* dialog) {
+        QTest::mouseClick(Child<QPushButton>(dialog, "hardwareToScenePB"), Qt::LeftButton);
+        return dialog->result();
+    });
+    QAction* live = MenuAction(QStringLiteral("Devices"), QStringLiteral("Live Mode"));
+    ASSERT_NE(live, nullptr);
+    live->trigger();
+    ASSERT_TRUE(m_prompt.AllAnswered());
+    ASSERT_TRUE(Host()->IsLive());
+    Settle();
+    plot = AddFrequencyPlot();
+    offersBoth("live", plot);
+    live->trigger();
+    ASSERT_TRUE(Wait([&] { return !Host()->IsLive() && !live->isChecked(); }));
+    offersBoth("design again", plot);
 }
