@@ -176,8 +176,6 @@ bool CScanGraphTool::Initialize(const QString& name)
         m_pWaterfallWnd = new CWaterfallWnd(m_pScanBar->framePlot);
         m_pWaterfallWnd->setObjectName(QStringLiteral("CScanGraphTool::m_wndWaterfall"));
         m_pWaterfallWnd->SetTool(this);
-        m_pScanBar->pushButtonZoomIn->hide();
-        m_pScanBar->pushButtonZoomOut->hide();
         window = m_pWaterfallWnd;
     }
     plotLayout->addWidget(window, 2);

@@ -132,7 +132,16 @@ ScanBarWidget::ScanBarWidget(IZarvoFramework* framework, IScanBarOwner* tool, bo
     connect(pushButtonZoomOut, &QPushButton::clicked, this, &ScanBarWidget::slotZoomOutClicked);
     connect(pushButtonZoomIn, &QPushButton::clicked, this, &ScanBarWidget::slotZoomInClicked);
 
+    toolButtonExpand->setChecked(false);
     showDetails(false);
+    // Zooming serves the frequency plot, the interval choice the waterfall.
+    if (m_bWaterfall) {
+        pushButtonZoomIn->hide();
+        pushButtonZoomOut->hide();
+    } else {
+        labelIntervals->hide();
+        comboBoxIntervals->hide();
+    }
     Refresh();
 }
 
@@ -992,8 +1001,9 @@ void ScanBarWidget::showDetails(bool show)
                              static_cast<QWidget*>(labelLabel), static_cast<QWidget*>(comboBoxDisplay),
                              static_cast<QWidget*>(checkBoxAttenuate), static_cast<QWidget*>(checkBoxSingleScan)})
         control->setVisible(show);
-    toolButtonExpand->setIcon(
-        QIcon(QStringLiteral(":/Images/Resources/list_header_arrow_%1.png").arg(show ? "up" : "down")));
+    // The button's own state picks the arrow, whoever asked.
+    toolButtonExpand->setIcon(QIcon(QStringLiteral(":/Images/Resources/list_header_arrow_%1.png")
+                                        .arg(toolButtonExpand->isChecked() ? "down" : "up")));
 }
 
 void ScanBarWidget::showDetails()

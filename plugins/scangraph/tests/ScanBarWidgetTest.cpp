@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,55 @@ TEST_F(ScanBarWidgetTest, TheFormAsBuilt)
     EXPECT_EQ(m_owner.m_receivers, QList<bool>{true});
     Bar().checkShow->setChecked(true);
     EXPECT_TRUE(List()->isHidden());
+}
+
+TEST_F(ScanBarWidgetTest, IntervalsOnlyOnAWaterfallBarAndZoomOnlyOnAFrequencyPlotBar)
+{
+    for (const bool waterfall : {false, true}) {
+        ScanBarWidget bar(&m_framework, &m_owner, waterfall);
+        Entry(m_scanner, QStringLiteral("Rx %1").arg(waterfall));
+        bar.tunablesList->setCurrentItem(bar.tunablesList->topLevelItem(0));
+        bar.SetSource(m_scanner, &m_plan);
+        bar.UpdateFromSource();
+        EXPECT_EQ(bar.labelIntervals->isHidden(), !waterfall) << waterfall;
+        EXPECT_EQ(bar.comboBoxIntervals->isHidden(), !waterfall) << waterfall;
+        EXPECT_EQ(bar.pushButtonZoomIn->isHidden(), waterfall) << waterfall;
+        EXPECT_EQ(bar.pushButtonZoomOut->isHidden(), waterfall) << waterfall;
+        CScannerEntryList::Clear();
+    }
+}
+
+TEST_F(ScanBarWidgetTest, TheExpandArrowPointsDownWhileCheckedAndUpWhileNot)
+{
+    QToolButton* expand = Bar().toolButtonExpand;
+    const auto arrow = [expand]() -> std::string {
+        const QImage shown = expand->icon().pixmap(QSize(64, 64)).toImage();
+        for (const char* direction : {"up", "down"}) {
+            const QIcon icon(QStringLiteral(":/Images/Resources/list_header_arrow_%1.png").arg(QLatin1String(direction)));
+            if (!shown.isNull() && icon.pixmap(QSize(64, 64)).toImage() == shown)
+                return direction;
+        }
+        return "none";
+    };
+    const QList<QWidget*> options{Bar().labelStart, Bar().dateTimeStart, Bar().comboBoxDisplay,
+                                  Bar().checkBoxSingleScan};
+
+    EXPECT_FALSE(expand->isChecked());
+    EXPECT_EQ(arrow(), "up");
+    for (QWidget* option : options)
+        EXPECT_TRUE(option->isHidden()) << option->objectName().toStdString();
+    expand->click();
+    EXPECT_EQ(arrow(), "down");
+    for (QWidget* option : options)
+        EXPECT_FALSE(option->isHidden()) << option->objectName().toStdString();
+    // The argument shows or hides; the button's own state picks the arrow.
+    Bar().showDetails(false);
+    EXPECT_EQ(arrow(), "down");
+    EXPECT_TRUE(Bar().labelStart->isHidden());
+    expand->click();
+    Bar().showDetails();
+    EXPECT_EQ(arrow(), "up");
+    EXPECT_TRUE(Bar().labelStart->isHidden());
 }
 
 TEST_F(ScanBarWidgetTest, AReceiverChoosesAmongTheBandsOfItsHardwareBand)
