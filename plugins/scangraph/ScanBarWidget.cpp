@@ -161,6 +161,7 @@ void ScanBarWidget::Hold(IScanner* scanner, IBandManager* bandManager)
     if (scanner == m_pScanner && bandManager == m_pBandManager)
         return;
     Drop();
+    m_bKeepFreeEntries = false;
     m_pScanner = scanner;
     m_pBandManager = bandManager;
     m_bCounted = scanner && bandManager;
@@ -265,6 +266,14 @@ void ScanBarWidget::WholeFreeRange(double* minMHz, double* maxMHz) const
 {
     int usableOffline = 0;
     m_pScanner->GetFreeRangeInfo(&usableOffline, minMHz, maxMHz);
+}
+
+void ScanBarWidget::ScannedRange(double* minMHz, double* maxMHz) const
+{
+    int band = -1, group = -1, stepIndex = 0, channelized = 0;
+    QVector<int> channels;
+    double progress = 0.0;
+    m_pScanner->GetScanSetup(&band, &group, &stepIndex, &channels, minMHz, maxMHz, &progress, &channelized);
 }
 
 void ScanBarWidget::SetFrequencyLabelMode(int mode)
@@ -397,9 +406,13 @@ void ScanBarWidget::UpdateWithScanner(CScannerEntry* entry)
     UpdateDisplayChoices();
 
     bool rangeValid = true;
+    if (band != -1)
+        m_bKeepFreeEntries = false;
     if (band == -1) {
-        ShowFreeValue(m_wndEditMin, minMHz);
-        ShowFreeValue(m_wndEditMax, maxMHz);
+        if (!m_bKeepFreeEntries) {
+            ShowFreeValue(m_wndEditMin, minMHz);
+            ShowFreeValue(m_wndEditMax, maxMHz);
+        }
         stackedWidgetFrequencyFrom->setCurrentWidget(page_2);
         stackedWidgetFrequencyTo->setCurrentWidget(page_4);
         m_wndLabelMin->show();
@@ -596,6 +609,7 @@ int ScanBarWidget::CurrentGroup() const
 
 void ScanBarWidget::ApplyBandGroup(int band, int group)
 {
+    m_bKeepFreeEntries = false;
     if (band == -1) {
         double low = 0.0;
         double high = 0.0;
@@ -668,8 +682,9 @@ void ScanBarWidget::slotStepSizeChanged(int step)
     if (band == -1) {
         double low = 0.0;
         double high = 0.0;
+        // Entries that are no range leave the range as it is.
         if (!GetFreeRange(&low, &high))
-            WholeFreeRange(&low, &high);
+            ScannedRange(&low, &high);
         m_pScanner->SetFreeScan(low, high, step);
     } else {
         const int from = comboBoxFrequencyFrom->currentIndex();
@@ -684,11 +699,31 @@ void ScanBarWidget::slotFreeMinMaxFrequencyChanged()
         return;
     double low = 0.0;
     double high = 0.0;
-    // Entries that are not a valid range give way to the whole range.
-    if (!GetFreeRange(&low, &high))
-        WholeFreeRange(&low, &high);
+    if (!GetFreeRange(&low, &high)) {
+        RefuseFreeRange();
+        return;
+    }
+    m_bKeepFreeEntries = false;
     m_pScanner->SetFreeScan(low, high, GetStepIndex());
     Refresh();
+}
+
+void ScanBarWidget::RefuseFreeRange()
+{
+    // The scanner keeps its range; the entries stay for the user to correct,
+    // and nothing starts from them.
+    m_bKeepFreeEntries = true;
+    double limitLow = 0.0;
+    double limitHigh = 0.0;
+    WholeFreeRange(&limitLow, &limitHigh);
+    const QPointer<ScanBarWidget> self(this);
+    ZarvoPrompt::Warning(this, windowTitle(),
+                         tr("The frequency range is not valid.\nEnter two frequencies from %1 to %2 MHz, the first "
+                            "not above the second.")
+                             .arg(QString::number(limitLow, 'f', 3), QString::number(limitHigh, 'f', 3)),
+                         QMessageBox::Ok);
+    if (self)
+        UpdateFromSource();
 }
 
 void ScanBarWidget::slotAttenuateToggled(bool on)

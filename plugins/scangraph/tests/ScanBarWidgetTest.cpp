@@ -283,15 +283,17 @@ TEST_F(ScanBarWidgetTest, AScannerUsableOfflineOffersNoneAndEveryBand)
     EXPECT_TRUE(Bar().m_wndEditMin->isEnabled());
     EXPECT_TRUE(Bar().pushButtonStart->isEnabled());
 
-    // Typed values go to the scanner; what is not a range gives way to the whole one.
+    // Typed values go to the scanner; what is not a range is refused (below).
     Bar().m_wndEditMin->setText(QStringLiteral("470.5"));
     Bar().m_wndEditMax->setText(QStringLiteral("480"));
     emit Bar().m_wndEditMax->editingFinished();
     EXPECT_EQ(m_scanner->m_calls.filter("SetFreeScan").last(), QStringLiteral("SetFreeScan(470.5,480,0)"));
     EXPECT_EQ(Bar().m_wndEditMin->text(), QStringLiteral("470.500"));
+    m_prompt.PushButton(QMessageBox::Ok);
     Bar().m_wndEditMin->setText(QStringLiteral("490"));
     emit Bar().m_wndEditMin->editingFinished();
-    EXPECT_EQ(m_scanner->m_calls.filter("SetFreeScan").last(), QStringLiteral("SetFreeScan(150,1000,0)"));
+    EXPECT_EQ(m_scanner->m_calls.filter("SetFreeScan").last(), QStringLiteral("SetFreeScan(470.5,480,0)"));
+    EXPECT_EQ(Bar().m_wndEditMin->text(), QStringLiteral("490"));
 
     // An edit being typed in is not overwritten.
     Bar().show();
@@ -326,6 +328,59 @@ TEST_F(ScanBarWidgetTest, FreeRangesAreCheckedAgainstTheScannersLimits)
         else
             EXPECT_EQ(low, -1.0);
     }
+}
+
+TEST_F(ScanBarWidgetTest, AFreeRangeTheScannerCannotTakeIsRefusedAndKeptAsTyped)
+{
+    m_scanner->m_nUsableOffline = 1;
+    Select(m_scanner);
+    Choose(Bar().comboBoxBand, 0);
+    Bar().m_wndEditMin->setText(QStringLiteral("470"));
+    Bar().m_wndEditMax->setText(QStringLiteral("480"));
+    emit Bar().m_wndEditMax->editingFinished();
+    ASSERT_EQ(m_scanner->m_calls.filter("SetFreeScan").last(), QStringLiteral("SetFreeScan(470,480,0)"));
+    ASSERT_TRUE(m_prompt.AskedSoFar().isEmpty());
+
+    struct Case
+    {
+        const char* low;
+        const char* high;
+    } cases[] = {{"abc", "480"}, {"470", "xyz"}, {"480", "470"}, {"100", "480"},
+                 {"470", "1200"}, {"0", "480"}, {"", "480"}, {"nan", "480"}};
+    for (const Case& c : cases) {
+        const QString low = QString::fromLatin1(c.low);
+        const QString high = QString::fromLatin1(c.high);
+        const int asked = m_prompt.AskedSoFar().size();
+        const QStringList calls = m_scanner->m_calls.filter("SetFreeScan");
+        m_prompt.PushButton(QMessageBox::Ok);
+        Bar().m_wndEditMin->setText(low);
+        Bar().m_wndEditMax->setText(high);
+        emit Bar().m_wndEditMax->editingFinished();
+        // The scanner keeps the range it had; the message names the limits.
+        EXPECT_EQ(m_scanner->m_calls.filter("SetFreeScan"), calls) << c.low << " " << c.high;
+        ASSERT_EQ(m_prompt.AskedSoFar().size(), asked + 1) << c.low << " " << c.high;
+        EXPECT_EQ(m_prompt.AskedSoFar().last().title, QStringLiteral("Frequency Plot"));
+        EXPECT_TRUE(m_prompt.AskedSoFar().last().text.contains(QStringLiteral("150.000 to 1000.000 MHz")))
+            << qPrintable(m_prompt.AskedSoFar().last().text);
+        // What was typed stays to be corrected, also through the timer's
+        // updates and a change of step; nothing can start from it.
+        Bar().UpdateFromSource();
+        Choose(Bar().comboBoxStepSize, 1);
+        Choose(Bar().comboBoxStepSize, 0);
+        EXPECT_EQ(Bar().m_wndEditMin->text(), low);
+        EXPECT_EQ(Bar().m_wndEditMax->text(), high);
+        EXPECT_FALSE(Bar().pushButtonStart->isEnabled()) << c.low << " " << c.high;
+        EXPECT_EQ(m_scanner->m_dMinMHz, 470.0);
+        EXPECT_EQ(m_scanner->m_dMaxMHz, 480.0);
+    }
+
+    // Corrected, the range goes to the scanner.
+    Bar().m_wndEditMin->setText(QStringLiteral("465"));
+    Bar().m_wndEditMax->setText(QStringLiteral("480"));
+    emit Bar().m_wndEditMin->editingFinished();
+    EXPECT_EQ(m_scanner->m_calls.filter("SetFreeScan").last(), QStringLiteral("SetFreeScan(465,480,0)"));
+    EXPECT_EQ(Bar().m_wndEditMin->text(), QStringLiteral("465.000"));
+    EXPECT_TRUE(Bar().pushButtonStart->isEnabled());
 }
 
 TEST_F(ScanBarWidgetTest, FromAndToPushEachOther)
