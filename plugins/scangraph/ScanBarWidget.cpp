@@ -91,6 +91,11 @@ ScanBarWidget::ScanBarWidget(IZarvoFramework* framework, IScanBarOwner* tool, bo
     if (m_bWaterfall)
         setWindowTitle(tr("Waterfall Plot"));
     tunablesList->headerItem()->setText(0, QStringLiteral("1"));
+    // The fonts here may be wider than the ones the form was drawn for: the
+    // list widens for its button, and the boxes follow their longest item.
+    tunablesList->setMaximumWidth(std::max(tunablesList->maximumWidth(), tunablesList->WidthForGroupButton()));
+    for (QComboBox* box : findChildren<QComboBox*>())
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const Interval& interval : Intervals)
         comboBoxIntervals->addItem(tr(interval.text), interval.seconds);
     comboBoxIntervals->setCurrentIndex(DefaultInterval);

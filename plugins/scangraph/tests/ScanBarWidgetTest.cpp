@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -676,6 +677,43 @@ TEST_F(ScanBarWidgetTest, AScannerDroppedOnTheListHeaderLeavesItsGroup)
     EXPECT_EQ(member->m_pGroup, nullptr);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(List()->currentItem(), List()->ItemOfEntry(member));
+}
+
+TEST_F(ScanBarWidgetTest, TextsFitTheirControlsOrCarryTheWholeTextAsTooltip)
+{
+    // Shown before it holds a scanner, as a plot of a reopened scene is.
+    Bar().resize(773, 378);
+    Bar().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Bar()));
+    m_plan.AddBand(QStringLiteral("NQT715: Wide Band H"));
+    m_scanner->m_nUsableOffline = 1;
+    CScannerEntry* entry = Select(m_scanner, QStringLiteral("WiNRADiO\u00AE-0(WR1000 Demo Receiver)"));
+    QApplication::processEvents();
+
+    for (QComboBox* box : {Bar().comboBoxBand, Bar().comboBoxStepSize, Bar().comboBoxGroup,
+                           Bar().comboBoxFrequencyFrom, Bar().comboBoxFrequencyTo}) {
+        ASSERT_GT(box->count(), 0) << box->objectName().toStdString();
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = false;
+        const QRect text = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        for (int i = 0; i < box->count(); ++i)
+            EXPECT_GE(text.width(), box->fontMetrics().horizontalAdvance(box->itemText(i)))
+                << box->objectName().toStdString() << ": " << qPrintable(box->itemText(i));
+    }
+
+    // The group button is not cut by its column.
+    QPushButton* group = List()->findChild<QPushButton*>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->text(), QStringLiteral("Create Scanner Group"));
+    EXPECT_GE(group->width(), group->fontMetrics().horizontalAdvance(group->text()));
+    EXPECT_GE(List()->columnWidth(1), group->sizeHint().width());
+    EXPECT_TRUE(List()->viewport()->rect().contains(group->geometry())) << group->geometry().x() << " "
+                                                                         << group->geometry().width();
+
+    // A name longer than its row is cut, and its tooltip holds all of it.
+    const QModelIndex row = List()->indexFromItem(List()->ItemOfEntry(entry), 1);
+    EXPECT_EQ(row.data(Qt::ToolTipRole).toString(), entry->m_strName);
 }
 
 TEST_F(ScanBarWidgetTest, HelpOpensTheToolsTopic)
