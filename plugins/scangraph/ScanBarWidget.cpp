@@ -718,6 +718,12 @@ void ScanBarWidget::RefuseFreeRange()
     // The scanner keeps its range; the entries stay for the user to correct,
     // and nothing starts from them.
     m_bKeepFreeEntries = true;
+    // An edit loses the focus also when its window goes (a new scene, the
+    // plot closed): nobody is asked then.
+    if (!isVisible()) {
+        UpdateFromSource();
+        return;
+    }
     double limitLow = 0.0;
     double limitHigh = 0.0;
     WholeFreeRange(&limitLow, &limitHigh);

@@ -290,7 +290,6 @@ TEST_F(ScanBarWidgetTest, AScannerUsableOfflineOffersNoneAndEveryBand)
     emit Bar().m_wndEditMax->editingFinished();
     EXPECT_EQ(m_scanner->m_calls.filter("SetFreeScan").last(), QStringLiteral("SetFreeScan(470.5,480,0)"));
     EXPECT_EQ(Bar().m_wndEditMin->text(), QStringLiteral("470.500"));
-    m_prompt.PushButton(QMessageBox::Ok);
     Bar().m_wndEditMin->setText(QStringLiteral("490"));
     emit Bar().m_wndEditMin->editingFinished();
     EXPECT_EQ(m_scanner->m_calls.filter("SetFreeScan").last(), QStringLiteral("SetFreeScan(470.5,480,0)"));
@@ -335,6 +334,7 @@ TEST_F(ScanBarWidgetTest, AFreeRangeTheScannerCannotTakeIsRefusedAndKeptAsTyped)
 {
     m_scanner->m_nUsableOffline = 1;
     Select(m_scanner);
+    Bar().show();
     Choose(Bar().comboBoxBand, 0);
     Bar().m_wndEditMin->setText(QStringLiteral("470"));
     Bar().m_wndEditMax->setText(QStringLiteral("480"));
@@ -382,6 +382,15 @@ TEST_F(ScanBarWidgetTest, AFreeRangeTheScannerCannotTakeIsRefusedAndKeptAsTyped)
     EXPECT_EQ(m_scanner->m_calls.filter("SetFreeScan").last(), QStringLiteral("SetFreeScan(465,480,0)"));
     EXPECT_EQ(Bar().m_wndEditMin->text(), QStringLiteral("465.000"));
     EXPECT_TRUE(Bar().pushButtonStart->isEnabled());
+
+    // A bar that is going away (its edit loses the focus as it hides) asks
+    // nothing, and sends nothing either.
+    const int asked = m_prompt.AskedSoFar().size();
+    Bar().hide();
+    Bar().m_wndEditMax->setText(QStringLiteral("xyz"));
+    emit Bar().m_wndEditMax->editingFinished();
+    EXPECT_EQ(m_prompt.AskedSoFar().size(), asked);
+    EXPECT_EQ(m_scanner->m_calls.filter("SetFreeScan").last(), QStringLiteral("SetFreeScan(465,480,0)"));
 }
 
 TEST_F(ScanBarWidgetTest, FromAndToPushEachOther)
