@@ -78,6 +78,43 @@ bool SameScanner(IScanner* scanner, IZarvoComponent* provider, const QString& hi
 {
     return scanner && scanner->GetComponent() == provider && scanner->GetName() == hint;
 }
+
+// Scene items of the scanner a plot shows.
+const QString ScannerKey = QStringLiteral("Scanner");
+const QString ScannerHintKey = QStringLiteral("ScannerHint");
+const QString BandKey = QStringLiteral("Band");
+const QString BandNameKey = QStringLiteral("BandName");
+const QString GroupKey = QStringLiteral("Group");
+const QString StepSizeKey = QStringLiteral("StepSize");
+const QString FromKey = QStringLiteral("From");
+const QString ToKey = QStringLiteral("To");
+
+// The plan's name of a band; empty for a band it does not list.
+QString BandNameOf(IBandManager* plan, int band)
+{
+    const int index = int(plan->GetBandIds().indexOf(band));
+    return index < 0 ? QString() : plan->GetBandNames().value(index);
+}
+
+struct ScanSetup
+{
+    int band = -1;
+    int group = -1;
+    int stepIndex = 0;
+    QVector<int> channels;
+    double minMHz = 0.0;
+    double maxMHz = 0.0;
+};
+
+ScanSetup SetupOf(IScanner* scanner)
+{
+    ScanSetup setup;
+    double progress = 0.0;
+    int channelized = 0;
+    scanner->GetScanSetup(&setup.band, &setup.group, &setup.stepIndex, &setup.channels, &setup.minMHz,
+                          &setup.maxMHz, &progress, &channelized);
+    return setup;
+}
 }
 
 CScanGraphTool::CScanGraphTool()
@@ -176,8 +213,6 @@ bool CScanGraphTool::Initialize(const QString& name)
         m_pWaterfallWnd = new CWaterfallWnd(m_pScanBar->framePlot);
         m_pWaterfallWnd->setObjectName(QStringLiteral("CScanGraphTool::m_wndWaterfall"));
         m_pWaterfallWnd->SetTool(this);
-        m_pScanBar->pushButtonZoomIn->hide();
-        m_pScanBar->pushButtonZoomOut->hide();
         window = m_pWaterfallWnd;
     }
     plotLayout->addWidget(window, 2);
@@ -337,6 +372,144 @@ IZarvoInterface* CScanGraphTool::ConnectTo(IZarvoComponent* provider, GUID iid, 
         m_pList->setCurrentItem(row);
     UpdatePlots(true);
     return nullptr;
+}
+
+bool CScanGraphTool::SaveSettings(QList<QPair<QString, QString>>* settings, int)
+{
+    if (!m_bInitialized || !settings)
+        return true;
+    // One scanner shown on its own: a group's members keep no scan of the plot's.
+    QVector<CScannerEntry*> selected;
+    const bool group = m_pList->CollectScanners(&selected);
+    IScanner* scanner = m_entries[0].GetScanner();
+    IBandManager* plan = m_entries[0].GetBandManager();
+    if (group || selected.size() != 1 || !SameScanner(scanner, selected[0]->m_pProvider, selected[0]->m_strHint)
+        || !plan)
+        return true;
+    const ScanSetup setup = SetupOf(scanner);
+    double from = setup.minMHz;
+    double to = setup.maxMHz;
+    if (setup.band != -1) {
+        from = setup.channels.isEmpty() ? -1 : setup.channels.first();
+        to = setup.channels.isEmpty() ? -1 : setup.channels.last();
+    }
+    settings->append({ScannerKey, selected[0]->m_strName});
+    settings->append({ScannerHintKey, selected[0]->m_strHint});
+    settings->append({BandKey, QString::number(setup.band)});
+    settings->append({BandNameKey, setup.band == -1 ? QString() : BandNameOf(plan, setup.band)});
+    settings->append({GroupKey, QString::number(setup.group)});
+    settings->append({StepSizeKey, QString::number(setup.stepIndex)});
+    settings->append({FromKey, QString::number(from, 'g', 12)});
+    settings->append({ToKey, QString::number(to, 'g', 12)});
+    return true;
+}
+
+bool CScanGraphTool::LoadSettings(const QList<QPair<QString, QString>>& settings, int)
+{
+    SavedScan saved;
+    bool named = false;
+    bool complete = true;
+    const auto number = [&complete](const QString& text) {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        complete = complete && ok && qIsFinite(value);
+        return ok && qIsFinite(value) ? value : 0.0;
+    };
+    const auto whole = [&complete](const QString& text) {
+        bool ok = false;
+        const int value = text.toInt(&ok);
+        complete = complete && ok;
+        return value;
+    };
+    for (const auto& [key, value] : settings) {
+        if (key == ScannerKey) {
+            saved.name = value;
+            named = true;
+        } else if (key == ScannerHintKey) {
+            saved.hint = value;
+        } else if (key == BandKey) {
+            saved.band = whole(value);
+        } else if (key == BandNameKey) {
+            saved.bandName = value;
+        } else if (key == GroupKey) {
+            saved.group = whole(value);
+        } else if (key == StepSizeKey) {
+            saved.stepIndex = whole(value);
+        } else if (key == FromKey) {
+            saved.from = number(value);
+        } else if (key == ToKey) {
+            saved.to = number(value);
+        }
+    }
+    // Items that do not read are no scan to restore.
+    if (named && complete)
+        m_savedScan = saved;
+    else
+        m_savedScan.reset();
+    return true;
+}
+
+void CScanGraphTool::SceneLoaded()
+{
+    RestoreSavedScan();
+}
+
+void CScanGraphTool::RestoreSavedScan()
+{
+    if (!m_savedScan || !m_bInitialized)
+        return;
+    const SavedScan saved = *m_savedScan;
+    m_savedScan.reset();
+    // The scene's connection shows the scanner when its component came back
+    // with the scene; one found again by the devices is known by its name.
+    UpdateList();
+    IScanner* shown = m_entries[0].GetScanner();
+    const CScannerEntry* shownEntry = shown ? CScannerEntryList::Find(shown->GetComponent(), shown->GetName()) : nullptr;
+    if (!shownEntry || shownEntry->m_strHint != saved.hint || shownEntry->m_strName != saved.name) {
+        for (CScannerEntry* entry : CScannerEntryList::Entries()) {
+            QTreeWidgetItem* row = m_pList->ItemOfEntry(entry);
+            if (row && !entry->IsGroup() && entry->m_strHint == saved.hint && entry->m_strName == saved.name) {
+                m_pList->setCurrentItem(row);
+                break;
+            }
+        }
+    }
+    IScanner* scanner = m_entries[0].GetScanner();
+    IBandManager* plan = m_entries[0].GetBandManager();
+    if (!scanner || !plan || scanner->GetName() != saved.hint || !scanner->CanStartScan())
+        return;
+
+    // The scan it had when the scene was saved, unless it has that already;
+    // items that name no step, band, group or channel of it set nothing.
+    const ScanSetup setup = SetupOf(scanner);
+    if (saved.stepIndex < 0 || saved.stepIndex >= scanner->GetStepSizes().size()) {
+        // No step of this scanner.
+    } else if (saved.band == -1) {
+        int usableOffline = 0;
+        double low = 0.0;
+        double high = 0.0;
+        scanner->GetFreeRangeInfo(&usableOffline, &low, &high);
+        const bool same = setup.band == -1 && setup.minMHz == saved.from && setup.maxMHz == saved.to
+                          && setup.stepIndex == saved.stepIndex;
+        if (!same && usableOffline && low <= saved.from && saved.from <= saved.to && saved.to <= high)
+            scanner->SetFreeScan(saved.from, saved.to, saved.stepIndex);
+    } else if (!BandNameOf(plan, saved.band).isEmpty() && BandNameOf(plan, saved.band) == saved.bandName
+               && saved.group >= -1 && saved.group < plan->GetGroupCount(saved.band)) {
+        const int channels = plan->GetChannelCount(saved.band, saved.group);
+        const bool whole = saved.from == -1.0 && saved.to == -1.0;
+        const bool within = saved.from >= 0.0 && saved.from <= saved.to && saved.to < channels
+                            && saved.from == std::floor(saved.from) && saved.to == std::floor(saved.to);
+        const int from = whole || !within ? -1 : int(saved.from);
+        const int to = whole || !within ? -1 : int(saved.to);
+        const bool same = setup.band == saved.band && setup.group == saved.group
+                          && setup.stepIndex == saved.stepIndex && setup.channels.value(0, -1) == from
+                          && (setup.channels.isEmpty() ? -1 : setup.channels.last()) == to;
+        if (!same && (whole || within))
+            scanner->SetBandScan(saved.band, saved.group, saved.stepIndex, from, to);
+    }
+    m_pScanBar->Refresh();
+    UpdateBandLabels(scanner, plan);
+    UpdatePlots(true);
 }
 
 void CScanGraphTool::GetConnections(QList<IZarvoInterface*>& connections)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -104,6 +105,9 @@ protected:
     void ComponentChanged(IZarvoComponent* component) override;
     void ComponentRemoved(IZarvoComponent* component) override;
     IZarvoInterface* ConnectTo(IZarvoComponent* provider, GUID iid, const QString& hint) override;
+    bool SaveSettings(QList<QPair<QString, QString>>* settings, int mode) override;
+    bool LoadSettings(const QList<QPair<QString, QString>>& settings, int mode) override;
+    void SceneLoaded() override;
     void GetConnections(QList<IZarvoInterface*>& connections) override;
     bool CanSwitchWithoutPrompt() override;
     using CComponentControl::PreparePrinting;
@@ -115,6 +119,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // What a scene keeps of the scanner a plot showed: which one, and what it scanned.
+    struct SavedScan
+    {
+        QString name;
+        QString hint;
+        int band = -1;
+        QString bandName;
+        int group = -1;
+        int stepIndex = 0;
+        // Channel positions for a band, MHz for a free range.
+        double from = -1.0;
+        double to = -1.0;
+    };
+
     struct Candidate
     {
         IZarvoComponent* provider = nullptr;
@@ -136,6 +154,8 @@ private:
     void MoveRow(CScannerEntry* entry);
     // Takes the entry's row out; true when it was the current row.
     bool RemoveRow(CScannerEntry* entry);
+    // Shows the scanner the scene kept and gives it its kept scan, when it is listed.
+    void RestoreSavedScan();
     void RegisterTimer();
     int ToolCount() const;
     int SlotsWithScanner() const;
@@ -157,4 +177,6 @@ private:
     qint64 m_nTimeEnd = 0;
     int m_nTimerInterval = 1000;
     std::vector<CGraph*> m_plotList;
+    // Read from a scene, restored once the scene is loaded.
+    std::optional<SavedScan> m_savedScan;
 };

@@ -81,6 +81,8 @@ void CScanGraphToolEntry::SetSource(IScanner* scanner, IBandManager* bandManager
     m_nLastChangeCount = 0;
     m_nLastSlider = 0;
     m_pLastScanner = nullptr;
+    m_lastChannels = Setup();
+    m_bChannelsSet = false;
     m_tracePoints.clear();
     if (m_bFrequencyPlot)
         SetRangeLabels({});
@@ -151,9 +153,13 @@ bool CScanGraphToolEntry::Update(bool force)
     ++m_nRedraws;
 
     const Setup setup = ReadSetup();
-    if (setup.minMHz != m_dLastMin || setup.maxMHz != m_dLastMax)
+    const bool rangeChanged = setup.minMHz != m_dLastMin || setup.maxMHz != m_dLastMax;
+    if (rangeChanged)
         ApplyRange(setup);
-    ApplyChannels(setup);
+    // Another list of channels can lie between the same limits (one group of
+    // a band, fewer channels): it is set up again too.
+    if (rangeChanged || ChannelsDiffer(setup))
+        ApplyChannels(setup);
 
     m_tracePoints.clear();
     m_waterfall.m_rows.clear();
@@ -226,15 +232,21 @@ void CScanGraphToolEntry::ApplyRange(const Setup& setup)
     }
     m_graph.SetViewRange(low, high, false);
     m_graph.SetXRange(low, high);
-    // A whole band has no channel labels to show.
-    const int mode = m_pTool->GetFrequencyLabelMode();
-    if (setup.group == -1 && mode != 0 && mode != 1)
-        m_pTool->AdoptFrequencyLabelMode(1);
+}
+
+bool CScanGraphToolEntry::ChannelsDiffer(const Setup& setup) const
+{
+    return !m_bChannelsSet || setup.group != m_lastChannels.group || setup.channelized != m_lastChannels.channelized
+           || setup.frequencies != m_lastChannels.frequencies || setup.numbers != m_lastChannels.numbers;
 }
 
 void CScanGraphToolEntry::ApplyChannels(const Setup& setup)
 {
-    // Read at every redraw: another channel list can keep the same limits.
+    m_lastChannels.group = setup.group;
+    m_lastChannels.channelized = setup.channelized;
+    m_lastChannels.frequencies = setup.frequencies;
+    m_lastChannels.numbers = setup.numbers;
+    m_bChannelsSet = true;
     if (!m_bFrequencyPlot) {
         m_waterfall.m_frequencyList = setup.frequencies;
         m_waterfall.m_channelNames = setup.group != -1 ? QVector<QString>(setup.numbers.begin(), setup.numbers.end())
@@ -249,6 +261,10 @@ void CScanGraphToolEntry::ApplyChannels(const Setup& setup)
         m_graph.SetChannelLabels(&m_channelLabels);
     } else {
         m_graph.SetChannelLabels(nullptr);
+        // A whole band has no channel labels to show.
+        const int mode = m_pTool->GetFrequencyLabelMode();
+        if (mode != 0 && mode != 1)
+            m_pTool->AdoptFrequencyLabelMode(1);
     }
     m_graph.SetSnapValues(QList<float>(setup.frequencies.begin(), setup.frequencies.end()));
 }

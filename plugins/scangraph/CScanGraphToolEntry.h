@@ -71,6 +71,8 @@ private:
     void TakeEntryColours();
     Setup ReadSetup();
     void ApplyRange(const Setup& setup);
+    // Whether the channels differ from those the plot was last given.
+    bool ChannelsDiffer(const Setup& setup) const;
     void ApplyChannels(const Setup& setup);
     // The chosen scan as trace 0; returns its time text.
     QString DrawSweep(const QVector<qint64>& times, const Setup& setup);
@@ -91,6 +93,9 @@ private:
     IScanner* m_pLastScanner = nullptr;
     int m_nLastChangeCount = 0;
     int m_nLastSlider = 0;
+    // The channels the plot was last given (group, channelized, frequencies, numbers).
+    Setup m_lastChannels;
+    bool m_bChannelsSet = false;
     int m_nWaterfallSamples = 50000;
     int m_nRedraws = 0;
 };

@@ -42,6 +42,8 @@ CScanGraphTunableTree::CScanGraphTunableTree(QWidget* parent)
     setExpandsOnDoubleClick(false);
 
     setColumnCount(2);
+    // The first column holds nothing: none of its width is kept.
+    this->header()->setMinimumSectionSize(0);
     setColumnWidth(0, 0);
     QTreeWidgetItem* header = headerItem();
     header->setText(1, tr("Scanners"));
@@ -59,6 +61,11 @@ CScanGraphTunableTree::CScanGraphTunableTree(QWidget* parent)
 }
 
 CScanGraphTunableTree::~CScanGraphTunableTree() = default;
+
+int CScanGraphTunableTree::WidthForGroupButton() const
+{
+    return m_pGroupButton->sizeHint().width() + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
 
 CScannerEntry* CScanGraphTunableTree::EntryOfIndex(const QModelIndex& index) const
 {

@@ -46,6 +46,10 @@ public:
     // order; true when a group is current.
     bool CollectScanners(QVector<CScannerEntry*>* entries) const;
 
+    // The width the list needs for the whole "Create Scanner Group" button,
+    // with room for a vertical scroll bar.
+    int WidthForGroupButton() const;
+
     ScanGraphTunableTreeItem* GroupHolderItem() const { return m_pGroupHolder; }
     CGroupButton* GroupButton() const { return m_pGroupButton; }
 

@@ -91,6 +91,11 @@ ScanBarWidget::ScanBarWidget(IZarvoFramework* framework, IScanBarOwner* tool, bo
     if (m_bWaterfall)
         setWindowTitle(tr("Waterfall Plot"));
     tunablesList->headerItem()->setText(0, QStringLiteral("1"));
+    // The fonts here may be wider than the ones the form was drawn for: the
+    // list widens for its button, and the boxes follow their longest item.
+    tunablesList->setMaximumWidth(std::max(tunablesList->maximumWidth(), tunablesList->WidthForGroupButton()));
+    for (QComboBox* box : findChildren<QComboBox*>())
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const Interval& interval : Intervals)
         comboBoxIntervals->addItem(tr(interval.text), interval.seconds);
     comboBoxIntervals->setCurrentIndex(DefaultInterval);
@@ -132,7 +137,16 @@ ScanBarWidget::ScanBarWidget(IZarvoFramework* framework, IScanBarOwner* tool, bo
     connect(pushButtonZoomOut, &QPushButton::clicked, this, &ScanBarWidget::slotZoomOutClicked);
     connect(pushButtonZoomIn, &QPushButton::clicked, this, &ScanBarWidget::slotZoomInClicked);
 
+    toolButtonExpand->setChecked(false);
     showDetails(false);
+    // Zooming serves the frequency plot, the interval choice the waterfall.
+    if (m_bWaterfall) {
+        pushButtonZoomIn->hide();
+        pushButtonZoomOut->hide();
+    } else {
+        labelIntervals->hide();
+        comboBoxIntervals->hide();
+    }
     Refresh();
 }
 
@@ -152,6 +166,7 @@ void ScanBarWidget::Hold(IScanner* scanner, IBandManager* bandManager)
     if (scanner == m_pScanner && bandManager == m_pBandManager)
         return;
     Drop();
+    m_bKeepFreeEntries = false;
     m_pScanner = scanner;
     m_pBandManager = bandManager;
     m_bCounted = scanner && bandManager;
@@ -256,6 +271,14 @@ void ScanBarWidget::WholeFreeRange(double* minMHz, double* maxMHz) const
 {
     int usableOffline = 0;
     m_pScanner->GetFreeRangeInfo(&usableOffline, minMHz, maxMHz);
+}
+
+void ScanBarWidget::ScannedRange(double* minMHz, double* maxMHz) const
+{
+    int band = -1, group = -1, stepIndex = 0, channelized = 0;
+    QVector<int> channels;
+    double progress = 0.0;
+    m_pScanner->GetScanSetup(&band, &group, &stepIndex, &channels, minMHz, maxMHz, &progress, &channelized);
 }
 
 void ScanBarWidget::SetFrequencyLabelMode(int mode)
@@ -388,9 +411,13 @@ void ScanBarWidget::UpdateWithScanner(CScannerEntry* entry)
     UpdateDisplayChoices();
 
     bool rangeValid = true;
+    if (band != -1)
+        m_bKeepFreeEntries = false;
     if (band == -1) {
-        ShowFreeValue(m_wndEditMin, minMHz);
-        ShowFreeValue(m_wndEditMax, maxMHz);
+        if (!m_bKeepFreeEntries) {
+            ShowFreeValue(m_wndEditMin, minMHz);
+            ShowFreeValue(m_wndEditMax, maxMHz);
+        }
         stackedWidgetFrequencyFrom->setCurrentWidget(page_2);
         stackedWidgetFrequencyTo->setCurrentWidget(page_4);
         m_wndLabelMin->show();
@@ -587,6 +614,7 @@ int ScanBarWidget::CurrentGroup() const
 
 void ScanBarWidget::ApplyBandGroup(int band, int group)
 {
+    m_bKeepFreeEntries = false;
     if (band == -1) {
         double low = 0.0;
         double high = 0.0;
@@ -659,8 +687,9 @@ void ScanBarWidget::slotStepSizeChanged(int step)
     if (band == -1) {
         double low = 0.0;
         double high = 0.0;
+        // Entries that are no range leave the range as it is.
         if (!GetFreeRange(&low, &high))
-            WholeFreeRange(&low, &high);
+            ScannedRange(&low, &high);
         m_pScanner->SetFreeScan(low, high, step);
     } else {
         const int from = comboBoxFrequencyFrom->currentIndex();
@@ -675,11 +704,37 @@ void ScanBarWidget::slotFreeMinMaxFrequencyChanged()
         return;
     double low = 0.0;
     double high = 0.0;
-    // Entries that are not a valid range give way to the whole range.
-    if (!GetFreeRange(&low, &high))
-        WholeFreeRange(&low, &high);
+    if (!GetFreeRange(&low, &high)) {
+        RefuseFreeRange();
+        return;
+    }
+    m_bKeepFreeEntries = false;
     m_pScanner->SetFreeScan(low, high, GetStepIndex());
     Refresh();
+}
+
+void ScanBarWidget::RefuseFreeRange()
+{
+    // The scanner keeps its range; the entries stay for the user to correct,
+    // and nothing starts from them.
+    m_bKeepFreeEntries = true;
+    // An edit loses the focus also when its window goes (a new scene, the
+    // plot closed): nobody is asked then.
+    if (!isVisible()) {
+        UpdateFromSource();
+        return;
+    }
+    double limitLow = 0.0;
+    double limitHigh = 0.0;
+    WholeFreeRange(&limitLow, &limitHigh);
+    const QPointer<ScanBarWidget> self(this);
+    ZarvoPrompt::Warning(this, windowTitle(),
+                         tr("The frequency range is not valid.\nEnter two frequencies from %1 to %2 MHz, the first "
+                            "not above the second.")
+                             .arg(QString::number(limitLow, 'f', 3), QString::number(limitHigh, 'f', 3)),
+                         QMessageBox::Ok);
+    if (self)
+        UpdateFromSource();
 }
 
 void ScanBarWidget::slotAttenuateToggled(bool on)
@@ -992,8 +1047,9 @@ void ScanBarWidget::showDetails(bool show)
                              static_cast<QWidget*>(labelLabel), static_cast<QWidget*>(comboBoxDisplay),
                              static_cast<QWidget*>(checkBoxAttenuate), static_cast<QWidget*>(checkBoxSingleScan)})
         control->setVisible(show);
-    toolButtonExpand->setIcon(
-        QIcon(QStringLiteral(":/Images/Resources/list_header_arrow_%1.png").arg(show ? "up" : "down")));
+    // The button's own state picks the arrow, whoever asked.
+    toolButtonExpand->setIcon(QIcon(QStringLiteral(":/Images/Resources/list_header_arrow_%1.png")
+                                        .arg(toolButtonExpand->isChecked() ? "down" : "up")));
 }
 
 void ScanBarWidget::showDetails()

@@ -107,6 +107,10 @@ private:
     int CurrentGroup() const;
     // The scanner's whole free range.
     void WholeFreeRange(double* minMHz, double* maxMHz) const;
+    // The range the scanner scans now.
+    void ScannedRange(double* minMHz, double* maxMHz) const;
+    // Tells the user the free-range entries are no range the scanner can take.
+    void RefuseFreeRange();
     IZarvoPrototype* FindScanFilePrototype() const;
     // A group member's scanner, count raised; null when it has none.
     static IScanner* ConnectMember(const CScannerEntry* member);
@@ -124,6 +128,8 @@ private:
     IScanner* m_pScanner = nullptr;
     // Whether the held pair's counts were raised.
     bool m_bCounted = false;
+    // The free-range edits hold a refused entry: updates leave it as typed.
+    bool m_bKeepFreeEntries = false;
     IScanBarOwner* m_pTool;
     IZarvoFramework* m_pFramework;
 };

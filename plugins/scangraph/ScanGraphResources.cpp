@@ -6,6 +6,8 @@
 static bool RegisterScanBarResources()
 {
     Q_INIT_RESOURCE(ScanBar);
+    // The expand button's arrows are the framework's list-header arrows.
+    Q_INIT_RESOURCE(ListHeaderArrows);
     return true;
 }
 

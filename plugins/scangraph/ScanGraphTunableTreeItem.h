@@ -12,6 +12,14 @@ class ScanGraphTunableTreeItem : public QTreeWidgetItem
 public:
     using QTreeWidgetItem::QTreeWidgetItem;
 
+    // A name cut to the row's width can still be read whole.
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::ToolTipRole && column == 1)
+            return text(1);
+        return QTreeWidgetItem::data(column, role);
+    }
+
     bool m_bBold = false;
     CScannerEntry* m_pGroup = nullptr;
 };

@@ -2,6 +2,8 @@
 #include "IBandManager.h"
 #include "ScanGraphTestSupport.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QSlider>
 
 #include <cmath>
@@ -192,6 +194,53 @@ TEST_F(CScanGraphToolEntryTest, AChannelizedScanPairsLevelsWithChannelsAndLabels
     EXPECT_EQ(tool->GetFrequencyLabelMode(), 1);
     // The plan goes with this test; the tool later.
     slot->SetSource(nullptr, nullptr);
+}
+
+TEST_F(CScanGraphToolEntryTest, NewScansOnTheSameChannelsLeaveTheChannelRowAsItWas)
+{
+    for (const QString& kind : {QStringLiteral("frequency"), QStringLiteral("waterfall")}) {
+        CScanGraphTool* tool = Open(kind);
+        FakeScanner* scanner = AddReceiver(m_pDevice, QStringLiteral("Rx ") + kind);
+        scanner->m_nGroup = 0;
+        scanner->AddScan(ScanTime(0), {-90, -80, -70, -60});
+        CScanGraphToolEntry* slot = Slot(tool, scanner);
+        ASSERT_TRUE(slot->Update(false));
+        if (kind == QLatin1String("frequency"))
+            ASSERT_EQ(slot->GetChannelLabels().size(), 4u);
+        else
+            ASSERT_EQ(slot->GetWaterfall()->m_frequencyList.size(), 4);
+
+        // The channel row is set up once for a setup: further sweeps of the
+        // same channels redraw the trace and leave the row alone.
+        slot->GetGraph()->SetSnapValues({});
+        slot->GetWaterfall()->m_frequencyList.clear();
+        slot->GetWaterfall()->SetChannelized(7);
+        for (int i = 1; i < 4; ++i) {
+            scanner->AddScan(ScanTime(i), {-91, -81, -71, -61});
+            ASSERT_TRUE(slot->Update(false));
+        }
+        if (kind == QLatin1String("frequency")) {
+            ASSERT_EQ(slot->GetTracePoints().size(), 4u);
+            EXPECT_FLOAT_EQ(slot->GetTracePoints()[0].y, -91.0f);
+            // The pointer reads the frequency under it, not snapped to a
+            // channel the slot set again.
+            QImage image(400, 300, QImage::Format_ARGB32);
+            QPainter painter(&image);
+            slot->GetGraph()->Draw(&painter, image.rect(), true);
+            painter.end();
+            double x = 0;
+            double y = 0;
+            slot->GetGraph()->PointToValue(QPoint(200, 150), x, y);
+            for (const float channel : {470.1f, 470.5f, 471.0f, 472.25f})
+                EXPECT_NE(float(x), channel);
+        } else {
+            EXPECT_TRUE(slot->GetWaterfall()->m_frequencyList.isEmpty());
+            EXPECT_EQ(slot->GetWaterfall()->GetChannelized(), 7);
+            ASSERT_FALSE(slot->GetWaterfall()->m_rows.empty());
+        }
+        EXPECT_EQ(slot->GetRedrawCount(), 4);
+        slot->SetSource(nullptr, nullptr);
+    }
 }
 
 TEST_F(CScanGraphToolEntryTest, TheWaterfallKeepsAboutTheConfiguredSamplesWithFirstAndLastScan)

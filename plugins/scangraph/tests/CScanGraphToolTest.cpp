@@ -297,6 +297,97 @@ TEST_F(CScanGraphToolTest, ASavedSceneSelectsItsScannerAgainThroughConnectTo)
     EXPECT_EQ(loaded->Entry(0)->GetScanner(), rxC);
 }
 
+TEST_F(CScanGraphToolTest, AReopenedSceneShowsTheKeptScannerScanningWhatItScanned)
+{
+    using Items = QList<QPair<QString, QString>>;
+    OfferingChannelTool* device = AddDevice();
+    FakeScanner* receiver = AddReceiver(device, QStringLiteral("Rx A"));
+    receiver->m_stepSizes = {0.025f, 0.125f};
+    FakeScanner* sweeper = AddSweeper(device, QStringLiteral("PC"));
+    sweeper->m_stepSizes = {0.005f, 0.05f};
+    const auto setUp = [receiver, sweeper] {
+        receiver->SetBandScan(0, 0, 1, 1, 2);
+        receiver->m_channels = {1, 2};
+        sweeper->SetFreeScan(465.0, 480.0, 1);
+    };
+    // What a fresh scanner scans when the scene comes back.
+    const auto reset = [receiver, sweeper] {
+        receiver->SetBandScan(0, -1, 0, -1, -1);
+        receiver->m_channels = {0, 1, 2, 3};
+        sweeper->SetFreeScan(25.0, 1000.0, 0);
+        receiver->m_calls.clear();
+        sweeper->m_calls.clear();
+    };
+    const auto save = [this](FakeScanner* scanner) {
+        CScanGraphTool* saved = Open();
+        Select(saved, scanner);
+        Items items;
+        EXPECT_TRUE(saved->GetComponentInterface()->SaveSettings(&items, 2));
+        m_framework.RemoveComponent(saved->GetComponentInterface());
+        return items;
+    };
+    // The plot of the scene before stays open only while it is looked at.
+    CScanGraphTool* plot = nullptr;
+    const auto reopen = [this, &plot](const Items& items) {
+        if (plot)
+            m_framework.RemoveComponent(plot->GetComponentInterface());
+        plot = Open();
+        plot->GetComponentInterface()->LoadSettings(items, 2);
+        plot->GetComponentInterface()->SceneLoaded();
+        return plot;
+    };
+
+    setUp();
+    const Items band = save(receiver);
+    EXPECT_EQ(band, (Items{{"Scanner", "Rx A"}, {"ScannerHint", "Rx A"}, {"Band", "0"}, {"BandName", "UHF"},
+                           {"Group", "0"}, {"StepSize", "1"}, {"From", "1"}, {"To", "2"}}));
+    const Items free = save(sweeper);
+    EXPECT_EQ(free.mid(2, 1), (Items{{"Band", "-1"}}));
+    EXPECT_EQ(free.mid(6), (Items{{"From", "465"}, {"To", "480"}}));
+
+    // The plot opens on another scanner first (the free sweep is its default).
+    reset();
+    reopen(band);
+    EXPECT_EQ(plot->Entry(0)->GetScanner(), receiver);
+    EXPECT_EQ(receiver->m_calls.filter("SetBandScan"), QStringList{"SetBandScan(0,0,1,1,2)"});
+    EXPECT_EQ(plot->ScanBar()->GetScanner(), receiver);
+    EXPECT_EQ(plot->ScanBar()->comboBoxGroup->currentIndex(), 1);
+    EXPECT_EQ(plot->ScanBar()->GetStepIndex(), 1);
+
+    reset();
+    reopen(free);
+    EXPECT_EQ(plot->Entry(0)->GetScanner(), sweeper);
+    EXPECT_EQ(sweeper->m_calls.filter("SetFreeScan"), QStringList{"SetFreeScan(465,480,1)"});
+    EXPECT_EQ(plot->ScanBar()->m_wndEditMin->text(), QStringLiteral("465.000"));
+
+    // Nothing is set where the kept scan no longer fits: a band the plan now
+    // names otherwise, a channel or step the scanner does not have, a range
+    // outside the scanner's, items that do not read, or a scanner that scans
+    // already.
+    struct Case
+    {
+        const char* what;
+        const Items* items;
+        int item;
+        const char* value;
+    } cases[] = {{"renamed band", &band, 3, "VHF"},      {"no such group", &band, 4, "3"},
+                 {"channel past the group", &band, 7, "4"}, {"no such step", &band, 5, "2"},
+                 {"range past the scanner's", &free, 7, "1200"}, {"unreadable", &free, 6, "abc"},
+                 {"unreadable band", &band, 2, "1e99"}};
+    for (const Case& c : cases) {
+        Items items = *c.items;
+        items[c.item].second = QString::fromLatin1(c.value);
+        reset();
+        reopen(items);
+        EXPECT_TRUE(receiver->m_calls.filter("SetBandScan").isEmpty()) << c.what;
+        EXPECT_TRUE(sweeper->m_calls.filter("SetFreeScan").isEmpty()) << c.what;
+    }
+    reset();
+    receiver->m_bCanStart = false;
+    EXPECT_EQ(reopen(band)->Entry(0)->GetScanner(), receiver);
+    EXPECT_TRUE(receiver->m_calls.filter("SetBandScan").isEmpty());
+}
+
 TEST_F(CScanGraphToolTest, SwitchingToDesignModeAsksOnlyWhileAReceiverScans)
 {
     OfferingChannelTool* device = AddDevice();

@@ -21,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QStyleOptionComboBox>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,55 @@ TEST_F(ScanBarWidgetTest, TheFormAsBuilt)
     EXPECT_TRUE(List()->isHidden());
 }
 
+TEST_F(ScanBarWidgetTest, IntervalsOnlyOnAWaterfallBarAndZoomOnlyOnAFrequencyPlotBar)
+{
+    for (const bool waterfall : {false, true}) {
+        ScanBarWidget bar(&m_framework, &m_owner, waterfall);
+        Entry(m_scanner, QStringLiteral("Rx %1").arg(waterfall));
+        bar.tunablesList->setCurrentItem(bar.tunablesList->topLevelItem(0));
+        bar.SetSource(m_scanner, &m_plan);
+        bar.UpdateFromSource();
+        EXPECT_EQ(bar.labelIntervals->isHidden(), !waterfall) << waterfall;
+        EXPECT_EQ(bar.comboBoxIntervals->isHidden(), !waterfall) << waterfall;
+        EXPECT_EQ(bar.pushButtonZoomIn->isHidden(), waterfall) << waterfall;
+        EXPECT_EQ(bar.pushButtonZoomOut->isHidden(), waterfall) << waterfall;
+        CScannerEntryList::Clear();
+    }
+}
+
+TEST_F(ScanBarWidgetTest, TheExpandArrowPointsDownWhileCheckedAndUpWhileNot)
+{
+    QToolButton* expand = Bar().toolButtonExpand;
+    const auto arrow = [expand]() -> std::string {
+        const QImage shown = expand->icon().pixmap(QSize(64, 64)).toImage();
+        for (const char* direction : {"up", "down"}) {
+            const QIcon icon(QStringLiteral(":/Images/Resources/list_header_arrow_%1.png").arg(QLatin1String(direction)));
+            if (!shown.isNull() && icon.pixmap(QSize(64, 64)).toImage() == shown)
+                return direction;
+        }
+        return "none";
+    };
+    const QList<QWidget*> options{Bar().labelStart, Bar().dateTimeStart, Bar().comboBoxDisplay,
+                                  Bar().checkBoxSingleScan};
+
+    EXPECT_FALSE(expand->isChecked());
+    EXPECT_EQ(arrow(), "up");
+    for (QWidget* option : options)
+        EXPECT_TRUE(option->isHidden()) << option->objectName().toStdString();
+    expand->click();
+    EXPECT_EQ(arrow(), "down");
+    for (QWidget* option : options)
+        EXPECT_FALSE(option->isHidden()) << option->objectName().toStdString();
+    // The argument shows or hides; the button's own state picks the arrow.
+    Bar().showDetails(false);
+    EXPECT_EQ(arrow(), "down");
+    EXPECT_TRUE(Bar().labelStart->isHidden());
+    expand->click();
+    Bar().showDetails();
+    EXPECT_EQ(arrow(), "up");
+    EXPECT_TRUE(Bar().labelStart->isHidden());
+}
+
 TEST_F(ScanBarWidgetTest, AReceiverChoosesAmongTheBandsOfItsHardwareBand)
 {
     Select(m_scanner);
@@ -233,7 +284,7 @@ TEST_F(ScanBarWidgetTest, AScannerUsableOfflineOffersNoneAndEveryBand)
     EXPECT_TRUE(Bar().m_wndEditMin->isEnabled());
     EXPECT_TRUE(Bar().pushButtonStart->isEnabled());
 
-    // Typed values go to the scanner; what is not a range gives way to the whole one.
+    // Typed values go to the scanner; what is not a range is refused (below).
     Bar().m_wndEditMin->setText(QStringLiteral("470.5"));
     Bar().m_wndEditMax->setText(QStringLiteral("480"));
     emit Bar().m_wndEditMax->editingFinished();
@@ -241,7 +292,8 @@ TEST_F(ScanBarWidgetTest, AScannerUsableOfflineOffersNoneAndEveryBand)
     EXPECT_EQ(Bar().m_wndEditMin->text(), QStringLiteral("470.500"));
     Bar().m_wndEditMin->setText(QStringLiteral("490"));
     emit Bar().m_wndEditMin->editingFinished();
-    EXPECT_EQ(m_scanner->m_calls.filter("SetFreeScan").last(), QStringLiteral("SetFreeScan(150,1000,0)"));
+    EXPECT_EQ(m_scanner->m_calls.filter("SetFreeScan").last(), QStringLiteral("SetFreeScan(470.5,480,0)"));
+    EXPECT_EQ(Bar().m_wndEditMin->text(), QStringLiteral("490"));
 
     // An edit being typed in is not overwritten.
     Bar().show();
@@ -276,6 +328,69 @@ TEST_F(ScanBarWidgetTest, FreeRangesAreCheckedAgainstTheScannersLimits)
         else
             EXPECT_EQ(low, -1.0);
     }
+}
+
+TEST_F(ScanBarWidgetTest, AFreeRangeTheScannerCannotTakeIsRefusedAndKeptAsTyped)
+{
+    m_scanner->m_nUsableOffline = 1;
+    Select(m_scanner);
+    Bar().show();
+    Choose(Bar().comboBoxBand, 0);
+    Bar().m_wndEditMin->setText(QStringLiteral("470"));
+    Bar().m_wndEditMax->setText(QStringLiteral("480"));
+    emit Bar().m_wndEditMax->editingFinished();
+    ASSERT_EQ(m_scanner->m_calls.filter("SetFreeScan").last(), QStringLiteral("SetFreeScan(470,480,0)"));
+    ASSERT_TRUE(m_prompt.AskedSoFar().isEmpty());
+
+    struct Case
+    {
+        const char* low;
+        const char* high;
+    } cases[] = {{"abc", "480"}, {"470", "xyz"}, {"480", "470"}, {"100", "480"},
+                 {"470", "1200"}, {"0", "480"}, {"", "480"}, {"nan", "480"}};
+    for (const Case& c : cases) {
+        const QString low = QString::fromLatin1(c.low);
+        const QString high = QString::fromLatin1(c.high);
+        const int asked = m_prompt.AskedSoFar().size();
+        const QStringList calls = m_scanner->m_calls.filter("SetFreeScan");
+        m_prompt.PushButton(QMessageBox::Ok);
+        Bar().m_wndEditMin->setText(low);
+        Bar().m_wndEditMax->setText(high);
+        emit Bar().m_wndEditMax->editingFinished();
+        // The scanner keeps the range it had; the message names the limits.
+        EXPECT_EQ(m_scanner->m_calls.filter("SetFreeScan"), calls) << c.low << " " << c.high;
+        ASSERT_EQ(m_prompt.AskedSoFar().size(), asked + 1) << c.low << " " << c.high;
+        EXPECT_EQ(m_prompt.AskedSoFar().last().title, QStringLiteral("Frequency Plot"));
+        EXPECT_TRUE(m_prompt.AskedSoFar().last().text.contains(QStringLiteral("150.000 to 1000.000 MHz")))
+            << qPrintable(m_prompt.AskedSoFar().last().text);
+        // What was typed stays to be corrected, also through the timer's
+        // updates and a change of step; nothing can start from it.
+        Bar().UpdateFromSource();
+        Choose(Bar().comboBoxStepSize, 1);
+        Choose(Bar().comboBoxStepSize, 0);
+        EXPECT_EQ(Bar().m_wndEditMin->text(), low);
+        EXPECT_EQ(Bar().m_wndEditMax->text(), high);
+        EXPECT_FALSE(Bar().pushButtonStart->isEnabled()) << c.low << " " << c.high;
+        EXPECT_EQ(m_scanner->m_dMinMHz, 470.0);
+        EXPECT_EQ(m_scanner->m_dMaxMHz, 480.0);
+    }
+
+    // Corrected, the range goes to the scanner.
+    Bar().m_wndEditMin->setText(QStringLiteral("465"));
+    Bar().m_wndEditMax->setText(QStringLiteral("480"));
+    emit Bar().m_wndEditMin->editingFinished();
+    EXPECT_EQ(m_scanner->m_calls.filter("SetFreeScan").last(), QStringLiteral("SetFreeScan(465,480,0)"));
+    EXPECT_EQ(Bar().m_wndEditMin->text(), QStringLiteral("465.000"));
+    EXPECT_TRUE(Bar().pushButtonStart->isEnabled());
+
+    // A bar that is going away (its edit loses the focus as it hides) asks
+    // nothing, and sends nothing either.
+    const int asked = m_prompt.AskedSoFar().size();
+    Bar().hide();
+    Bar().m_wndEditMax->setText(QStringLiteral("xyz"));
+    emit Bar().m_wndEditMax->editingFinished();
+    EXPECT_EQ(m_prompt.AskedSoFar().size(), asked);
+    EXPECT_EQ(m_scanner->m_calls.filter("SetFreeScan").last(), QStringLiteral("SetFreeScan(465,480,0)"));
 }
 
 TEST_F(ScanBarWidgetTest, FromAndToPushEachOther)
@@ -571,6 +686,43 @@ TEST_F(ScanBarWidgetTest, AScannerDroppedOnTheListHeaderLeavesItsGroup)
     EXPECT_EQ(member->m_pGroup, nullptr);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(List()->currentItem(), List()->ItemOfEntry(member));
+}
+
+TEST_F(ScanBarWidgetTest, TextsFitTheirControlsOrCarryTheWholeTextAsTooltip)
+{
+    // Shown before it holds a scanner, as a plot of a reopened scene is.
+    Bar().resize(773, 378);
+    Bar().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Bar()));
+    m_plan.AddBand(QStringLiteral("NQT715: Wide Band H"));
+    m_scanner->m_nUsableOffline = 1;
+    CScannerEntry* entry = Select(m_scanner, QStringLiteral("WiNRADiO\u00AE-0(WR1000 Demo Receiver)"));
+    QApplication::processEvents();
+
+    for (QComboBox* box : {Bar().comboBoxBand, Bar().comboBoxStepSize, Bar().comboBoxGroup,
+                           Bar().comboBoxFrequencyFrom, Bar().comboBoxFrequencyTo}) {
+        ASSERT_GT(box->count(), 0) << box->objectName().toStdString();
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = false;
+        const QRect text = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        for (int i = 0; i < box->count(); ++i)
+            EXPECT_GE(text.width(), box->fontMetrics().horizontalAdvance(box->itemText(i)))
+                << box->objectName().toStdString() << ": " << qPrintable(box->itemText(i));
+    }
+
+    // The group button is not cut by its column.
+    QPushButton* group = List()->findChild<QPushButton*>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->text(), QStringLiteral("Create Scanner Group"));
+    EXPECT_GE(group->width(), group->fontMetrics().horizontalAdvance(group->text()));
+    EXPECT_GE(List()->columnWidth(1), group->sizeHint().width());
+    EXPECT_TRUE(List()->viewport()->rect().contains(group->geometry())) << group->geometry().x() << " "
+                                                                         << group->geometry().width();
+
+    // A name longer than its row is cut, and its tooltip holds all of it.
+    const QModelIndex row = List()->indexFromItem(List()->ItemOfEntry(entry), 1);
+    EXPECT_EQ(row.data(Qt::ToolTipRole).toString(), entry->m_strName);
 }
 
 TEST_F(ScanBarWidgetTest, HelpOpensTheToolsTopic)

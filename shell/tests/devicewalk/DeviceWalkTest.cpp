@@ -922,6 +922,90 @@ protected:
         return view;
     }
 
+    // What a scan plot's bar shows: its kind, the chosen scanner and its scan.
+    struct PlotView
+    {
+        QString kind;
+        QString scanner;
+        QString step;
+        QString band;
+        QString group;
+        QString from;
+        QString to;
+        bool canStart = false;
+
+        bool operator==(const PlotView& other) const
+        {
+            return kind == other.kind && scanner == other.scanner && step == other.step && band == other.band &&
+                   group == other.group && from == other.from && to == other.to && canStart == other.canStart;
+        }
+        QString Text() const
+        {
+            return QStringList{kind, scanner, step, band, group, from, to, canStart ? "start" : "no start"}.join('|');
+        }
+    };
+
+    QList<PlotView> PlotViews() const
+    {
+        QList<PlotView> views;
+        for (CScanGraphTool* plot : Tools<CScanGraphTool>(CLSID_ScanGraphTool)) {
+            ScanBarWidget* bar = plot->ScanBar();
+            PlotView view;
+            view.kind = plot->GetComponentInterface()->GetName();
+            const CScannerEntry* entry = bar->tunablesList->EntryOfItem(bar->tunablesList->currentItem());
+            view.scanner = entry ? entry->m_strName : QString();
+            view.step = bar->comboBoxStepSize->currentText();
+            view.band = bar->comboBoxBand->currentText();
+            view.group = bar->comboBoxGroup->currentText();
+            const bool free = bar->stackedWidgetFrequencyFrom->currentWidget() == bar->page_2;
+            view.from = free ? bar->m_wndEditMin->text() : bar->comboBoxFrequencyFrom->currentText();
+            view.to = free ? bar->m_wndEditMax->text() : bar->comboBoxFrequencyTo->currentText();
+            view.canStart = bar->pushButtonStart->isEnabled();
+            views.append(view);
+        }
+        std::sort(views.begin(), views.end(), [](const PlotView& a, const PlotView& b) { return a.kind < b.kind; });
+        return views;
+    }
+
+    static QString Texts(const QList<PlotView>& views)
+    {
+        QStringList texts;
+        for (const PlotView& view : views)
+            texts << view.Text();
+        return texts.join(QStringLiteral("\n"));
+    }
+
+    // The waterfall goes back to the WiNRADiO, on a free range at its second step.
+    void TuneWaterfallToWinRadio()
+    {
+        CScanGraphTool* plot = nullptr;
+        for (CScanGraphTool* tool : Tools<CScanGraphTool>(CLSID_ScanGraphTool))
+            if (tool->GetComponentInterface()->GetName() == QLatin1String("waterfall"))
+                plot = tool;
+        ASSERT_NE(plot, nullptr);
+        ScanBarWidget* bar = plot->ScanBar();
+        CScanGraphTunableTree* list = bar->tunablesList;
+        QTreeWidgetItem* radioItem = nullptr;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            CScannerEntry* listed = list->EntryOfItem(list->topLevelItem(i));
+            if (listed && listed->m_pProvider && listed->m_pProvider->GetDescription()->m_classId == CLSID_WinRadioTool)
+                radioItem = list->topLevelItem(i);
+        }
+        ASSERT_NE(radioItem, nullptr);
+        list->scrollToItem(radioItem);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(radioItem).center());
+        ASSERT_NE(bar->GetScanner(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(ChooseText(bar->comboBoxBand, QStringLiteral("None")));
+        bar->m_wndEditMin->setText(QStringLiteral("465"));
+        emit bar->m_wndEditMin->editingFinished();
+        bar->m_wndEditMax->setText(QStringLiteral("480"));
+        emit bar->m_wndEditMax->editingFinished();
+        ASSERT_NO_FATAL_FAILURE(Choose(bar->comboBoxStepSize, 1));
+        EXPECT_EQ(bar->m_wndEditMin->text(), QStringLiteral("465.000"));
+        EXPECT_EQ(bar->m_wndEditMax->text(), QStringLiteral("480.000"));
+        EXPECT_TRUE(bar->pushButtonStart->isEnabled());
+    }
+
     // 9. Design mode, the scene saved, a new scene, the scene opened again.
     void SaveNewAndReopen()
     {
@@ -936,6 +1020,8 @@ protected:
         EXPECT_EQ(before.scanFiles, (QStringList{QStringLiteral("channels.sca"), QStringLiteral("sweep.sca")}));
         EXPECT_EQ(before.historyPlots, 1);
         EXPECT_EQ(before.scanPlots, (QStringList{QStringLiteral("frequency"), QStringLiteral("waterfall")}));
+        ASSERT_NO_FATAL_FAILURE(TuneWaterfallToWinRadio());
+        const QList<PlotView> plotsBefore = PlotViews();
 
         const QString scene = Path(QStringLiteral("walk.scn"));
         m_prompt.PushFileName(scene);
@@ -967,6 +1053,9 @@ protected:
         EXPECT_EQ(after.historyPlots, before.historyPlots);
         EXPECT_EQ(after.scanPlots, before.scanPlots);
         EXPECT_EQ(LinkNames(), (QStringList{QStringLiteral("SIM1"), QStringLiteral("SIM2")}));
+        // Each plot shows the scanner it showed, scanning what it scanned.
+        EXPECT_TRUE(Wait([&] { return PlotViews() == plotsBefore; }))
+            << "before:\n" << qPrintable(Texts(plotsBefore)) << "\nafter:\n" << qPrintable(Texts(PlotViews()));
         // The files are read again: the mark and the scans are there.
         if (IZarvoComponent* file = NamedFileTool(CLSID_HistoryFileTool, QStringLiteral("walk.his"))) {
             auto* history = dynamic_cast<IHistorySource*>(file->GetInterface(IID_IHistorySource));
