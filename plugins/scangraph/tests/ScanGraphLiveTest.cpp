@@ -104,6 +104,9 @@ protected:
         QSettings settings;
         settings.setValue(QStringLiteral("Band Directory"), ShippedDataDir(QStringLiteral("Bands")));
         settings.setValue(QStringLiteral("Show Connection Dialog"), false);
+        // The plot samples its scanner often, so that a loaded machine still
+        // sees the scan part done.
+        settings.setValue(QStringLiteral("Scan Graph Timer Interval"), 100);
     }
 
     ~ScanGraphOnHub() override
@@ -112,6 +115,7 @@ protected:
         CScannerEntryList::Clear();
         QSettings().remove(QStringLiteral("Band Directory"));
         QSettings().remove(QStringLiteral("Show Connection Dialog"));
+        QSettings().remove(QStringLiteral("Scan Graph Timer Interval"));
         CHB440SharedState::Instance().Reset();
     }
 
