@@ -313,17 +313,24 @@ QStringList CCalvexTool::GenerateProgrammingCommands(const CCalvexPropertyStore&
     for (const auto& entry : wanted.GetEntries()) {
         const QString& name = entry.first.name;
         const int channel = entry.first.channel;
-        const CCalvexPropertyDef* property = schema.Find(name);
-        if (!property || !property->settable || (!all && !property->autoProgram))
+        const CCalvexPropertyDef* definition = schema.Find(name);
+        if (!definition || !definition->settable || (!all && !definition->autoProgram))
             continue;
         // A channel the device does not have can never confirm a SET.
         if (channel >= channels)
             continue;
         if (entry.second == reported.GetTokens(name, channel))
             continue;
-        const QStringList line = CommandTokens(QStringLiteral("SET"), channel, name) + entry.second;
-        RemoveRequests(line);
-        kept.append({property->id, line.join(QLatin1Char(' '))});
+        // The new value supersedes every pending SET of the property: a retry
+        // of an older one would put the old value back on the device.
+        const QStringList property = CommandTokens(QStringLiteral("SET"), channel, name);
+        m_requests.erase(std::remove_if(m_requests.begin(), m_requests.end(),
+                                        [&property](const CCalvexRequest& request) {
+                                            return request.tokens.mid(0, property.size()) == property;
+                                        }),
+                         m_requests.end());
+        const QStringList line = property + entry.second;
+        kept.append({definition->id, line.join(QLatin1Char(' '))});
     }
     std::stable_sort(kept.begin(), kept.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

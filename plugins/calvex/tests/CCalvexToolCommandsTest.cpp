@@ -109,6 +109,73 @@ TEST_F(Commands, AnUnansweredSetIsRetriedAndAbandoned)
     EXPECT_FALSE(Pending(tool).contains(QStringLiteral("SET 1 MUTE ON")));
 }
 
+TEST_F(Commands, ANewerSetOfAPropertySupersedesThePendingOne)
+{
+    // Name A goes out, then the user's edit B before A is reported. The
+    // receiver takes every SET it gets and answers from a given time on;
+    // whatever it lost, only B may follow B and it must end at B.
+    struct Case
+    {
+        const char* what;
+        int answersFromMs;
+    };
+    const Case cases[] = {{"A's answer lost, B's answered", 500}, {"both unanswered for a while", 6000}};
+    CCalvexGlobals::Instance().meterInterval = 0;
+    int id = Device;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCalvexTool* tool = AttachedTool(++id);
+        ReportEverything(tool);
+        for (int i = 0; i < 10; ++i) {
+            m_clock.AdvanceMs(100);
+            tool->TimerTick();
+        }
+        ASSERT_TRUE(tool->IsReady());
+        m_sender.Take();
+
+        int now = 0;
+        QString onReceiver;
+        QStringList names;
+        const auto receive = [&] {
+            const QString prefix = QStringLiteral("%1 * SET 1 CHAN_NAME ").arg(id, 0, 16);
+            for (const QString& text : m_sender.Take()) {
+                if (!text.startsWith(prefix))
+                    continue;
+                onReceiver = text.mid(prefix.size()).chopped(2);
+                names.append(onReceiver);
+                if (now >= c.answersFromMs)
+                    tool->OnMessage(id, QStringLiteral("REPORT 1 CHAN_NAME ") + onReceiver);
+            }
+        };
+        const auto run = [&](int ms) {
+            for (int t = 0; t < ms; t += 100) {
+                m_clock.AdvanceMs(100);
+                now += 100;
+                tool->TimerTick();
+                receive();
+            }
+        };
+        const auto edit = [&](const QString& name) {
+            CCalvexPropertyStore wanted(tool->GetReportedStore());
+            wanted.SetChanName(0, name);
+            tool->ProgramStore(wanted);
+            receive();
+        };
+
+        edit(QStringLiteral("Alpha"));
+        run(1000);
+        edit(QStringLiteral("Bravo"));
+        run(25000);
+        ASSERT_FALSE(names.isEmpty());
+        EXPECT_EQ(names.first(), QStringLiteral("Alpha"));
+        EXPECT_EQ(names.mid(names.indexOf(QStringLiteral("Bravo"))).filter(QStringLiteral("Alpha")), QStringList())
+            << qPrintable(names.join(QLatin1Char(' ')));
+        EXPECT_EQ(onReceiver, QStringLiteral("Bravo"));
+        EXPECT_EQ(tool->GetReportedStore().GetChanName(0), QStringLiteral("Bravo"));
+        EXPECT_TRUE(Pending(tool).filter(QStringLiteral("CHAN_NAME")).isEmpty());
+    }
+}
+
 TEST_F(Commands, AnUnansweredGetIsWithdrawnAndAskedAgain)
 {
     CCalvexTool* tool = AttachedTool(Device);
