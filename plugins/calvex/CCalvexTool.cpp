@@ -355,6 +355,7 @@ void CCalvexTool::SetAttached(bool attach)
         m_nReadyTicks = -1;
     } else {
         m_outputQueue.clear();
+        m_outputKinds.clear();
         m_lastSend = CTimeStamp();
         m_lastPing = CTimeStamp();
         m_lastPropertyCheck = CTimeStamp();

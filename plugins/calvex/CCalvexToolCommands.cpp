@@ -42,7 +42,7 @@ const QStringList& UpdateTokens(int channel)
 }
 }
 
-void CCalvexTool::SendCommand(const QString& text, bool track)
+void CCalvexTool::SendCommand(const QString& text, bool track, const QString& kind)
 {
     QMutexLocker locker(&m_mutex);
     if (m_nRavikId.load() == -1)
@@ -57,9 +57,24 @@ void CCalvexTool::SendCommand(const QString& text, bool track)
     if (m_lastSend.GetTicks() != 0
         && m_lastSend.ElapsedMs() < CCalvexGlobals::Instance().messageInterval.load()) {
         m_outputQueue.append(text);
+        m_outputKinds.append(kind);
         return;
     }
     SendNow(text);
+}
+
+void CCalvexTool::SendAnswer(const QString& text, const QString& kind)
+{
+    QMutexLocker locker(&m_mutex);
+    // A device that keeps talking would otherwise fill the queue faster than
+    // the pacing empties it.
+    if (!IsQueued(kind))
+        SendCommand(text, false, kind);
+}
+
+bool CCalvexTool::IsQueued(const QString& kind) const
+{
+    return m_outputKinds.contains(kind);
 }
 
 void CCalvexTool::SendNow(const QString& text)
@@ -209,6 +224,7 @@ void CCalvexTool::TimerTick()
         while (!m_outputQueue.isEmpty()) {
             if (m_lastSend.GetTicks() != 0 && m_lastSend.ElapsedMs() < globals.messageInterval.load())
                 break;
+            m_outputKinds.removeFirst();
             SendNow(m_outputQueue.takeFirst());
         }
 

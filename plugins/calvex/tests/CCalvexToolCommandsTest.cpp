@@ -2,6 +2,8 @@
 // fake clock with one tick per 100 ms.
 #include "CalvexTestSupport.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int Device = 0x22;
@@ -307,6 +309,52 @@ TEST_F(Commands, TheDesignSwitchEndsTheSubscriptionsFirst)
     EXPECT_NE(tool->GetReportedStore().GetString(QStringLiteral("MUTE"), 0), QStringLiteral("ON"));
     tool->SetAttached(false);
     EXPECT_FALSE(tool->IsStopping());
+}
+
+TEST_F(Commands, AFloodOfDeviceLinesLeavesTheQueueSmall)
+{
+    CCalvexTool* tool = AttachedTool(Device);
+    ReportEverything(tool);
+    QStringList sent = Run(tool, 3000);
+    ASSERT_TRUE(tool->IsReady());
+    // The watchdog has asked who holds the scanners: out-of-turn scan events
+    // are answered with inquiries from now on.
+    ASSERT_EQ(Matching(sent, QStringLiteral("SCAN INQUIRY 2")).size(), 1);
+
+    // 1,000 lines a second for 10 s: notes of the box and both channels, and
+    // scan events nobody asked for; the user identifies the receiver meanwhile.
+    const QString lines[] = {"NOTE %1 SW_VERSION 1.147", "NOTE %1 1 MUTE OFF", "NOTE %1 2 MUTE OFF",
+                             "SCAN STARTED 1", "SCAN STARTED 2"};
+    int note = 0;
+    qsizetype longest = 0;
+    sent.clear();
+    for (int tick = 0; tick < 100; ++tick) {
+        for (int i = 0; i < 100; ++i) {
+            const QString& line = lines[i % 5];
+            tool->OnMessage(Device, line.contains(QLatin1String("%1")) ? line.arg(++note) : line);
+        }
+        if (tick == 50)
+            tool->Identify();
+        longest = std::max(longest, tool->GetOutputQueue().size());
+        sent += Run(tool, 100);
+    }
+    // One answer of each kind per channel, and the tool's own subscriptions.
+    EXPECT_LE(longest, 10);
+    EXPECT_EQ(Matching(sent, QStringLiteral("SET FLASH")).size(), 1);
+    EXPECT_FALSE(sent.filter(QStringLiteral("NOTED")).isEmpty());
+    EXPECT_FALSE(Matching(sent, QStringLiteral("SCAN INQUIRY 1")).isEmpty());
+
+    // Leaving live mode, with the notes still coming: done within two seconds.
+    int ticks = 0;
+    bool done = false;
+    while (!done && ticks < 20) {
+        for (int i = 0; i < 100; ++i)
+            tool->OnMessage(Device, QStringLiteral("NOTE %1 1 MUTE OFF").arg(++note));
+        done = tool->CanFinishDesignSwitch();
+        Run(tool, 100);
+        ++ticks;
+    }
+    EXPECT_TRUE(done) << tool->GetOutputQueue().size() << " lines still queued";
 }
 
 TEST_F(Commands, PingAndLostClient)
