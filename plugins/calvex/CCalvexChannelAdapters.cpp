@@ -514,6 +514,5 @@ QString CTunerConnection::GetDeviceName()
 
 QString CTunerConnection::GetSortKey()
 {
-    QMutexLocker locker(m_pTool->GetMutex());
-    return m_pTool->GetReportedStore().GetUserSortKey(m_nChannel);
+    return m_pTool->GetSortKey(m_nChannel);
 }

@@ -55,6 +55,9 @@ CCalvexTool::CCalvexTool(QWidget* parent)
     }
     m_description.m_placement[CComponentDescription::PlacementLocation] = 2;
 
+    // The first channel stands for the box when a component asks whether any
+    // receiver channel exists.
+    m_providedInterfaces.insert(IID_ICalvexChannel, m_channelConnections[0].get());
     m_providedInterfaces.insert(IID_IRavikListener, &m_xRavikListener);
     m_providedInterfaces.insert(IID_ISummarySource, &m_xSummarySource);
     m_providedInterfaces.insert(IID_IAlertSource, &m_xAlertSource);
@@ -352,6 +355,7 @@ void CCalvexTool::SetAttached(bool attach)
         m_nReadyTicks = -1;
     } else {
         m_outputQueue.clear();
+        m_outputKinds.clear();
         m_lastSend = CTimeStamp();
         m_lastPing = CTimeStamp();
         m_lastPropertyCheck = CTimeStamp();

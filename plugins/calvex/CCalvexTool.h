@@ -136,8 +136,14 @@ public:
     // One reported property value.
     void SetProperty(const QString& name, int channel, const QStringList& tokens);
 
-    // Commands to the receiver.
-    void SendCommand(const QString& text, bool track);
+    // Commands to the receiver. kind names an answer the device provoked;
+    // the queue holds at most one line of each kind (the user's own commands
+    // have none and are never dropped).
+    void SendCommand(const QString& text, bool track, const QString& kind = QString());
+    // An answer of that kind, unless one still waits in the queue.
+    void SendAnswer(const QString& text, const QString& kind);
+    // Whether a line of that kind waits in the queue.
+    bool IsQueued(const QString& kind) const;
     void SendNow(const QString& text);
     // The position of the first request with exactly these tokens, or -1.
     int FindRequest(const QStringList& tokens) const;
@@ -450,6 +456,8 @@ private:
     QList<CCalvexRequest> m_requests;
     CTimeStamp m_lastSend;
     QStringList m_outputQueue;
+    // The kind of each queued line; empty for lines that are never dropped.
+    QStringList m_outputKinds;
     CTimeStamp m_lastPing;
     CTimeStamp m_lastPropertyCheck;
     std::set<int> m_incompatibilities;

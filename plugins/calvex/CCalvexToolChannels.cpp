@@ -47,6 +47,26 @@ CCalvexScan NewScan(const CCalvexScanData& data)
     return scan;
 }
 
+// Before a new scan is added: past the limit of stored levels, every fourth
+// older scan goes from the second on; the newest always stays.
+void ThinScans(CCalvexScanData& data, int deviceId, int channel)
+{
+    const int channels = data.to - data.from + 1;
+    if (qint64(channels) * qint64(data.scans.size()) <= ThinLimit)
+        return;
+    const int before = int(data.scans.size());
+    int k = 3;
+    for (auto it = data.scans.begin(); it != data.scans.end() && std::next(it) != data.scans.end();) {
+        if (k % 4 == 0)
+            it = data.scans.erase(it);
+        else
+            ++it;
+        ++k;
+    }
+    qDebug("  KT7 (%08x) ch %d: reduced %d scans to %d", static_cast<unsigned>(deviceId), channel + 1, before,
+           int(data.scans.size()));
+}
+
 enum ScanEvent
 {
     EventNone,
@@ -676,25 +696,16 @@ bool CCalvexTool::SendScanBatch(int channel)
         return false;
     if (data->lastPosition >= 0 && data->lastPosition + 1 < state->batchSize)
         return true;
+    // A Done while the next batch has not even left the queue is none of ours.
+    const QString batch = QStringLiteral("SCAN BATCH %1").arg(channel + 1);
+    if (state->batchSize != 0 && IsQueued(batch))
+        return true;
     const int next = state->batchStart + state->batchSize;
     if (state->batchSize == 0 || next > data->to) {
         if (next > data->to && state->batchSize != 0 && data->single)
             return false;
         state->batchStart = data->from;
-        const int channels = data->to - data->from + 1;
-        if (qint64(channels) * qint64(data->scans.size()) > ThinLimit) {
-            const int before = int(data->scans.size());
-            int k = 3;
-            for (auto it = data->scans.begin(); it != data->scans.end() && std::next(it) != data->scans.end();) {
-                if (k % 4 == 0)
-                    it = data->scans.erase(it);
-                else
-                    ++it;
-                ++k;
-            }
-            qDebug("  KT7 (%08x) ch %d: reduced %d scans to %d", static_cast<unsigned>(m_nRavikId.load()),
-                   channel + 1, before, int(data->scans.size()));
-        }
+        ThinScans(*data, m_nRavikId.load(), channel);
         data->scans.push_back(NewScan(*data));
     } else {
         state->batchStart = next;
@@ -720,7 +731,7 @@ bool CCalvexTool::SendScanBatch(int channel)
                                 .arg(spacing)
                                 .arg(frequencies.at(p))
                                 .arg(frequencies.at(p + run - 1)),
-                            false);
+                            false, batch);
                 state->batchSize = run;
                 return true;
             }
@@ -730,7 +741,7 @@ bool CCalvexTool::SendScanBatch(int channel)
     QString line = QStringLiteral("SCAN LIST %1 %2").arg(channel + 1).arg(count);
     for (int i = 0; i < count; ++i)
         line += QStringLiteral(" %1").arg(frequencies.at(p + i));
-    SendCommand(line, false);
+    SendCommand(line, false, batch);
     state->batchSize = count;
     return true;
 }
@@ -791,13 +802,15 @@ void CCalvexTool::HandleScanMessage(const QString&, const QStringList& tokens)
     int hostState = state->hostState;
     bool touch = true;
     const QString number = QString::number(wireChannel);
+    // The same text twice in the queue tells the receiver nothing new.
+    const auto answer = [this](const QString& text) { SendAnswer(text, text); };
     const auto inquire = [&] {
-        SendCommand(QStringLiteral("SCAN INQUIRY %1").arg(number), false);
+        answer(QStringLiteral("SCAN INQUIRY %1").arg(number));
         hostState = CCalvexScanState::HostInquiry;
     };
     const auto join = [&] {
         SetBandScan(m_nBandIndex, channel, tagGroup, tagStep, tagFrom, tagTo);
-        SendCommand(QStringLiteral("SCAN ADD %1").arg(number), false);
+        answer(QStringLiteral("SCAN ADD %1").arg(number));
         owner = CCalvexScanState::OwnerPeer;
         hostState = CCalvexScanState::HostReserved;
     };
@@ -805,7 +818,7 @@ void CCalvexTool::HandleScanMessage(const QString&, const QStringList& tokens)
         if (SendScanBatch(channel)) {
             hostState = CCalvexScanState::HostReserved;
         } else {
-            SendCommand(QStringLiteral("SCAN RELEASE %1").arg(number), false);
+            answer(QStringLiteral("SCAN RELEASE %1").arg(number));
             hostState = CCalvexScanState::HostRelPending;
         }
     };
@@ -839,7 +852,7 @@ void CCalvexTool::HandleScanMessage(const QString&, const QStringList& tokens)
                 owner = CCalvexScanState::OwnerNone;
                 hostState = CCalvexScanState::HostIdle;
             } else if (event == EventReserved && readOwner == CCalvexScanState::OwnerLocal) {
-                SendCommand(QStringLiteral("SCAN RELEASE %1").arg(number), false);
+                answer(QStringLiteral("SCAN RELEASE %1").arg(number));
                 hostState = CCalvexScanState::HostRelPending;
             } else if (event == EventReserved && readOwner == CCalvexScanState::OwnerPeer) {
                 join();
@@ -885,6 +898,8 @@ void CCalvexTool::HandleScanMessage(const QString&, const QStringList& tokens)
                             const int positions = int(data->positions.size());
                             if (owner == CCalvexScanState::OwnerPeer &&
                                 (data->scans.empty() || data->lastPosition + 1 == positions)) {
+                                // A peer's sweep runs as long as the peer likes.
+                                ThinScans(*data, m_nRavikId.load(), channel);
                                 data->scans.push_back(NewScan(*data));
                                 data->lastPosition = -1;
                             }

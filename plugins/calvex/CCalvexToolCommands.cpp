@@ -42,7 +42,7 @@ const QStringList& UpdateTokens(int channel)
 }
 }
 
-void CCalvexTool::SendCommand(const QString& text, bool track)
+void CCalvexTool::SendCommand(const QString& text, bool track, const QString& kind)
 {
     QMutexLocker locker(&m_mutex);
     if (m_nRavikId.load() == -1)
@@ -57,9 +57,24 @@ void CCalvexTool::SendCommand(const QString& text, bool track)
     if (m_lastSend.GetTicks() != 0
         && m_lastSend.ElapsedMs() < CCalvexGlobals::Instance().messageInterval.load()) {
         m_outputQueue.append(text);
+        m_outputKinds.append(kind);
         return;
     }
     SendNow(text);
+}
+
+void CCalvexTool::SendAnswer(const QString& text, const QString& kind)
+{
+    QMutexLocker locker(&m_mutex);
+    // A device that keeps talking would otherwise fill the queue faster than
+    // the pacing empties it.
+    if (!IsQueued(kind))
+        SendCommand(text, false, kind);
+}
+
+bool CCalvexTool::IsQueued(const QString& kind) const
+{
+    return m_outputKinds.contains(kind);
 }
 
 void CCalvexTool::SendNow(const QString& text)
@@ -209,6 +224,7 @@ void CCalvexTool::TimerTick()
         while (!m_outputQueue.isEmpty()) {
             if (m_lastSend.GetTicks() != 0 && m_lastSend.ElapsedMs() < globals.messageInterval.load())
                 break;
+            m_outputKinds.removeFirst();
             SendNow(m_outputQueue.takeFirst());
         }
 
@@ -313,17 +329,24 @@ QStringList CCalvexTool::GenerateProgrammingCommands(const CCalvexPropertyStore&
     for (const auto& entry : wanted.GetEntries()) {
         const QString& name = entry.first.name;
         const int channel = entry.first.channel;
-        const CCalvexPropertyDef* property = schema.Find(name);
-        if (!property || !property->settable || (!all && !property->autoProgram))
+        const CCalvexPropertyDef* definition = schema.Find(name);
+        if (!definition || !definition->settable || (!all && !definition->autoProgram))
             continue;
         // A channel the device does not have can never confirm a SET.
         if (channel >= channels)
             continue;
         if (entry.second == reported.GetTokens(name, channel))
             continue;
-        const QStringList line = CommandTokens(QStringLiteral("SET"), channel, name) + entry.second;
-        RemoveRequests(line);
-        kept.append({property->id, line.join(QLatin1Char(' '))});
+        // The new value supersedes every pending SET of the property: a retry
+        // of an older one would put the old value back on the device.
+        const QStringList property = CommandTokens(QStringLiteral("SET"), channel, name);
+        m_requests.erase(std::remove_if(m_requests.begin(), m_requests.end(),
+                                        [&property](const CCalvexRequest& request) {
+                                            return request.tokens.mid(0, property.size()) == property;
+                                        }),
+                         m_requests.end());
+        const QStringList line = property + entry.second;
+        kept.append({definition->id, line.join(QLatin1Char(' '))});
     }
     std::stable_sort(kept.begin(), kept.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -291,6 +291,13 @@ void CCalvexTool::SoftwareDownload()
         return;
     }
     QMutexLocker locker(&m_mutex);
+    // The device may have gone while the dialog was open.
+    if (!IsLive() || m_nRavikId.load() == -1 || !m_bAttached) {
+        locker.unlock();
+        ZarvoPrompt::Warning(parent, tr("Warning"),
+                             tr("Firmware upgrade can only be done to working devices in live mode."));
+        return;
+    }
     StopAllMetering();
     m_bUpgrading = true;
     downloader->StartDownload(static_cast<quint32>(m_nRavikId.load()), file, FirmwareModel, FirmwareImage);

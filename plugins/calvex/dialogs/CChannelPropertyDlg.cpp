@@ -79,6 +79,44 @@ CChannelPropertyDlg::CChannelPropertyDlg(IBandManager* bands, CCalvexPropertySto
     connect(helpPB, &QPushButton::clicked, this, &CChannelPropertyDlg::OnClickedButtonHelp);
 
     InitDialog();
+    FitListsToEntries();
+}
+
+void CChannelPropertyDlg::FitListsToEntries()
+{
+    QList<QComboBox*> lists = findChildren<QComboBox*>();
+    std::sort(lists.begin(), lists.end(), [](const QComboBox* a, const QComboBox* b) { return a->x() < b->x(); });
+    for (QComboBox* list : std::as_const(lists)) {
+        // The policy only measures: kept, it would shrink the list to its
+        // entries, now and whenever they change.
+        const QComboBox::SizeAdjustPolicy policy = list->sizeAdjustPolicy();
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        const int grow = list->sizeHint().width() - list->width();
+        list->setSizeAdjustPolicy(policy);
+        if (grow <= 0)
+            continue;
+        const QRect row = list->geometry();
+        for (QWidget* other : list->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (other != list && other->x() >= row.right() && other->y() <= row.bottom()
+                && other->geometry().bottom() >= row.top())
+                other->move(other->x() + grow, other->y());
+        list->resize(row.width() + grow, row.height());
+    }
+
+    // Frames as wide as their widest row, the buttons kept at the right edge.
+    constexpr int FrameMargin = 6;
+    const QList<QGroupBox*> frames = {groupBox, groupBox_2};
+    int grow = 0;
+    for (QGroupBox* frame : frames)
+        for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            grow = std::max(grow, child->x() + child->width() + FrameMargin - frame->width());
+    if (grow <= 0)
+        return;
+    for (QGroupBox* frame : frames)
+        frame->resize(frame->width() + grow, frame->height());
+    for (QPushButton* button : {okPB, cancelPB, helpPB})
+        button->move(button->x() + grow, button->y());
+    setFixedWidth(width() + grow);
 }
 
 // Fills every control from the store; running it again fills them the same way.

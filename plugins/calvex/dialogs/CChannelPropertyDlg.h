@@ -50,6 +50,10 @@ private:
     // Whether a frequency lies inside the stored band limits (always true
     // without them).
     bool IsInsideBandLimits(int kHz) const;
+    // Widens every list to its longest entry; what stands right of it in its
+    // row moves along, and the frames and the dialog grow when a row no
+    // longer fits.
+    void FitListsToEntries();
 
     IBandManager* m_pBands;
     CCalvexPropertyStore* m_pStore;

@@ -311,6 +311,36 @@ TEST_F(Channels, TuneByGroupAndChannelOrByFrequency)
     EXPECT_EQ(Sent(Device), (QStringList{"SET 1 TX_IR_POWER HIGH"}));
 }
 
+TEST_F(Channels, TunersSortAsTheDeviceManagerRowsDo)
+{
+    // Found first: hardware id 9, "Zulu" at 480 MHz, first in the user's order.
+    CCalvexTool* tools[2] = {DesignTool(9, QStringLiteral("KT7S")), DesignTool(3, QStringLiteral("KT7S"))};
+    const QString names[2] = {QStringLiteral("Zulu"), QStringLiteral("Alpha")};
+    const int kHz[2] = {480000, 475000};
+    for (int i = 0; i < 2; ++i) {
+        tools[i]->GetReportedStore().SetChanName(0, names[i]);
+        tools[i]->GetReportedStore().SetFrequency(0, kHz[i]);
+        tools[i]->GetSummarySource()->SetUserSortKey(0, QString::number(i));
+    }
+    struct Case
+    {
+        int order;
+        const char* what;
+        int first;
+    };
+    const Case cases[] = {{0, "name", 1}, {1, "hardware id", 1}, {3, "frequency", 1}, {4, "user", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCalvexGlobals::Instance().channelSortOrder = c.order;
+        QString keys[2];
+        for (int i = 0; i < 2; ++i) {
+            keys[i] = Adapter<ITunable>(tools[i], IID_ITunable, 0)->GetSortKey();
+            EXPECT_EQ(keys[i], tools[i]->GetSummarySource()->GetRowInfo(0).m_strSortKey);
+        }
+        EXPECT_LT(keys[c.first], keys[1 - c.first]);
+    }
+}
+
 TEST_F(Channels, TuneInDesignModeChangesTheStoreAlone)
 {
     CCalvexTool* tool = DesignTool(7);

@@ -255,6 +255,49 @@ TEST_F(Scans, ThinningDropsEveryFourthOlderScanAndKeepsTheNewest)
     EXPECT_EQ(data->scans[int(data->scans.size()) - 2].begun.GetTicks(), 2401);
 }
 
+TEST_F(Scans, APeersLongSweepIsThinnedAsOurOwn)
+{
+    CCalvexTool* tool = ReadyTool();
+    Feed(tool, QStringLiteral("SCAN RESERVED 1 %1").arg(Tag(Peer)));
+    ASSERT_EQ(ScanLines(), (QStringList{"SCAN ADD 1"}));
+    const CCalvexScanData* data = tool->FindScanData(0);
+    const int channels = data->to - data->from + 1;
+    ASSERT_GT(channels, 100);
+    const int last = data->frequenciesKHz.last();
+
+    // Each level of the band's last channel completes a pass and the next
+    // begins a new scan: a long sweep stays near the local limit all the same.
+    for (int i = 0; i < 2000; ++i)
+        Feed(tool, QStringLiteral("RFLEVEL 1 1 %1 %2").arg(last).arg(40 + i % 30));
+    EXPECT_LE(qint64(data->scans.size()) * channels, 240000 + channels);
+    EXPECT_GT(qint64(data->scans.size()) * channels, 240000 / 2);
+    EXPECT_EQ(data->scans.back().levels.last(), -float(40 + 1999 % 30));
+    EXPECT_TRUE(m_log.Contains(QStringLiteral(": reduced ")));
+}
+
+TEST_F(Scans, DoneLinesWhileABatchWaitsSendNoMoreBatches)
+{
+    CCalvexTool* tool = ReadyTool();
+    CCalvexGlobals::Instance().messageInterval = 20;
+    IScanner* scanner = dynamic_cast<IScanner*>(tool->Connect(nullptr, IID_IScanner, QStringLiteral("0")));
+    m_clock.AdvanceMs(100);
+    ASSERT_TRUE(scanner->StartScan());
+    // The reservation went out at once, the first batch waits its turn.
+    Feed(tool, QStringLiteral("SCAN RESERVE 1 ACK"));
+    ASSERT_EQ(tool->GetOutputQueue().size(), 1) << qPrintable(tool->GetOutputQueue().join(QLatin1Char('|')));
+    for (int i = 0; i < 1000; ++i)
+        Feed(tool, QStringLiteral("SCAN DONE 1"));
+    EXPECT_EQ(tool->GetOutputQueue().size(), 1) << qPrintable(tool->GetOutputQueue().join(QLatin1Char('|')));
+    // Sent, the batch is answered by the next Done as before.
+    m_clock.AdvanceMs(100);
+    tool->TimerTick();
+    ASSERT_TRUE(tool->GetOutputQueue().isEmpty());
+    m_clock.AdvanceMs(100);
+    Feed(tool, QStringLiteral("SCAN DONE 1"));
+    EXPECT_EQ(ScanLines().size(), 3);
+    scanner->m_nRefCount--;
+}
+
 TEST_F(Scans, SetupLimitsAndFirmware)
 {
     CCalvexTool* tool = ReadyTool();

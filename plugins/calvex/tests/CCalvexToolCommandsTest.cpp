@@ -2,6 +2,8 @@
 // fake clock with one tick per 100 ms.
 #include "CalvexTestSupport.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int Device = 0x22;
@@ -107,6 +109,73 @@ TEST_F(Commands, AnUnansweredSetIsRetriedAndAbandoned)
     EXPECT_TRUE(m_log.HasLine(QStringLiteral("KT7: (00000022) Retrying old SET request: [SET 1 MUTE ON]\n")));
     EXPECT_TRUE(m_log.HasLine(QStringLiteral("KT7: (00000022) Abandoning old SET request: [SET 1 MUTE ON]")));
     EXPECT_FALSE(Pending(tool).contains(QStringLiteral("SET 1 MUTE ON")));
+}
+
+TEST_F(Commands, ANewerSetOfAPropertySupersedesThePendingOne)
+{
+    // Name A goes out, then the user's edit B before A is reported. The
+    // receiver takes every SET it gets and answers from a given time on;
+    // whatever it lost, only B may follow B and it must end at B.
+    struct Case
+    {
+        const char* what;
+        int answersFromMs;
+    };
+    const Case cases[] = {{"A's answer lost, B's answered", 500}, {"both unanswered for a while", 6000}};
+    CCalvexGlobals::Instance().meterInterval = 0;
+    int id = Device;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCalvexTool* tool = AttachedTool(++id);
+        ReportEverything(tool);
+        for (int i = 0; i < 10; ++i) {
+            m_clock.AdvanceMs(100);
+            tool->TimerTick();
+        }
+        ASSERT_TRUE(tool->IsReady());
+        m_sender.Take();
+
+        int now = 0;
+        QString onReceiver;
+        QStringList names;
+        const auto receive = [&] {
+            const QString prefix = QStringLiteral("%1 * SET 1 CHAN_NAME ").arg(id, 0, 16);
+            for (const QString& text : m_sender.Take()) {
+                if (!text.startsWith(prefix))
+                    continue;
+                onReceiver = text.mid(prefix.size()).chopped(2);
+                names.append(onReceiver);
+                if (now >= c.answersFromMs)
+                    tool->OnMessage(id, QStringLiteral("REPORT 1 CHAN_NAME ") + onReceiver);
+            }
+        };
+        const auto run = [&](int ms) {
+            for (int t = 0; t < ms; t += 100) {
+                m_clock.AdvanceMs(100);
+                now += 100;
+                tool->TimerTick();
+                receive();
+            }
+        };
+        const auto edit = [&](const QString& name) {
+            CCalvexPropertyStore wanted(tool->GetReportedStore());
+            wanted.SetChanName(0, name);
+            tool->ProgramStore(wanted);
+            receive();
+        };
+
+        edit(QStringLiteral("Alpha"));
+        run(1000);
+        edit(QStringLiteral("Bravo"));
+        run(25000);
+        ASSERT_FALSE(names.isEmpty());
+        EXPECT_EQ(names.first(), QStringLiteral("Alpha"));
+        EXPECT_EQ(names.mid(names.indexOf(QStringLiteral("Bravo"))).filter(QStringLiteral("Alpha")), QStringList())
+            << qPrintable(names.join(QLatin1Char(' ')));
+        EXPECT_EQ(onReceiver, QStringLiteral("Bravo"));
+        EXPECT_EQ(tool->GetReportedStore().GetChanName(0), QStringLiteral("Bravo"));
+        EXPECT_TRUE(Pending(tool).filter(QStringLiteral("CHAN_NAME")).isEmpty());
+    }
 }
 
 TEST_F(Commands, AnUnansweredGetIsWithdrawnAndAskedAgain)
@@ -240,6 +309,52 @@ TEST_F(Commands, TheDesignSwitchEndsTheSubscriptionsFirst)
     EXPECT_NE(tool->GetReportedStore().GetString(QStringLiteral("MUTE"), 0), QStringLiteral("ON"));
     tool->SetAttached(false);
     EXPECT_FALSE(tool->IsStopping());
+}
+
+TEST_F(Commands, AFloodOfDeviceLinesLeavesTheQueueSmall)
+{
+    CCalvexTool* tool = AttachedTool(Device);
+    ReportEverything(tool);
+    QStringList sent = Run(tool, 3000);
+    ASSERT_TRUE(tool->IsReady());
+    // The watchdog has asked who holds the scanners: out-of-turn scan events
+    // are answered with inquiries from now on.
+    ASSERT_EQ(Matching(sent, QStringLiteral("SCAN INQUIRY 2")).size(), 1);
+
+    // 1,000 lines a second for 10 s: notes of the box and both channels, and
+    // scan events nobody asked for; the user identifies the receiver meanwhile.
+    const QString lines[] = {"NOTE %1 SW_VERSION 1.147", "NOTE %1 1 MUTE OFF", "NOTE %1 2 MUTE OFF",
+                             "SCAN STARTED 1", "SCAN STARTED 2"};
+    int note = 0;
+    qsizetype longest = 0;
+    sent.clear();
+    for (int tick = 0; tick < 100; ++tick) {
+        for (int i = 0; i < 100; ++i) {
+            const QString& line = lines[i % 5];
+            tool->OnMessage(Device, line.contains(QLatin1String("%1")) ? line.arg(++note) : line);
+        }
+        if (tick == 50)
+            tool->Identify();
+        longest = std::max(longest, tool->GetOutputQueue().size());
+        sent += Run(tool, 100);
+    }
+    // One answer of each kind per channel, and the tool's own subscriptions.
+    EXPECT_LE(longest, 10);
+    EXPECT_EQ(Matching(sent, QStringLiteral("SET FLASH")).size(), 1);
+    EXPECT_FALSE(sent.filter(QStringLiteral("NOTED")).isEmpty());
+    EXPECT_FALSE(Matching(sent, QStringLiteral("SCAN INQUIRY 1")).isEmpty());
+
+    // Leaving live mode, with the notes still coming: done within two seconds.
+    int ticks = 0;
+    bool done = false;
+    while (!done && ticks < 20) {
+        for (int i = 0; i < 100; ++i)
+            tool->OnMessage(Device, QStringLiteral("NOTE %1 1 MUTE OFF").arg(++note));
+        done = tool->CanFinishDesignSwitch();
+        Run(tool, 100);
+        ++ticks;
+    }
+    EXPECT_TRUE(done) << tool->GetOutputQueue().size() << " lines still queued";
 }
 
 TEST_F(Commands, PingAndLostClient)

@@ -47,6 +47,21 @@ public:
     QStringList calls;
 };
 
+// The scripted prompt, with something happening while its file dialog is open.
+class PromptWithAnEvent : public ScriptedPrompt
+{
+public:
+    using ScriptedPrompt::OpenFileName;
+    QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                         QString* selectedFilter, const QString& defaultSuffix) override
+    {
+        if (whileOpen)
+            whileOpen();
+        return ScriptedPrompt::OpenFileName(parent, caption, dir, filter, selectedFilter, defaultSuffix);
+    }
+    std::function<void()> whileOpen;
+};
+
 class ToolProperties : public CalvexFixture
 {
 protected:
@@ -391,4 +406,48 @@ TEST_F(ToolProperties, AFirmwareUpgradeTakesABinFile)
     tool->ShowChannelProperties(0);
     EXPECT_EQ(Asked().last(), QStringLiteral("Warning: Cannot change receiver settings while upgrading the firmware."));
     EXPECT_TRUE(m_prompt.AllAnswered());
+}
+
+TEST_F(ToolProperties, AFirmwareUpgradeGoesOnlyToADeviceStillThereAfterTheFileDialog)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString image = folder.filePath(QStringLiteral("image.bin"));
+    struct Case
+    {
+        const char* what;
+        std::function<void(CCalvexTool*)> lose;
+    };
+    const Case cases[] = {
+        {"the device lost", [](CCalvexTool* tool) { tool->DeviceLost(); }},
+        {"its client id gone", [](CCalvexTool* tool) {
+             tool->SetRavikId(-1);
+             tool->SetAttached(false);
+         }},
+    };
+    AddDownloader();
+    PromptWithAnEvent prompt;
+    int id = Device;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCalvexTool* tool = Ready(QStringLiteral("KT7D"), ++id);
+        prompt.whileOpen = [&] { c.lose(tool); };
+        prompt.PushFileName(image);
+        prompt.PushButton(QMessageBox::Ok);
+        tool->SoftwareDownload();
+        EXPECT_TRUE(prompt.AllAnswered());
+        EXPECT_EQ(AskedLines(prompt).last(),
+                  QStringLiteral("Warning: Firmware upgrade can only be done to working devices in live mode."));
+        EXPECT_TRUE(m_downloader.calls.isEmpty()) << qPrintable(m_downloader.calls.join(QLatin1Char(' ')));
+        EXPECT_FALSE(tool->IsUpgrading());
+
+        // Found again, its channels can be edited.
+        tool->SetRavikId(id);
+        tool->SetAttached(true);
+        ForceReady(tool, id);
+        prompt.PushDialog([](QDialog*) { return int(QDialog::Rejected); });
+        tool->ShowChannelProperties(0);
+        EXPECT_TRUE(AskedLines(prompt).last().endsWith(QLatin1String("RF Channel Properties")))
+            << qPrintable(AskedLines(prompt).last());
+    }
 }

@@ -68,7 +68,17 @@ TEST_F(Tool, HandsOutItsInterfaces)
         }
     }
     EXPECT_EQ(tool->GetSummarySource()->GetRowCount(), 3);
-    EXPECT_TRUE(component->SupportsInterface(IID_IRavikListener, 1));
+    for (const GUID& iid : {IID_ICalvexChannel, IID_IRavikListener, IID_ISummarySource, IID_IAlertSource,
+                            IID_ICalvexTool})
+        EXPECT_TRUE(component->SupportsInterface(iid, 1)) << qPrintable(GUIDToString(iid));
+    // Asked for receiver channels, the framework finds the box: its first
+    // channel stands for it.
+    EXPECT_EQ(m_framework.GetComponents(IID_ICalvexChannel, 1), QList<IZarvoComponent*>{component});
+    IZarvoInterface* channel = component->GetInterface(IID_ICalvexChannel);
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel, component->Connect(nullptr, IID_ICalvexChannel, QStringLiteral("0")));
+    --channel->m_nRefCount;
+    EXPECT_EQ(channel->GetName(), QStringLiteral("0"));
     EXPECT_EQ(component->GetDescription()->m_classId, CLSID_CalvexTool);
 }
 

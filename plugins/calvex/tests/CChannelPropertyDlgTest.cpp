@@ -4,6 +4,8 @@
 #include "CalvexTestSupport.h"
 #include "FakeBandManager.h"
 
+#include <QMap>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 namespace
@@ -50,7 +52,9 @@ protected:
 TEST_F(ChannelDialog, ShowsTheStoredChannel)
 {
     auto dialog = Open();
-    EXPECT_EQ(dialog->size(), QSize(437, 383));
+    // Wider only where the lists' entries need it.
+    EXPECT_EQ(dialog->height(), 383);
+    EXPECT_GE(dialog->width(), 437);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Lead Vox: RF Channel Properties"));
     EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowContextHelpButtonHint);
@@ -87,6 +91,51 @@ TEST_F(ChannelDialog, ShowsTheStoredChannel)
     dialog->helpPB->click();
     ASSERT_EQ(m_prompt.openedUrls.size(), 1);
     EXPECT_TRUE(m_prompt.openedUrls[0].toString().endsWith(QStringLiteral("system_setup/setting_rf_channel_properties.htm")));
+}
+
+TEST_F(ChannelDialog, EveryListShowsItsLongestEntryWhole)
+{
+    // Unknown values add the "Unknown" entries; the dialog as the user sees it.
+    CCalvexPropertyStore unknown;
+    unknown.SetModelNameText(QStringLiteral("KT7D"));
+    unknown.SetFreqBand(QStringLiteral("A"));
+    for (CCalvexPropertyStore* store : {&m_store, &unknown}) {
+        auto dialog = std::make_unique<CChannelPropertyDlg>(m_pBands, store, 0, true, true, nullptr);
+        QMap<QString, int> widths;
+        for (QComboBox* list : dialog->findChildren<QComboBox*>())
+            widths.insert(list->objectName(), list->width());
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        QTest::qWait(50);
+        // A new group refills the channel list.
+        Choose(dialog->m_wndComboGroup, dialog->m_wndComboGroup->itemText(2));
+        for (QComboBox* list : dialog->findChildren<QComboBox*>()) {
+            SCOPED_TRACE(list->objectName().toStdString());
+            QStyleOptionComboBox option;
+            option.initFrom(list);
+            option.rect = list->rect();
+            option.frame = list->hasFrame();
+            const QRect field =
+                list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+            for (const QString& text : Texts(list))
+                EXPECT_LE(list->fontMetrics().horizontalAdvance(text), field.width()) << text.toStdString();
+            // A list shorter than its place keeps the place.
+            EXPECT_GE(list->width(), widths.value(list->objectName()));
+        }
+        // Nothing in a frame hides behind a neighbour or runs over the frame's edge.
+        for (QGroupBox* frame : {dialog->groupBox, dialog->groupBox_2}) {
+            const QList<QWidget*> children = frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            for (QWidget* child : children) {
+                EXPECT_TRUE(frame->rect().contains(child->geometry())) << child->objectName().toStdString();
+                for (QWidget* other : children)
+                    EXPECT_TRUE(child == other || !child->geometry().intersects(other->geometry()))
+                        << child->objectName().toStdString() << " " << other->objectName().toStdString();
+            }
+            EXPECT_TRUE(dialog->rect().contains(frame->geometry()));
+        }
+        for (QPushButton* button : {dialog->okPB, dialog->cancelPB, dialog->helpPB})
+            EXPECT_TRUE(dialog->rect().contains(button->geometry()));
+    }
 }
 
 TEST_F(ChannelDialog, UnknownValuesShowAsUnknown)

@@ -33,12 +33,14 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace
 {
@@ -51,8 +53,8 @@ const QByteArray World = R"({"receivers": [
 class Kt7Walk : public WizardWalks
 {
 protected:
-    Kt7Walk()
-        : m_daemon(World, QStringLiteral(ZARVO_BIN_DIR "/Bands"))
+    explicit Kt7Walk(const QByteArray& world = World)
+        : m_daemon(world, QStringLiteral(ZARVO_BIN_DIR "/Bands"))
     {
     }
 
@@ -651,6 +653,110 @@ protected:
     QPointer<CCalvexTool> m_pOne;
     QPointer<CCalvexTool> m_pTwo;
 };
+
+// The demo's network (sim/demo/ravik.json) found live in an empty scene: KT7
+// receivers are all there is.
+class Kt7DemoWalk : public Kt7Walk
+{
+protected:
+    Kt7DemoWalk()
+        : Kt7Walk(DemoWorld())
+    {
+    }
+
+    static QByteArray DemoWorld()
+    {
+        QFile file(QStringLiteral(ZARVO_DEMO_WORLD));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << ZARVO_DEMO_WORLD;
+        return file.readAll();
+    }
+
+    // Live mode finds both receivers and makes their tools.
+    void GoLive()
+    {
+        QAction* live = DevicesAction(QStringLiteral("Live Mode"));
+        ASSERT_NE(live, nullptr);
+        live->trigger();
+        ASSERT_TRUE(m_prompt.AllAnswered()) << qPrintable(m_prompt.AskedTexts().join(QLatin1Char('\n')));
+        ASSERT_TRUE(GetFramework()->IsLive());
+        ASSERT_TRUE(TestWait::Until([] { return ReadyTools() == 2; }, 30000));
+        m_pOne = Tool(1);
+        ASSERT_NE(m_pOne, nullptr);
+        ASSERT_EQ(m_pOne->GetChannelInfo(0).name, QStringLiteral("Lead Vox"));
+    }
+
+    // The wizard offers the receiver modes; the single-channel page scans
+    // "Lead Vox"'s group with its own channel and finds a channel, which the
+    // setup page assigns to it and the programming page tunes.
+    void CoordinateOneChannel()
+    {
+        using namespace KelmoratPageId;
+        const QString name = QStringLiteral("Lead Vox");
+        QString found;
+        bool programmed = false;
+        const bool closed = WalkCoordinationWizard([&](KelmoratWizard* wizard) {
+            ASSERT_EQ(wizard->currentId(), SelectMode);
+            for (const char* mode : {"singleChannelRB", "singleBandRB", "backupModeRB"})
+                EXPECT_TRUE(Find<QRadioButton>(wizard, mode)->isEnabled()) << mode;
+            ASSERT_TRUE(Find<QRadioButton>(wizard, "singleChannelRB")->isChecked());
+            for (int i = 0; i < 5 && wizard->currentId() != ScannerSelection; ++i)
+                Press(wizard, QWizard::NextButton);
+            ASSERT_EQ(wizard->currentId(), ScannerSelection);
+            QWizardPage* selection = wizard->currentPage();
+            const auto choose = [](QComboBox* box, const QString& text, Qt::MatchFlags how) {
+                ASSERT_NE(box, nullptr);
+                const int index = box->findText(text, how);
+                QStringList offered;
+                for (int i = 0; i < box->count(); ++i)
+                    offered << box->itemText(i);
+                ASSERT_GE(index, 0) << qPrintable(box->objectName() + ": " + offered.join(QLatin1Char('|')));
+                box->setCurrentIndex(index);
+                emit box->activated(index);
+            };
+            ASSERT_NO_FATAL_FAILURE(choose(Find<QComboBox>(selection, "seriesCO"), QStringLiteral("QMVN"), Qt::MatchExactly));
+            ASSERT_NO_FATAL_FAILURE(choose(Find<QComboBox>(selection, "bandCO"), QStringLiteral("A"), Qt::MatchExactly));
+            ASSERT_NO_FATAL_FAILURE(choose(Find<QComboBox>(selection, "receiverCO"), name, Qt::MatchContains));
+            auto* find = Find<QPushButton>(selection, "findPB");
+            ASSERT_TRUE(TestWait::Until([find] { return find->isEnabled(); }));
+            Click(find);
+            auto* mhz = Find<QLineEdit>(selection, "mhzLE");
+            ASSERT_TRUE(TestWait::Until([&] { return wizard->currentId() == ScannerSelection && !mhz->text().isEmpty(); }, 60000))
+                << "page " << wizard->currentId();
+            found = mhz->text();
+
+            Next(wizard, FrequencySetup);
+            QWizardPage* setup = wizard->currentPage();
+            auto* devices = Find<QTreeWidget>(setup, "deviceList");
+            auto* frequencies = Find<QTreeWidget>(setup, "resultList");
+            const auto click = [](QTreeWidget* tree, QTreeWidgetItem* row) {
+                tree->scrollToItem(row);
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
+            };
+            const QList<QTreeWidgetItem*> receiverRows = devices->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(receiverRows.size(), 1);
+            click(devices, receiverRows[0]);
+            const QList<QTreeWidgetItem*> offered = frequencies->findItems(found, Qt::MatchExactly | Qt::MatchRecursive, 2);
+            ASSERT_EQ(offered.size(), 1) << qPrintable(found);
+            click(frequencies, offered[0]);
+            Click(Find<QPushButton>(setup, "assignPB"));
+            Press(wizard, QWizard::NextButton);
+            programmed = TestWait::Until([wizard] { return wizard->currentId() == Finish; }, 30000);
+            ASSERT_TRUE(programmed) << "page " << wizard->currentId();
+            Press(wizard, QWizard::FinishButton);
+        });
+        EXPECT_TRUE(closed);
+        ASSERT_TRUE(programmed);
+
+        // The receiver reports the channel found; the tool shows it.
+        bool ok = false;
+        const int kHz = qRound(found.toDouble(&ok) * 1000);
+        ASSERT_TRUE(ok) << qPrintable(found);
+        EXPECT_TRUE(TestWait::Until([&] { return m_pOne->GetChannelInfo(0).frequency == kHz; }, 20000))
+            << m_pOne->GetChannelInfo(0).frequency << " " << kHz;
+        const QStringList tuned = m_daemon.ReceivedLines(1).filter(QRegularExpression(QStringLiteral("^SET 1 (FREQUENCY|GROUP_CHAN) ")));
+        EXPECT_FALSE(tuned.isEmpty());
+    }
+};
 }
 
 TEST_F(Kt7Walk, FromDesignModeThroughTheLiveReceiversToTheReopenedScene)
@@ -686,5 +792,17 @@ TEST_F(Kt7Walk, FromDesignModeThroughTheLiveReceiversToTheReopenedScene)
     {
         SCOPED_TRACE("8. a receiver lost, the scene reopened");
         ASSERT_NO_FATAL_FAILURE(LoseAReceiverAndReopenTheScene());
+    }
+}
+
+TEST_F(Kt7DemoWalk, TheReceiverModesAreOfferedAndOneChannelIsCoordinated)
+{
+    {
+        SCOPED_TRACE("1. live mode");
+        ASSERT_NO_FATAL_FAILURE(GoLive());
+    }
+    {
+        SCOPED_TRACE("2. single-channel coordination");
+        ASSERT_NO_FATAL_FAILURE(CoordinateOneChannel());
     }
 }
