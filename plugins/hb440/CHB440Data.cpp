@@ -95,6 +95,20 @@ int RejectShort(int length)
     return CHB440Data::Rejected;
 }
 
+// Every byte of a System Exclusive frame between F0 and F7 is 7-bit: from
+// first up to the end of the frame (its closing F7 left out).
+bool HasOnlyDataBytes(const unsigned char* message, int first, int length)
+{
+    const int end = length > 0 && message[length - 1] == SysExEnd ? length - 1 : length;
+    for (int k = first; k < end; ++k) {
+        if (message[k] & 0x80) {
+            qDebug("W6: Rejected reply with 8-bit data (byte %d is 0x%02X)", k, message[k]);
+            return false;
+        }
+    }
+    return true;
+}
+
 int CountThresholds(int value, std::initializer_list<int> thresholds)
 {
     int lit = 0;
@@ -294,6 +308,8 @@ int CHB440Data::ParseReport(const unsigned char* message, int length, int comman
     // The values and the closing F7.
     if (length < 10 + count + 1)
         return RejectShort(length);
+    if (!HasOnlyDataBytes(message, 7, length))
+        return Rejected;
     int at = 10;
     for (int channel : MaskOrder) {
         if (!HasMaskBit(mask, channel))
@@ -333,6 +349,8 @@ int CHB440Data::ParseInquiry(const unsigned char* message, int length)
             return Rejected;
         }
     }
+    if (!HasOnlyDataBytes(message, 7, length))
+        return Rejected;
     const int band = message[29];
     if (band > HighestBandCode) {
         qDebug("W6: Rejected inquiry response (garbage country code %d)", band);
