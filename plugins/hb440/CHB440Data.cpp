@@ -735,6 +735,20 @@ int CHB440Data::SquelchCode(float squelchDb)
     return 53 - static_cast<int>((db + 10.0f) * 2.0f);
 }
 
+bool CHB440Data::IsPlannedTuning(int band, int group, int channelIndex) const
+{
+    if (band == W6Data::NoBand)
+        return group == W6Data::NoGroup && channelIndex == W6Data::NoChannel;
+    if (!m_pBandManager || band < 0 || band >= m_pBandManager->GetBandCount())
+        return false;
+    if (group == W6Data::NoGroup)
+        return channelIndex == W6Data::NoChannel;
+    if (group < 0 || group >= m_pBandManager->GetGroupCount(band))
+        return false;
+    return channelIndex == W6Data::NoChannel ||
+           (channelIndex >= 0 && channelIndex < m_pBandManager->GetChannelCount(band, group));
+}
+
 bool CHB440Data::HardwareCodes(int band, int group, int channelIndex, int* groupCode, int* channelCode)
 {
     *groupCode = m_pBandManager ? m_pBandManager->GetGroupCode(band, group) : -1;
