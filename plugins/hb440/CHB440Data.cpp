@@ -95,6 +95,20 @@ int RejectShort(int length)
     return CHB440Data::Rejected;
 }
 
+// Every byte of a System Exclusive frame between F0 and F7 is 7-bit: from
+// first up to the end of the frame (its closing F7 left out).
+bool HasOnlyDataBytes(const unsigned char* message, int first, int length)
+{
+    const int end = length > 0 && message[length - 1] == SysExEnd ? length - 1 : length;
+    for (int k = first; k < end; ++k) {
+        if (message[k] & 0x80) {
+            qDebug("W6: Rejected reply with 8-bit data (byte %d is 0x%02X)", k, message[k]);
+            return false;
+        }
+    }
+    return true;
+}
+
 int CountThresholds(int value, std::initializer_list<int> thresholds)
 {
     int lit = 0;
@@ -294,6 +308,8 @@ int CHB440Data::ParseReport(const unsigned char* message, int length, int comman
     // The values and the closing F7.
     if (length < 10 + count + 1)
         return RejectShort(length);
+    if (!HasOnlyDataBytes(message, 7, length))
+        return Rejected;
     int at = 10;
     for (int channel : MaskOrder) {
         if (!HasMaskBit(mask, channel))
@@ -333,6 +349,8 @@ int CHB440Data::ParseInquiry(const unsigned char* message, int length)
             return Rejected;
         }
     }
+    if (!HasOnlyDataBytes(message, 7, length))
+        return Rejected;
     const int band = message[29];
     if (band > HighestBandCode) {
         qDebug("W6: Rejected inquiry response (garbage country code %d)", band);
@@ -715,6 +733,20 @@ int CHB440Data::SquelchCode(float squelchDb)
 {
     const float db = std::isnan(squelchDb) ? 0.0f : std::clamp(squelchDb, -10.0f, 10.0f);
     return 53 - static_cast<int>((db + 10.0f) * 2.0f);
+}
+
+bool CHB440Data::IsPlannedTuning(int band, int group, int channelIndex) const
+{
+    if (band == W6Data::NoBand)
+        return group == W6Data::NoGroup && channelIndex == W6Data::NoChannel;
+    if (!m_pBandManager || band < 0 || band >= m_pBandManager->GetBandCount())
+        return false;
+    if (group == W6Data::NoGroup)
+        return channelIndex == W6Data::NoChannel;
+    if (group < 0 || group >= m_pBandManager->GetGroupCount(band))
+        return false;
+    return channelIndex == W6Data::NoChannel ||
+           (channelIndex >= 0 && channelIndex < m_pBandManager->GetChannelCount(band, group));
 }
 
 bool CHB440Data::HardwareCodes(int band, int group, int channelIndex, int* groupCode, int* channelCode)

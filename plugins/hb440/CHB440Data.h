@@ -115,6 +115,9 @@ public:
     void SetRfAutoLogging(bool on);
     bool IsRfAutoLogging() const { return m_bRfAutoLogging; }
     bool IsBandInUse(int band);
+    // Whether band, group and channel name a channel of the band plan, or
+    // stand for values never received (the band alone, or neither).
+    bool IsPlannedTuning(int band, int group, int channelIndex) const;
 
     // Programming and receiver scans.
     // packet: a settings or tune packet of up to 25 bytes ending in F7.

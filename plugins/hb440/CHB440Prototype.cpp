@@ -110,6 +110,8 @@ CHB440Prototype::~CHB440Prototype()
     for (CZarvoLinkConnection* connection : std::as_const(m_connections))
         delete connection;
     m_connections.clear();
+    qDeleteAll(m_replacedConnections);
+    m_replacedConnections.clear();
     CHB440Tool::ReleaseSharedImages();
     delete m_pSortMenu;
     if (Shared().m_pPrototype == this)
@@ -211,8 +213,8 @@ void CHB440Prototype::ComponentRemoved(IZarvoComponent* component)
 {
     if (m_pBandManager && CComponentControl::IsInterfaceOf(component, m_pBandManager))
         DropBandManager();
-    // A departing serial tool still lowers its poller's count after this, so
-    // the poller stays until it is released or the prototype goes.
+    // A departing serial tool still holds its poller until it is destroyed;
+    // it detaches then (DetachComponent).
     RefreshActions();
 }
 
@@ -220,9 +222,10 @@ IZarvoInterface* CHB440Prototype::Connect(IZarvoComponent* client, GUID iid, con
 {
     if (iid == IID_IZarvoLinkDevice) {
         auto* connection = new CZarvoLinkConnection(client, this);
-        // A second connect of the same client replaces the first poller.
+        // A second connect of the same client replaces its entry; the first
+        // poller is still the client's until it drops it.
         if (CZarvoLinkConnection* previous = m_connections.value(client, nullptr))
-            delete previous;
+            m_replacedConnections.append(previous);
         m_connections.insert(client, connection);
         return connection;
     }
@@ -239,11 +242,27 @@ IZarvoInterface* CHB440Prototype::Connect(IZarvoComponent* client, GUID iid, con
 
 void CHB440Prototype::ForgetConnection(CZarvoLinkConnection* connection)
 {
+    m_replacedConnections.removeAll(connection);
     for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
         if (it.value() == connection) {
             m_connections.erase(it);
             return;
         }
+    }
+}
+
+void CHB440Prototype::DetachComponent(IZarvoComponent* client)
+{
+    // A serial tool lowers the count of each poller it drops, then detaches
+    // from us: a poller whose count is down to 0 is held by nobody and goes.
+    QList<CZarvoLinkConnection*> pollers = m_replacedConnections;
+    if (CZarvoLinkConnection* current = m_connections.value(client, nullptr))
+        pollers.append(current);
+    for (CZarvoLinkConnection* poller : std::as_const(pollers)) {
+        if (poller->GetClient() != client || poller->m_nRefCount > 0)
+            continue;
+        ForgetConnection(poller);
+        delete poller;
     }
 }
 

@@ -51,6 +51,7 @@ public:
     void ComponentAdded(IZarvoComponent* component) override;
     void ComponentRemoved(IZarvoComponent* component) override;
     IZarvoInterface* Connect(IZarvoComponent* client, GUID iid, const QString& hint) override;
+    void DetachComponent(IZarvoComponent* client) override;
     bool RemoveInactiveDevices() override;
     bool LoadSettings(const QList<QPair<QString, QString>>& settings, int mode) override;
     bool SaveSettings(QList<QPair<QString, QString>>* settings, int mode) override;
@@ -66,6 +67,8 @@ public:
     // A poll interval ends: the flag moves to its previous value.
     void AdvanceRequestSeen();
     void ForgetConnection(CZarvoLinkConnection* connection);
+    // The link pollers handed out and still held.
+    int GetConnectionCount() const { return int(m_connections.size() + m_replacedConnections.size()); }
     QList<CAlertInfo> GetAlerts();
 
     QAction* GetAddAction() const { return m_pAddAction; }
@@ -123,6 +126,8 @@ private:
     XAlertSource m_xAlertSource{this};
     XAlertMaster m_xAlertMaster{this};
     QMap<IZarvoComponent*, CZarvoLinkConnection*> m_connections;
+    // Pollers whose client connected again: still its until it drops them.
+    QList<CZarvoLinkConnection*> m_replacedConnections;
     std::vector<CAlertDefinition> m_alertDefinitions;
     IBandManager* m_pBandManager = nullptr;
     std::unique_ptr<CHB440Data> m_pDiscovery;

@@ -44,6 +44,15 @@ QImage AlertImage(const char* name)
 {
     return QImage(QStringLiteral(":/Images/Resources/") + QLatin1String(name));
 }
+
+// A band, group or channel item of a scene; one that is no number is no code
+// of any plan.
+int SceneCode(const QString& value)
+{
+    bool ok = false;
+    const int code = value.toInt(&ok);
+    return ok ? code : -1;
+}
 }
 
 CHB440Tool::SharedImages& CHB440Tool::Images()
@@ -476,9 +485,26 @@ void CHB440Tool::FinishLoadedReceiver(int receiver, const ReceiverSettings& sett
 {
     if (receiver < 0)
         return;
-    m_pEngine->ProgramReceiver(receiver, settings.band, settings.group, settings.channel, settings.squelch,
-                               settings.locked, settings.name);
+    ProgramCheckedReceiver(receiver, settings, settings.name, QStringLiteral("scene receiver %1").arg(receiver));
     m_pEngine->SetSortKey(receiver, sortKey);
+}
+
+void CHB440Tool::ProgramCheckedReceiver(int channel, ReceiverSettings settings, const QString& name,
+                                        const QString& origin)
+{
+    if (!m_pEngine->IsPlannedTuning(settings.band, settings.group, settings.channel)) {
+        qDebug("%s", qPrintable(QStringLiteral("HB440: %1: band %2, group %3, channel %4 is not in the band plan; "
+                                               "the receiver keeps its tuning")
+                                    .arg(origin)
+                                    .arg(settings.band)
+                                    .arg(settings.group)
+                                    .arg(settings.channel)));
+        settings.band = m_pEngine->GetBandCode(channel);
+        settings.group = m_pEngine->GetGroup(channel);
+        settings.channel = m_pEngine->GetChannel(channel);
+    }
+    m_pEngine->ProgramReceiver(channel, settings.band, settings.group, settings.channel, settings.squelch,
+                               settings.locked, name);
 }
 
 bool CHB440Tool::LoadSettings(const QList<QPair<QString, QString>>& settings, int)
@@ -513,11 +539,11 @@ bool CHB440Tool::LoadSettings(const QList<QPair<QString, QString>>& settings, in
         } else if (key == QLatin1String("Name")) {
             current.name = value;
         } else if (key == QLatin1String("Band")) {
-            current.band = value.toInt();
+            current.band = SceneCode(value);
         } else if (key == QLatin1String("Group")) {
-            current.group = value.toInt();
+            current.group = SceneCode(value);
         } else if (key == QLatin1String("Channel")) {
-            current.channel = value.toInt();
+            current.channel = SceneCode(value);
         } else if (key == QLatin1String("Squelch")) {
             current.squelch = value.toFloat();
         } else if (key == QLatin1String("Lock")) {
@@ -599,8 +625,8 @@ void CHB440Tool::EditReceiver(int channel)
                               info.m_bLocked};
     if (!RunReceiverDialog(&settings) || refuseWhileScanning())
         return;
-    m_pEngine->ProgramReceiver(channel, settings.band, settings.group, settings.channel, settings.squelch,
-                               settings.locked, CleanTypedName(settings.name));
+    ProgramCheckedReceiver(channel, settings, CleanTypedName(settings.name),
+                           QStringLiteral("receiver %1").arg(channel));
     if (m_pFramework)
         m_pFramework->SetModified(true);
 }

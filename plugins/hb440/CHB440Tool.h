@@ -241,6 +241,9 @@ private:
     // Runs the receiver properties dialog on settings; false when cancelled.
     bool RunReceiverDialog(ReceiverSettings* settings);
     void FinishLoadedReceiver(int receiver, const ReceiverSettings& settings, const QString& sortKey);
+    // Programs the receiver; a tuning the band plan does not offer is refused
+    // (logged with origin) and the receiver keeps its own.
+    void ProgramCheckedReceiver(int channel, ReceiverSettings settings, const QString& name, const QString& origin);
     void PaintHubRow(QPainter* painter);
     void PaintChannelRow(int channel, QPainter* painter);
     bool IsOnlineWithoutBadBand(int channel);

@@ -15,7 +15,9 @@ class IZarvoComponent;
 // snapshot with no lock held while an object is called; removing an object
 // waits until a delivery in progress to it has returned, so that its owner
 // may be destroyed right after. A removal from inside that very delivery (on
-// the delivering thread) does not wait, as it would wait for itself.
+// the delivering thread) does not wait, as it would wait for itself; the
+// object stays among the leaving ones until that delivery returned, and a
+// later removal that matches it on another thread waits for it.
 template <class T>
 class CRavikDeliveryList
 {
@@ -45,12 +47,20 @@ public:
                 removed.prepend(m_entries.takeAt(i));
             }
         }
+        QList<std::shared_ptr<Entry>> awaited = removed;
+        for (const auto& entry : std::as_const(m_leaving))
+            if (match(entry->object, entry->owner))
+                awaited.append(entry);
         ++m_nWaiting;
         const Qt::HANDLE self = QThread::currentThreadId();
-        for (const auto& entry : std::as_const(removed))
+        for (const auto& entry : std::as_const(awaited))
             while (entry->busy.load() > 0 && entry->thread.load() != self)
                 m_idle.wait(&m_mutex);
         --m_nWaiting;
+        m_leaving.removeIf([](const std::shared_ptr<Entry>& entry) { return entry->busy.load() == 0; });
+        for (const auto& entry : std::as_const(removed))
+            if (entry->busy.load() > 0)
+                m_leaving.append(entry);
         QList<T*> objects;
         for (const auto& entry : std::as_const(removed))
             objects.append(entry->object);
@@ -124,4 +134,6 @@ private:
     QWaitCondition m_idle;
     std::atomic<int> m_nWaiting{0};
     QList<std::shared_ptr<Entry>> m_entries;
+    // Removed from inside their own delivery, which may still run.
+    QList<std::shared_ptr<Entry>> m_leaving;
 };

@@ -304,7 +304,7 @@ void CRavikPrototype::SetOnline(bool live)
             QMutexLocker input(&m_inputMutex);
             m_clients.clear();
             m_statistics.clear();
-            m_inputQueue.clear();
+            ClearInputQueue();
         }
         m_bSendFailed = false;
         OpenTrafficLog();
@@ -353,7 +353,7 @@ void CRavikPrototype::SetOnline(bool live)
     }
     {
         QMutexLocker input(&m_inputMutex);
-        m_inputQueue.clear();
+        ClearInputQueue();
     }
     {
         QMutexLocker output(&m_outputMutex);
@@ -368,7 +368,7 @@ void CRavikPrototype::SetOnline(bool live)
     {
         // The receiver thread may have queued more before it ended.
         QMutexLocker input(&m_inputMutex);
-        m_inputQueue.clear();
+        ClearInputQueue();
         m_clients.clear();
     }
     m_bSendFailed = false;
@@ -593,13 +593,21 @@ void CRavikPrototype::EnqueueMessage(const RAVIKMSG& event)
     RavikQueuedEvent copy(event);
     QMutexLocker input(&m_inputMutex);
     // A flood from the device network never grows the queue without bound.
-    if (m_inputQueue.size() >= static_cast<size_t>(MaxInputQueue)) {
+    if (m_inputQueue.size() >= static_cast<size_t>(MaxInputQueue)
+        || m_nQueuedBytes + copy.data.size() > MaxInputQueueBytes) {
         ++m_nDroppedEvents;
         return;
     }
+    m_nQueuedBytes += copy.data.size();
     m_inputQueue.push_back(std::move(copy));
     m_nQueueHighWater = qMax(m_nQueueHighWater, static_cast<int>(m_inputQueue.size()));
     ++m_statistics[StatisticsKey(event.nClientId)].received;
+}
+
+void CRavikPrototype::ClearInputQueue()
+{
+    m_inputQueue.clear();
+    m_nQueuedBytes = 0;
 }
 
 // The tick
@@ -616,6 +624,7 @@ void CRavikPrototype::TimerTick()
     {
         QMutexLocker input(&m_inputMutex);
         events.swap(m_inputQueue);
+        m_nQueuedBytes = 0;
         dropped = m_nDroppedEvents;
         m_nDroppedEvents = 0;
     }

@@ -57,6 +57,8 @@ public:
     // Ids outside the client list share one statistics entry.
     static constexpr quint32 OtherClientsId = 0xFFFFFFFFu;
     static constexpr int MaxInputQueue = 100000;
+    // Datagrams carry up to about 64 KB: the queue is bounded by its data too.
+    static constexpr qint64 MaxInputQueueBytes = 4 * 1024 * 1024;
     static constexpr int IdentifyRepeatMs = 5000;
     static constexpr int OfflineAlertMs = 2500;
     static constexpr int DownloadSettleMs = 4000;
@@ -223,6 +225,7 @@ private:
     void PostEndLongOperation();
 
     // Input mutex held.
+    void ClearInputQueue();
     quint32 StatisticsKey(quint32 clientId) const;
     void CountSent(quint32 clientId, bool accepted);
 
@@ -261,6 +264,7 @@ private:
     std::deque<RavikQueuedEvent> m_inputQueue;
     QMap<quint32, CRavikClientInfo> m_clients;
     QMap<quint32, TrafficCount> m_statistics;
+    qint64 m_nQueuedBytes = 0;
     int m_nDroppedEvents = 0;
     int m_nQueueHighWater = 0;
     quint64 m_nNextAppearance = 1;

@@ -15,6 +15,8 @@
 #include <QUdpSocket>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace
 {
 QStringList& CommandLineOverride()
@@ -93,7 +95,7 @@ void RavikInteractor::Start()
 {
     QSettings ravik(QStringLiteral("Zarvo"), QStringLiteral("Ravik Server"));
     const int port = ravik.value(QStringLiteral("Local UDP port"), 2200).toInt();
-    const int timeout = ravik.value(QStringLiteral("Network Timeout"), 1500).toInt();
+    const int timeout = std::max(MinLinkIntervalMs, ravik.value(QStringLiteral("Network Timeout"), 1500).toInt());
 
     if (!CommandLine().contains(QStringLiteral("-no-ravik-autostart")))
         StartDaemon();

@@ -41,6 +41,9 @@ public:
     static constexpr int MaxTransferBlocks = 255;
     static constexpr int ResponseWaitMs = 1000;
     static constexpr int BlockTries = 3;
+    // The shortest link-information period: a "Network Timeout" of 0 or less
+    // would flood the daemon and keep the GUI thread busy.
+    static constexpr int MinLinkIntervalMs = 100;
 
     // deliver receives every event built from a datagram, on the receiver
     // thread; random gives the own client id (seeded here).
@@ -51,6 +54,8 @@ public:
     void Stop();
     bool Request(const RAVIKMSG& request) override;
     quint32 GetOwnClientId() const override { return m_nOwnClientId; }
+    // The period of the link information, in milliseconds.
+    int GetLinkInterval() const { return m_linkTimer.interval(); }
     void AbortTransfers() override;
 
     // Builds the frame with the own client id as source and hands it to the

@@ -89,9 +89,17 @@ void CSerialZarvoLinkTool::Teardown()
         m_driver.Disconnect();
         m_bConnected = false;
     }
-    for (const Device& entry : std::as_const(m_devices))
+    QList<IZarvoComponent*> prototypes;
+    for (const Device& entry : std::as_const(m_devices)) {
+        IZarvoComponent* owner = entry.device->GetComponent();
+        if (entry.prototypeOwned && owner && !prototypes.contains(owner))
+            prototypes.append(owner);
         --entry.device->m_nRefCount;
+    }
     m_devices.clear();
+    // A prototype frees the pollers it made for us once nobody holds them.
+    for (IZarvoComponent* prototype : std::as_const(prototypes))
+        prototype->DetachComponent(GetComponentInterface());
     if (m_bRegistered)
         CSerialLinkRegistry::Instance().m_tools.removeAll(this);
     m_bRegistered = false;
@@ -423,6 +431,7 @@ void CSerialZarvoLinkTool::RemoveDevice(IZarvoComponent* component)
     for (int i = 0; i < m_devices.size(); ++i) {
         if (m_devices.at(i).device->GetComponent() != component)
             continue;
+        const bool prototypeOwned = m_devices.at(i).prototypeOwned;
         --m_devices.at(i).device->m_nRefCount;
         m_devices.removeAt(i);
         // The claim dies with its holder, and the index keeps pointing at the
@@ -433,6 +442,9 @@ void CSerialZarvoLinkTool::RemoveDevice(IZarvoComponent* component)
             --m_nCurrentDevice;
         if (m_nCurrentDevice >= m_devices.size())
             m_nCurrentDevice = std::max(0, int(m_devices.size()) - 1);
+        // A prototype frees its poller once nobody holds it.
+        if (prototypeOwned)
+            component->DetachComponent(GetComponentInterface());
         return;
     }
 }

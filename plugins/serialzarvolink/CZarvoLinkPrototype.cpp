@@ -129,11 +129,27 @@ void CZarvoLinkPrototype::ResetScene()
         m_pFramework->CreateComponent(record.m_classId, record.m_strToolName, 0);
 }
 
+void CZarvoLinkPrototype::ComponentRemoved(IZarvoComponent* component)
+{
+    // A removed tool is destroyed later, but it has left the scene now: the
+    // scene's connections are the tools still in it.
+    CSerialLinkRegistry::Instance().m_tools.removeIf(
+        [component](CSerialZarvoLinkTool* tool) { return tool->GetComponentInterface() == component; });
+}
+
 void CZarvoLinkPrototype::SceneLoaded()
 {
     if (!m_pFramework)
         return;
     CSerialLinkRegistry& registry = CSerialLinkRegistry::Instance();
+    // One port is one connection: a scene holding a port twice keeps its first tool.
+    std::set<QString> ports;
+    for (CSerialZarvoLinkTool* tool : QList<CSerialZarvoLinkTool*>(registry.m_tools)) {
+        if (ports.insert(tool->GetName()).second)
+            continue;
+        qDebug("Serial ZarvoLink: the scene's second tool of %s is removed", qPrintable(tool->GetName()));
+        m_pFramework->RemoveComponent(tool->GetComponentInterface());
+    }
     std::set<QString> sceneNames;
     for (CSerialZarvoLinkTool* tool : std::as_const(registry.m_tools))
         sceneNames.insert(tool->GetName());
@@ -203,7 +219,10 @@ bool CZarvoLinkPrototype::LoadSettings(const QList<QPair<QString, QString>>& set
             const int comma = item.second.indexOf(QLatin1Char(','));
             if (comma < 0)
                 continue;
-            m_remembered.append({StringToGUID(item.second.left(comma)), item.second.mid(comma + 1)});
+            const QString name = item.second.mid(comma + 1);
+            // Earlier runs may have stored a port more than once.
+            if (!RememberedNames(m_remembered).count(name))
+                m_remembered.append({StringToGUID(item.second.left(comma)), name});
         }
     }
     CSerialLinkRegistry::Instance().m_alertFilter.Load(settings);

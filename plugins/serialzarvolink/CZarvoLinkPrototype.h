@@ -34,6 +34,7 @@ public:
     bool Start() override;
     void ResetScene() override;
     void SceneLoaded() override;
+    void ComponentRemoved(IZarvoComponent* component) override;
     bool LoadSettings(const QList<QPair<QString, QString>>& settings, int mode) override;
     bool SaveSettings(QList<QPair<QString, QString>>* settings, int mode) override;
     bool SetOption(int option, int value, int reserved) override;

@@ -1,7 +1,8 @@
 // Frames of 0 to 40 bytes into a hub engine or the discovery engine, with a
 // transfer idle, queued or running: only the result codes of the protocol
-// come back, nothing past a frame is read, and every frame the engine builds
-// is a System Exclusive frame with 7-bit bytes inside.
+// come back, a reply with 8-bit data is never taken, nothing past a frame is
+// read, and every frame the engine builds is a System Exclusive frame with
+// 7-bit bytes inside.
 #include "CHB440Data.h"
 #include "CHB440SharedState.h"
 #include "FakeBandManager.h"
@@ -57,6 +58,20 @@ struct Setup
     FakeBandManager plan;
     Owner owner;
 };
+
+// A hub's reply (F0 00 01 00, device family 04) with a byte of 80 or above
+// after its command byte, the closing F7 left out.
+bool HasEightBitData(const std::vector<unsigned char>& frame)
+{
+    const std::size_t size = frame.size();
+    if (size < 7 || frame[0] != 0xF0 || frame[1] != 0x00 || frame[2] != 0x01 || frame[3] != 0x00 || frame[5] != 0x04)
+        return false;
+    const std::size_t end = frame[size - 1] == 0xF7 ? size - 1 : size;
+    for (std::size_t k = 7; k < end; ++k)
+        if (frame[k] & 0x80)
+            return true;
+    return false;
+}
 
 void CheckFrame(const QByteArray& out, int length)
 {
@@ -117,6 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const bool known = result == -1 || (result >= 0 && result <= 6) || (result >= 8 && result <= 11) ||
                            result == 13 || result == 14 || (!hub && result >= -5 && result <= -2);
         Check(known);
+        // A reply with an 8-bit byte among its data is stored nowhere.
+        if (HasEightBitData(frame))
+            Check(result < 0 || result > 6);
         Check(engine.ParseReply(frame.data(), static_cast<int>(frame.size())) != -100);
 
         setup->clock.m_ms += 37;

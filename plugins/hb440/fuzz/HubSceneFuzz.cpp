@@ -1,6 +1,8 @@
 // Scene items of the hub prototype and of a hub tool, as a scene file could
-// carry them: lines "key=value" into LoadSettings. Nothing may crash, and what
-// a tool saves after loading loads back to the same items.
+// carry them: lines "key=value" into LoadSettings. Nothing may crash, every
+// receiver keeps a tuning of the band plan, and what a tool saves after
+// loading loads back to the same items.
+#include "CHB440Data.h"
 #include "CHB440Prototype.h"
 #include "CHB440SharedState.h"
 #include "CHB440Tool.h"
@@ -83,6 +85,12 @@ Items LoadAndSave(Setup& setup, const Items& items)
     IZarvoComponent* tool = setup.framework.CreateComponent(CLSID_HB440Tool, QStringLiteral("1"), 0);
     Check(tool != nullptr);
     Check(tool->LoadSettings(items, 0));
+    // No receiver is left with a tuning the band plan does not offer.
+    CHB440Data* engine = dynamic_cast<CHB440Tool*>(tool->GetWidget())->GetEngine();
+    for (int channel = 0; channel < CHB440Data::ChannelCount; ++channel)
+        if (engine->IsInUse(channel))
+            Check(engine->IsPlannedTuning(engine->GetBandCode(channel), engine->GetGroup(channel),
+                                          engine->GetChannel(channel)));
     Items saved;
     Check(tool->SaveSettings(&saved, 0));
     setup.framework.RemoveComponent(tool);

@@ -127,6 +127,59 @@ TEST_F(HubMessages, ShortRepliesAreRejectedWithoutReadingPastThem)
     EXPECT_EQ(m_engine->ProcessReply(twoValues, 13), 0);
 }
 
+TEST_F(HubMessages, RepliesWithEightBitDataBytesAreDroppedWithALogLine)
+{
+    LiveLongAgo();
+    InquiryFields learned;
+    learned.groupCode = 0;
+    learned.channelCode = 3;
+    LearnReceiver(learned);
+    const int channel = m_engine->GetChannel(0);
+    const auto inquiryWith = [](int at, int value) {
+        InquiryFields fields;
+        fields.name = "OTHER";
+        fields.channelCode = 5;
+        QByteArray reply = InquiryReply(fields);
+        reply[at] = static_cast<char>(value);
+        return reply;
+    };
+    const struct
+    {
+        const char* what;
+        QByteArray message;
+        int at;
+        int value;
+    } cases[] = {
+        {"audio E5", Bytes({0xF0, 0x00, 0x01, 0x00, 0x10, 0x04, 0x10, 0x40, 0x00, 0x00, 0xE5, 0xF7}), 10, 0xE5},
+        {"mask byte", Report(0x10, 0, {0xC0, 0x00, 0x00}, {0x11}), 7, 0xC0},
+        {"byte after the values", Report(0x10, 1, {0x40, 0x00, 0x00}, {0x11, 0x90}), 11, 0x90},
+        {"group code", inquiryWith(11, 0x80), 11, 0x80},
+        {"byte the inquiry skips", inquiryWith(24, 0xFF), 24, 0xFF},
+        {"squelch", inquiryWith(28, 0xA1), 28, 0xA1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_log.Clear();
+        EXPECT_EQ(Process(c.message), CHB440Data::Rejected);
+        EXPECT_TRUE(m_log.HasLine(QString::asprintf("W6: Rejected reply with 8-bit data (byte %d is 0x%02X)",
+                                                    c.at, c.value)))
+            << m_log.Lines().join('\n').toStdString();
+    }
+    // Nothing of them was stored.
+    unsigned char value = 0xFF;
+    m_engine->GetParameter(0, &value, W6Data::AudioLevel);
+    EXPECT_EQ(value, 0);
+    m_engine->GetParameter(0, &value, W6Data::RfLevelA);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(m_engine->GetReceiverName(0), QStringLiteral("VOX1"));
+    EXPECT_EQ(m_engine->GetChannel(0), channel);
+    EXPECT_FLOAT_EQ(m_engine->GetSquelch(0), 0.0f);
+    // The same frames with 7-bit bytes are taken.
+    EXPECT_EQ(Process(Report(0x10, 0, {0x40, 0x00, 0x00}, {0x65})), 0);
+    EXPECT_EQ(Process(inquiryWith(24, 0x7F)), CHB440Data::InquiryAccepted);
+    EXPECT_EQ(m_engine->GetReceiverName(0), QStringLiteral("OTHER"));
+}
+
 TEST_F(HubMessages, InquiryReplyIsStoredWhenNothingIsPending)
 {
     LiveLongAgo();

@@ -127,6 +127,35 @@ TEST_F(HubConnection, NewHubGetsItsToolOnTheLinkAndAKnownHubCreatesNothing)
     EXPECT_TRUE(m_log.Contains(QStringLiteral("could not create the tool of hub 3")));
 }
 
+TEST_F(HubConnection, APollerLivesWhileItsClientHoldsIt)
+{
+    FakeLinkClient* link = AddLink(QStringLiteral("SIM1"));
+    IZarvoComponent* prototype = m_pPrototype->GetComponentInterface();
+    auto* first = dynamic_cast<CZarvoLinkConnection*>(link->ConnectTo(prototype, IID_IZarvoLinkDevice, {}));
+    auto* second = dynamic_cast<CZarvoLinkConnection*>(link->ConnectTo(prototype, IID_IZarvoLinkDevice, {}));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    // The second connect takes the client's entry; the first poller stays usable.
+    EXPECT_EQ(m_pPrototype->GetConnectionCount(), 2);
+    LiveLongAgo();
+    QByteArray message;
+    int length = 0;
+    int exclusive = 0;
+    first->GetNextMessage(32, &message, &length, &exclusive);
+    EXPECT_EQ(length, 11);
+    EXPECT_EQ(first->GetClient(), link->GetComponentInterface());
+
+    // Detaching frees only what the client no longer holds.
+    --first->m_nRefCount;
+    prototype->DetachComponent(link->GetComponentInterface());
+    EXPECT_EQ(m_pPrototype->GetConnectionCount(), 1);
+    second->GetNextMessage(32, &message, &length, &exclusive);
+    EXPECT_EQ(length, 11);
+    --second->m_nRefCount;
+    prototype->DetachComponent(link->GetComponentInterface());
+    EXPECT_EQ(m_pPrototype->GetConnectionCount(), 0);
+}
+
 using HubPrototype = HubPluginTest;
 
 TEST_F(HubPrototype, AddNewHubTakesTheLowestFreeAddressAndACancelRemovesIt)

@@ -2,12 +2,14 @@
 // stand-in serial library's simulated hubs, in real time. Every wait is
 // bounded by TestWait::LimitMs().
 #include "CHB440Data.h"
+#include "CHB440Prototype.h"
 #include "CHB440SharedState.h"
 #include "CHB440Tool.h"
 #include "HB440Ids.h"
 
 #include "BandManagerStart.h"
 #include "Framework.h"
+#include "GuidText.h"
 #include "IBandManager.h"
 #include "IAlertSource.h"
 #include "IScanner.h"
@@ -19,6 +21,7 @@
 #include "TestWait.h"
 #include "W6Data.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPluginLoader>
@@ -36,8 +39,9 @@ Q_IMPORT_PLUGIN(HB440Plugin)
 
 namespace
 {
-// The serial link's tool class (its plug-in's headers are its own).
+// The serial link's tool and prototype classes (its plug-in's headers are its own).
 constexpr GUID CLSID_SerialZarvoLinkTool = {0x57AA4642, 0x5E6C, 0x4D80, {0xB9, 0x22, 0x8E, 0x73, 0xEF, 0xDB, 0x34, 0x17}};
+constexpr GUID CLSID_ZarvoLinkPrototype = {0x57AA4642, 0x3DEE, 0x46BE, {0xB2, 0xBD, 0x40, 0xF8, 0x19, 0x33, 0xA5, 0xB2}};
 const QString StubPath = QStringLiteral(ZARVO_BIN_DIR "/libZvQtserialLink.so");
 
 // One port SIM1 with the hubs; portItems are more items of the port's entry.
@@ -77,6 +81,13 @@ protected:
     // plug-in, a serial tool on SIM1 (or port), in live mode.
     void StartLive(const QByteArray& world, const QString& port = QStringLiteral("SIM1"))
     {
+        ASSERT_NO_FATAL_FAILURE(Start(world, port));
+        m_framework->SetMode(true);
+    }
+
+    // The same in design mode.
+    void Start(const QByteArray& world, const QString& port)
+    {
         ASSERT_TRUE(m_control.IsLoaded()) << m_control.ErrorString().toStdString();
         m_control.WriteWorld(world);
         QObjectList plugins;
@@ -91,7 +102,6 @@ protected:
         m_framework->SetPluginSource([plugins] { return plugins; });
         m_framework->LoadPlugins();
         ASSERT_NE(m_framework->CreateComponent(CLSID_SerialZarvoLinkTool, port, 0), nullptr);
-        m_framework->SetMode(true);
     }
 
     // Master passes with real time between them until the condition holds.
@@ -156,6 +166,37 @@ TEST_F(HubRealTime, DiscoveredHubShowsItsReceiversByName)
     CHB440Tool* hub = Hub(QStringLiteral("2"));
     EXPECT_EQ(hub->GetHardwareId(0), QStringLiteral("SIM1-2-A1"));
     EXPECT_EQ(hub->GetChannelInfo(1).m_strBandName, QStringLiteral("L1"));
+}
+
+TEST_F(HubRealTime, ASceneLoadedAgainAndAgainLeavesOnePollerForItsSerialTool)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(HubWorld(QStringLiteral(R"({"address": 2, "receivers": [%1]})").arg(TwoReceivers)),
+                                  QStringLiteral("SIM1")));
+    // This computer's connection is SIM1.
+    IZarvoComponent* links = m_framework->FindAnyComponentOfClass(CLSID_ZarvoLinkPrototype);
+    ASSERT_NE(links, nullptr);
+    const QString sim1 = GUIDToString(CLSID_SerialZarvoLinkTool) + QStringLiteral(",SIM1");
+    links->LoadSettings({{QStringLiteral("Tool"), sim1}}, 1);
+    CHB440Prototype* hubs = CHB440SharedState::Instance().m_pPrototype;
+    ASSERT_NE(hubs, nullptr);
+    EXPECT_EQ(hubs->GetConnectionCount(), 1);
+
+    const QString scene = m_dir.filePath(QStringLiteral("link.scn"));
+    ASSERT_TRUE(m_framework->SaveScene(scene, 2));
+    for (int load = 1; load <= 3; ++load) {
+        SCOPED_TRACE(load);
+        ASSERT_TRUE(m_framework->LoadToolGraph(scene, 2));
+        m_framework->NewScene(true);
+        // The tools the scene replaced go on the event loop's next turn.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(m_framework->GetComponents(CLSID_SerialZarvoLinkTool, 3).size(), 1);
+        EXPECT_EQ(hubs->GetConnectionCount(), 1);
+    }
+
+    // The one poller still finds the hub.
+    m_framework->SetMode(true);
+    ASSERT_TRUE(RunUntil([&] { return Online("2", 0, "VOX1"); }));
+    EXPECT_EQ(m_framework->GetComponents(CLSID_HB440Tool, 3).size(), 1);
 }
 
 TEST_F(HubRealTime, TwoHubsGiveTwoTools)

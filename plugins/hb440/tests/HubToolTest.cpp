@@ -183,6 +183,52 @@ TEST_F(HubTool, SceneItemsRoundTripWithCarriedValuesAndCheckedReceivers)
     EXPECT_TRUE(saved.contains(QPair<QString, QString>("Squelch", "-4")));
 }
 
+TEST_F(HubTool, SceneTuningOutsideTheBandPlanIsRefused)
+{
+    CHB440Tool* hub = AddHub(QStringLiteral("0"));
+    CHB440Data* engine = hub->GetEngine();
+    const auto scene = [](const QString& key, const QString& value) {
+        QList<QPair<QString, QString>> items = {{"Receiver", "0"}, {"Name", "VOX1"}, {"Band", "1"},
+                                                {"Group", "0"},    {"Channel", "2"}, {"Squelch", "-4"}};
+        for (auto& item : items)
+            if (item.first == key)
+                item.second = value;
+        return items;
+    };
+    // Each bad value once came out as another code in one byte.
+    const struct
+    {
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"Band", "300"},  {"Band", "-1"},    {"Band", "256"},   {"Band", "3"},      {"Band", "x"},
+        {"Group", "257"}, {"Group", "-1"},   {"Group", "1"},    {"Channel", "-1"}, {"Channel", "261"},
+        {"Channel", "8"}, {"Channel", "2.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.key, c.value).toStdString());
+        ASSERT_TRUE(hub->LoadSettings(scene(QString(), QString()), 0));
+        m_log.Clear();
+        QList<QPair<QString, QString>> damaged = scene(c.key, c.value);
+        damaged[1].second = QStringLiteral("BAD");
+        ASSERT_TRUE(hub->LoadSettings(damaged, 0));
+        EXPECT_EQ(engine->GetBandCode(0), 1);
+        EXPECT_EQ(engine->GetGroup(0), 0);
+        EXPECT_EQ(engine->GetChannel(0), 2);
+        EXPECT_EQ(engine->GetReceiverName(0), QStringLiteral("BAD")) << "the other items are taken";
+        EXPECT_TRUE(m_log.Contains(QStringLiteral("HB440: scene receiver 0:")))
+            << m_log.Lines().join('\n').toStdString();
+    }
+
+    // What a receiver never reported is saved as its marker and read back so.
+    m_log.Clear();
+    ASSERT_TRUE(hub->LoadSettings({{"Receiver", "1"}, {"Band", "236"}, {"Group", "237"}, {"Channel", "238"}}, 0));
+    EXPECT_EQ(engine->GetBandCode(1), int(W6Data::NoBand));
+    EXPECT_EQ(engine->GetGroup(1), int(W6Data::NoGroup));
+    EXPECT_EQ(engine->GetChannel(1), int(W6Data::NoChannel));
+    EXPECT_FALSE(m_log.Contains(QStringLiteral("HB440: scene receiver")));
+}
+
 TEST_F(HubTool, RemovingAnAllOnlineHubInLiveModeOnlyResetsInactiveReceivers)
 {
     FakeLinkClient* link = AddLink(QStringLiteral("SIM1"));

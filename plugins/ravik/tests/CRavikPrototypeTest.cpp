@@ -253,6 +253,28 @@ TEST_F(RavikPrototype, BoundsTheInputQueue)
     EXPECT_TRUE(m_log.HasLine(QStringLiteral("RAVIK: Input queue full, 5 events dropped")));
 }
 
+TEST_F(RavikPrototype, BoundsTheInputQueueByItsBytes)
+{
+    // Texts near the largest datagram: the count alone would let gigabytes in.
+    QByteArray text(60000, 'x');
+    text[0] = text[text.size() - 1] = '*';
+    RAVIKMSG event;
+    event.nClientId = 0x0BADBAD0;
+    event.nType = RAVIK_RPT_DATA;
+    event.nKindSeq = RAVIKMSG::KindSeq(3, 0);
+    event.nLength = static_cast<quint32>(text.size());
+    event.pData = reinterpret_cast<const quint8*>(text.constData());
+    for (int i = 0; i < 200; ++i)
+        m_pPrototype->EnqueueMessage(event);
+    const int fit = static_cast<int>(CRavikPrototype::MaxInputQueueBytes / text.size());
+    EXPECT_EQ(m_pPrototype->GetInputQueueHighWater(), fit);
+
+    GoLive();
+    m_pPrototype->TimerTick();
+    EXPECT_TRUE(m_log.HasLine(QStringLiteral("RAVIK: Input queue full, %1 events dropped").arg(200 - fit)))
+        << m_log.Lines().join('\n').toStdString();
+}
+
 TEST_F(RavikPrototype, ListenersMayGoWhileTextsAreDelivered)
 {
     FakeDevice* first = AddDevice();

@@ -202,6 +202,30 @@ TEST_F(RavikInteractorTest, ClientIdsOfOneSecondAreEqual)
     EXPECT_NE(c.GetOwnClientId(), a.GetOwnClientId());
 }
 
+TEST_F(RavikInteractorTest, ANetworkTimeoutBelowTheShortestPeriodIsRaisedToIt)
+{
+    const struct
+    {
+        QVariant setting;
+        int interval;
+    } cases[] = {
+        {0, RavikInteractor::MinLinkIntervalMs},
+        {-1500, RavikInteractor::MinLinkIntervalMs},
+        {QStringLiteral("x"), RavikInteractor::MinLinkIntervalMs},
+        {RavikInteractor::MinLinkIntervalMs - 1, RavikInteractor::MinLinkIntervalMs},
+        {RavikInteractor::MinLinkIntervalMs, RavikInteractor::MinLinkIntervalMs},
+        {300, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting.toString().toStdString());
+        QSettings(QStringLiteral("Zarvo"), QStringLiteral("Ravik Server")).setValue(QStringLiteral("Network Timeout"),
+                                                                                      c.setting);
+        RavikInteractor link(&m_random, nullptr);
+        link.Start();
+        EXPECT_EQ(link.GetLinkInterval(), c.interval);
+    }
+}
+
 TEST_F(RavikInteractorTest, ReadsOnlyTheDaemonsDatagramsAndDropsBadOnesAlone)
 {
     StartAndMeet();

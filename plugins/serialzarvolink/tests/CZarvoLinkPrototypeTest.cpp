@@ -249,6 +249,32 @@ TEST_F(LinkPrototype, SceneOfRememberedPortsOnlyGetsTheMissingToolsQuietly)
     EXPECT_EQ(RememberedNames(), (QStringList{"COM2", "COM1"}));
 }
 
+TEST_F(LinkPrototype, APortIsOneConnectionWhateverTheScenesDid)
+{
+    // A state file that holds a port twice.
+    Remember({"COM1", "COM1", "COM2"});
+    EXPECT_EQ(RememberedNames(), (QStringList{"COM1", "COM2"}));
+
+    // The framework takes a removed tool out of the scene at once and
+    // destroys it later: meanwhile it is no connection.
+    Remember({"COM1"});
+    IZarvoComponent* replaced = MakeTool(QStringLiteral("COM1"));
+    m_framework.m_components.removeAll(replaced);
+    Prototype()->ComponentRemoved(replaced);
+    MakeTool(QStringLiteral("COM1"));
+    Prototype()->SceneLoaded();
+    EXPECT_EQ(RememberedNames(), QStringList{"COM1"});
+    replaced->Destroy();
+
+    // A scene that holds a port twice keeps one tool of it.
+    MakeTool(QStringLiteral("COM1"));
+    ASSERT_EQ(ToolNames(), (QStringList{"COM1", "COM1"}));
+    Prototype()->SceneLoaded();
+    EXPECT_EQ(ToolNames(), QStringList{"COM1"});
+    EXPECT_EQ(RememberedNames(), QStringList{"COM1"});
+    EXPECT_TRUE(m_prompt.AskedSoFar().isEmpty());
+}
+
 TEST_F(LinkPrototype, ConfigureIsOfferedInDesignModeWhileEditingIsAllowed)
 {
     auto* serial = new FakeTool;

@@ -21,6 +21,7 @@
 #include "HB440Ids.h"
 #include "IBandManager.h"
 #include "KelmoratPages.h"
+#include "IAlertSource.h"
 #include "IFileObject.h"
 #include "InterfaceIds.h"
 #include "IHistorySource.h"
@@ -379,14 +380,15 @@ protected:
         return Wait([&] { return QFileInfo(path).size() > 0; });
     }
 
-    // 1. First start: SIM1 and SIM2 are added in the connection dialog.
-    void FirstStart()
+    // 1. First start: SIM1 and SIM2 (or the ports of rows) are added in the
+    // connection dialog.
+    void FirstStart(const QList<int>& rows = {0, 1})
     {
         QStringList offered;
-        m_prompt.PushDialog([this, &offered](QDialog* dialog) {
+        m_prompt.PushDialog([this, &offered, rows](QDialog* dialog) {
             EXPECT_STREQ(dialog->metaObject()->className(), "CConnectionDialog");
             dialog->show();
-            for (int row : {0, 1}) {
+            for (int row : rows) {
                 m_prompt.PushDialog([row, &offered](QDialog* ports) {
                     auto* list = ports->findChild<QListWidget*>(QStringLiteral("m_listBox"));
                     EXPECT_NE(list, nullptr);
@@ -402,14 +404,55 @@ protected:
                 QTest::mouseClick(Child<QPushButton>(dialog, "m_btnAdd"), Qt::LeftButton);
             }
             auto* list = Child<QListWidget>(dialog, "m_listBox");
-            EXPECT_EQ(list->count(), 2);
+            EXPECT_EQ(list->count(), rows.size());
             QTest::mouseClick(Child<QPushButton>(dialog, "m_btnClose"), Qt::LeftButton);
             return dialog->result();
         });
         Start();
         ASSERT_TRUE(m_prompt.AllAnswered());
-        EXPECT_EQ(offered, (QStringList{QStringLiteral("SIM1"), QStringLiteral("SIM2")}));
-        EXPECT_EQ(LinkNames(), (QStringList{QStringLiteral("SIM1"), QStringLiteral("SIM2")}));
+        const QStringList ports{QStringLiteral("SIM1"), QStringLiteral("SIM2")};
+        EXPECT_EQ(offered, ports);
+        QStringList added;
+        for (int row : rows)
+            added << ports.value(row);
+        EXPECT_EQ(LinkNames(), added);
+    }
+
+    // A menu entry chosen, then the event loop's turn that follows it.
+    void ChooseMenu(const QString& menu, const QString& text)
+    {
+        QAction* action = MenuAction(menu, text);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The rows of the connection dialog, opened from the Devices menu.
+    QStringList ConfiguredConnections()
+    {
+        QStringList listed;
+        m_prompt.PushDialog([&listed](QDialog* dialog) {
+            auto* list = Child<QListWidget>(dialog, "m_listBox");
+            for (int i = 0; list && i < list->count(); ++i)
+                listed << list->item(i)->text();
+            QTest::mouseClick(Child<QPushButton>(dialog, "m_btnClose"), Qt::LeftButton);
+            return dialog->result();
+        });
+        ChooseMenu(QStringLiteral("Devices"), QStringLiteral("Configure Connections..."));
+        EXPECT_TRUE(m_prompt.AllAnswered());
+        return listed;
+    }
+
+    // The alerts the scene's serial tools raise now.
+    QStringList SerialAlerts() const
+    {
+        QStringList texts;
+        for (IZarvoComponent* link : Host()->GetComponents(CLSID_SerialZarvoLinkTool, 3))
+            if (auto* source = dynamic_cast<IAlertSource*>(link->GetInterface(IID_IAlertSource)))
+                for (const CAlertInfo& alert : source->GetAlerts())
+                    texts << alert.m_strText;
+        return texts;
     }
 
     // 2. Live mode: the hub and its receivers by name in the Device Manager;
@@ -1228,4 +1271,38 @@ TEST_F(DeviceWalk, WinRadioScannersStayOfferedThroughNewOpenLiveAndDesign)
     live->trigger();
     ASSERT_TRUE(Wait([&] { return !Host()->IsLive() && !live->isChecked(); }));
     offersBoth("design again", plot);
+}
+
+// SIM1 added at the first start, then a working day's New, Open and New:
+// still one connection, in the dialog, live and in the state file.
+TEST_F(DeviceWalk, OnePortStaysOneConnectionThroughNewOpenAndNew)
+{
+    ASSERT_NO_FATAL_FAILURE(FirstStart({0}));
+    const QString scene = Path(QStringLiteral("links.scn"));
+    m_prompt.PushFileName(scene);
+    ChooseMenu(QStringLiteral("File"), QStringLiteral("Save Scene As..."));
+    ASSERT_TRUE(FileWritten(scene));
+
+    ChooseMenu(QStringLiteral("File"), QStringLiteral("New Scene"));
+    m_prompt.PushFileName(scene);
+    ChooseMenu(QStringLiteral("File"), QStringLiteral("Open Scene..."));
+    ChooseMenu(QStringLiteral("File"), QStringLiteral("New Scene"));
+    ASSERT_TRUE(m_prompt.AllAnswered());
+    EXPECT_EQ(LinkNames(), QStringList{QStringLiteral("SIM1")});
+    EXPECT_EQ(ConfiguredConnections(), QStringList{QStringLiteral("Serial Port (SIM1)")});
+
+    // Live, the one port opens and finds the hub.
+    ChooseMenu(QStringLiteral("Devices"), QStringLiteral("Live Mode"));
+    ASSERT_TRUE(Host()->IsLive());
+    ASSERT_TRUE(Wait([&] { return Online(0, Receiver0); }));
+    EXPECT_EQ(SerialAlerts(), QStringList());
+    ChooseMenu(QStringLiteral("Devices"), QStringLiteral("Live Mode"));
+    ASSERT_TRUE(Wait([&] { return !Host()->IsLive(); }));
+
+    // The next run starts with SIM1 once.
+    Close();
+    QFile state(Path(QStringLiteral("program/ZVT.xml")));
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    const QByteArray text = state.readAll();
+    EXPECT_EQ(text.count(",SIM1"), 1) << text.constData();
 }

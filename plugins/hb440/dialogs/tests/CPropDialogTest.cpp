@@ -211,3 +211,28 @@ TEST_F(PropDialog, ReceiverThatBeganScanningIsNotProgrammed)
     EXPECT_EQ(m_prompt.AskedSoFar().at(2).kind, QStringLiteral("message"));
     EXPECT_TRUE(m_prompt.AllAnswered());
 }
+
+TEST_F(PropDialog, OKWithNoGroupSelectedKeepsTheReceiversTuning)
+{
+    CHB440Tool* hub = AddHub(QStringLiteral("0"));
+    CHB440Data* engine = hub->GetEngine();
+    LiveLongAgo();
+    // The receiver reported a group code the plan cannot place.
+    InquiryFields fields;
+    fields.groupCode = 90;
+    engine->SetReceiverInUse(0, true);
+    ReportValue(hub, 0, 5, 9);
+    ASSERT_EQ(engine->ProcessReply(InquiryReply(fields)), CHB440Data::Rejected);
+    ASSERT_EQ(engine->GetGroup(0), int(W6Data::NoGroup));
+    EditWith(hub, [&](CPropDialog* dialog) {
+        EXPECT_EQ(dialog->m_wndComboGroup->currentIndex(), -1);
+        EXPECT_EQ(dialog->m_wndComboChannel->currentIndex(), -1);
+        dialog->m_wndEditName->setText(QStringLiteral("NEW"));
+        Click(dialog->okPB);
+    });
+    EXPECT_EQ(engine->GetGroup(0), int(W6Data::NoGroup));
+    EXPECT_EQ(engine->GetChannel(0), int(W6Data::NoChannel));
+    EXPECT_EQ(engine->GetBandCode(0), 1);
+    EXPECT_EQ(engine->GetReceiverName(0), QStringLiteral("NEW"));
+    EXPECT_TRUE(m_log.Contains(QStringLiteral("HB440: receiver 0:"))) << m_log.Lines().join('\n').toStdString();
+}
