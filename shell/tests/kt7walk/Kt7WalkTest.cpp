@@ -45,10 +45,6 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include <climits>
-#include <string>
-#include <vector>
-
 namespace
 {
 const QByteArray World = R"({"receivers": [
@@ -292,8 +288,10 @@ protected:
         QList<QPair<IZarvoComponent*, QString>> ticked;
         QList<QPair<IZarvoComponent*, QString>> members;
         QMap<QPair<IZarvoComponent*, QString>, QList<qint64>> firstSamples;
-        std::vector<std::string> swatches;
-        std::vector<std::string> drawn;
+        // Colour names, joined by blanks.
+        std::string swatches;
+        std::string drawn;
+        int traces = 0;
         int shortestTrace = 0;
     };
 
@@ -306,10 +304,8 @@ protected:
         for (IHistorySource* member : plot->CombinedSource().GetSources()) {
             const QPair<IZarvoComponent*, QString> key{member->GetComponent(), member->GetName()};
             view.members.append(key);
-            if (const SourceTraceStyle* style = SourceTraceStyles::Find(key.first, key.second)) {
-                view.swatches.push_back(style->colorA.name().toStdString());
-                view.swatches.push_back(style->colorB.name().toStdString());
-            }
+            if (const SourceTraceStyle* style = SourceTraceStyles::Find(key.first, key.second))
+                view.swatches += (style->colorA.name() + QLatin1Char(' ') + style->colorB.name() + QLatin1Char(' ')).toStdString();
             for (int series : {0, 1}) {
                 QVector<qint64> times;
                 QVector<float> values;
@@ -320,12 +316,12 @@ protected:
         }
         std::sort(view.ticked.begin(), view.ticked.end());
         const GenericGraphColorScheme scheme = plot->Graph().GetColorScheme();
-        view.shortestTrace = INT_MAX;
         for (int trace = 0; trace < GenericGraph::TraceCount; ++trace) {
             if (plot->TraceBuffer(trace).empty())
                 continue;
-            view.drawn.push_back(scheme.traceLineColor[trace].name().toStdString());
-            view.shortestTrace = std::min(view.shortestTrace, int(plot->TraceBuffer(trace).size()));
+            view.drawn += (scheme.traceLineColor[trace].name() + QLatin1Char(' ')).toStdString();
+            const int points = int(plot->TraceBuffer(trace).size());
+            view.shortestTrace = view.traces++ == 0 ? points : std::min(view.shortestTrace, points);
         }
         return view;
     }
@@ -364,8 +360,8 @@ protected:
         ASSERT_EQ(plot->CurrentSource()->GetRecordingState(), HistoryRecording);
         ASSERT_TRUE(TestWait::Until([plot] {
             const HistoryView view = History(plot);
-            return view.drawn.size() == 6 && view.shortestTrace >= 3;
-        })) << History(plot).drawn.size();
+            return view.traces == 6 && view.shortestTrace >= 3;
+        })) << History(plot).traces;
         const HistoryView before = History(plot);
         ASSERT_EQ(before.ticked.size(), 3);
         EXPECT_EQ(before.drawn, before.swatches);
@@ -398,11 +394,13 @@ protected:
         EXPECT_TRUE(plot->IsCombinedMode());
         EXPECT_EQ(after.firstSamples, before.firstSamples);
         EXPECT_EQ(after.drawn, after.swatches);
-        std::vector<std::string> colours = after.swatches;
-        std::vector<std::string> earlier = before.swatches;
-        std::sort(colours.begin(), colours.end());
-        std::sort(earlier.begin(), earlier.end());
-        EXPECT_EQ(colours, earlier);
+        // The same colours as before, whichever came back first.
+        const auto sorted = [](const std::string& names) {
+            QStringList list = QString::fromStdString(names).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            list.sort();
+            return list.join(QLatin1Char(' ')).toStdString();
+        };
+        EXPECT_EQ(sorted(after.swatches), sorted(before.swatches));
         EXPECT_GE(after.shortestTrace, before.shortestTrace);
         // The scene's settings went to the receivers again.
         EXPECT_TRUE(TestWait::Until([&] { return SortKeys(QStringLiteral("KT7 Channels")) == QStringList{"KT7", "KT7", "KT7"}; }))
