@@ -12,7 +12,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
@@ -84,6 +83,13 @@ void CGraphWnd::slotScrollBar()
     update();
 }
 
+// The scroll range and the painting measure the strip with the same margin,
+// so the strip's last columns can be scrolled into view.
+int CGraphWnd::MarginPixels() const
+{
+    return int(logicalDpiX() * LabelMargin);
+}
+
 double CGraphWnd::ZoomFactor() const
 {
     return m_zoomLevel == 0 ? 1.0 : 1.2 * m_zoomLevel;
@@ -101,7 +107,7 @@ std::vector<GenericGraph*> CGraphWnd::ShownPlots() const
 void CGraphWnd::UpdateScrollBar()
 {
     const int w = width();
-    const int m = int(std::lround(logicalDpiX() * LabelMargin));
+    const int m = MarginPixels();
     const int strip = m + int(ZoomFactor() * (w - m));
     m_scrollBar->setRange(0, strip - w);
     m_scrollBar->setPageStep(w);
@@ -131,7 +137,7 @@ void CGraphWnd::paintEvent(QPaintEvent* event)
     }
     const std::vector<double> shares = PlotShares(spans, 0.1);
 
-    const int m = int(logicalDpiX() * LabelMargin);
+    const int m = MarginPixels();
     const int p = W - m + 1;
     const int c = int(ZoomFactor() * p);
 

@@ -54,6 +54,7 @@ protected:
 
 private:
     void UpdateScrollBar();
+    int MarginPixels() const;
     double ZoomFactor() const;
     std::vector<GenericGraph*> ShownPlots() const;
     bool ChooseColor(GenericGraph* graph, const QPoint& globalPos);

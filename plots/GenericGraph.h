@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <functional>
@@ -165,6 +166,8 @@ private:
     QRect m_plotRect;
     QRect m_markerStripRect;
     QRect m_statusRect;
+    // Where the last on-screen draw put the marker labels.
+    QRegion m_markerLabels;
     QString m_title;
     QString m_headerText;
     GenericGraphInfoLines m_infoLines;

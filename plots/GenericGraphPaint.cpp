@@ -108,6 +108,11 @@ void GenericGraph::DrawStatusText(QPainter* painter, const QString& text)
     QRect area = m_statusRect;
     if (area.width() < box.width())
         area.setRight(area.right() + box.width());
+    // The status text shares the legend line with the marker labels: it
+    // never paints over them.
+    if (!m_markerLabels.isEmpty())
+        painter->setClipRegion(QRegion(area).subtracted(m_markerLabels),
+                               painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     const GenericGraphColorScheme& scheme = m_schemes[ScreenScheme];
     painter->fillRect(area, scheme.surroundColor);
     painter->setPen(scheme.axisColor);
@@ -141,6 +146,7 @@ void GenericGraph::DrawInto(QPainter* painter, const QRect& rect, bool withYLabe
             P.setTop(P.top() + m_handlePixmap.height() + 1);
         }
         m_plotRect = P;
+        m_markerLabels = QRegion();
         ctx.strip = m_markerStripRect;
     } else {
         m_markerStripRect = QRect();
@@ -301,12 +307,15 @@ void GenericGraph::DrawXAxis(Context& ctx) const
                         painter->drawLine(x, P.bottom() - 1, x, P.top());
                         painter->setPen(ctx.axisPen);
                     }
+                    // Whether a label fits is judged by the template's box;
+                    // the text itself, often shorter, stands centred on its line.
                     const int left = x - (W + 2) / 2;
                     if (left >= row.left() && left + W + 1 < row.right()) {
                         const QString text = clockLabels
                                                  ? m_startTime.addSecs(qRound64(v)).toString(QStringLiteral("hh:mm:ss"))
                                                  : QString::number(v, 'f', decimals);
-                        painter->drawText(QPoint(left, row.top() + ctx.InchY(0.07) + ctx.H - 1), text);
+                        const int width = painter->fontMetrics().horizontalAdvance(text);
+                        painter->drawText(QPoint(x - width / 2, row.top() + ctx.InchY(0.07) + ctx.H - 1), text);
                     }
                 }
                 for (int j = 1; j < minors; ++j) {
@@ -518,8 +527,14 @@ void GenericGraph::DrawMarkers(Context& ctx)
     }
     painter->setBackgroundMode(Qt::TransparentMode);
     const int labelLine = (anyHandle ? lastHandleTop : P.top()) - 3;
-    for (const auto& label : labels)
-        painter->drawText(QPoint(box(label).left(), labelLine), label.first);
+    const QFontMetrics metrics = painter->fontMetrics();
+    for (const auto& label : labels) {
+        const int left = box(label).left();
+        painter->drawText(QPoint(left, labelLine), label.first);
+        if (ctx.onScreen)
+            m_markerLabels += QRect(left, labelLine - metrics.ascent(), metrics.horizontalAdvance(label.first) + 1,
+                                    metrics.height());
+    }
 }
 
 void GenericGraph::DrawTraces(Context& ctx) const

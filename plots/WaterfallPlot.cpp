@@ -187,15 +187,12 @@ double WaterfallPlot::GetLevelAt(int column, int columns, const std::vector<floa
         return i < 0 || size_t(i) >= levels.size() ? 0 : levels[size_t(i)];
     }
 
-    const float r = float(levels.size()) / columns;
-    const size_t last = levels.size() - 1;
-    const size_t e = std::min(size_t(float(column) * r), last);
-    if (r <= 1)
-        return levels[e];
-    if (column == 0)
-        return levels[0];
-    const size_t begin = std::min(size_t(float(column - 1) * r) + 1, e);
-    return *std::max_element(levels.begin() + long(begin), levels.begin() + long(e) + 1);
+    // Column c shows samples c × n / columns up to the next column's first:
+    // every sample falls into exactly one column, the last ones into the last.
+    const qint64 n = qint64(levels.size());
+    const size_t begin = size_t(column * n / columns);
+    const size_t end = std::max(size_t((column + 1) * n / columns), begin + 1);
+    return *std::max_element(levels.begin() + long(begin), levels.begin() + long(end));
 }
 
 int WaterfallPlot::ColumnX(const Geometry& g, double frequency) const

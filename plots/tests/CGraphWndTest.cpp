@@ -87,15 +87,15 @@ TEST_F(CGraphWndTest, ZoomRunsFromZeroToTenWithTheScrollBarAboveZero)
     m_wnd.Zoom(+1);
     EXPECT_EQ(m_wnd.GetZoomLevel(), 1);
     EXPECT_FALSE(m_wnd.ScrollBar()->isHidden());
-    // The scroll bar measures the margin rounded (106 px), the painting truncated.
-    const int strip = 106 + int(1.2 * (800 - 106));
+    // The strip is the label margin plus the zoomed plot width.
+    const int strip = Margin + int(1.2 * (800 - Margin));
     EXPECT_EQ(m_wnd.ScrollBar()->maximum(), strip - 800);
     EXPECT_EQ(m_wnd.ScrollBar()->pageStep(), 800);
 
     for (int i = 0; i < 15; ++i)
         m_wnd.Zoom(+1);
     EXPECT_EQ(m_wnd.GetZoomLevel(), 10);
-    EXPECT_EQ(m_wnd.ScrollBar()->maximum(), 106 + int(12.0 * (800 - 106)) - 800);
+    EXPECT_EQ(m_wnd.ScrollBar()->maximum(), Margin + int(12.0 * (800 - Margin)) - 800);
     for (int i = 0; i < 15; ++i)
         m_wnd.Zoom(-1);
     EXPECT_EQ(m_wnd.GetZoomLevel(), 0);
@@ -104,6 +104,35 @@ TEST_F(CGraphWndTest, ZoomRunsFromZeroToTenWithTheScrollBarAboveZero)
     m_wnd.Zoom(+1);
     m_wnd.SetTool(&m_owner);   // a new tool starts unzoomed
     EXPECT_EQ(m_wnd.GetZoomLevel(), 0);
+}
+
+TEST_F(CGraphWndTest, TheLastSampleCanBeScrolledIntoViewAtEveryZoom)
+{
+    for (const std::vector<std::pair<float, float>>& ranges :
+         {std::vector<std::pair<float, float>>{{100, 200}}, {{100, 200}, {300, 350}}}) {
+        Show(ranges);
+        GenericGraph& last = *m_graphs.back();
+        const float high = ranges.back().second;
+        // A strong sample just inside the top of the last plot's range.
+        const std::vector<TracePoint> trace{{ranges.back().first, -99}, {high - 0.05f, -45}};
+        last.SetTraceData(0, &trace);
+        const QColor fill = last.GetColorScheme().traceFillColor[0];
+        for (int zoom = 0; zoom <= CGraphWnd::MaxZoomLevel; ++zoom) {
+            while (m_wnd.GetZoomLevel() < zoom)
+                m_wnd.Zoom(+1);
+            m_wnd.ScrollBar()->setValue(m_wnd.ScrollBar()->maximum());
+            const QImage image = m_wnd.grab().toImage();
+            float from = 0;
+            float to = 0;
+            last.GetViewRange(&from, &to, nullptr);
+            EXPECT_FLOAT_EQ(to, high) << ranges.size() << " plots, zoom " << zoom;
+            EXPECT_GT(CountColor(image, last.GetPlotRect(), fill), 0) << ranges.size() << " plots, zoom " << zoom;
+        }
+        last.SetTraceData(0, nullptr);
+        m_owner.plots.clear();
+        m_owner.printPlots.clear();
+        m_graphs.clear();
+    }
 }
 
 TEST_F(CGraphWndTest, PlotsShareTheStripByTheirSpans)

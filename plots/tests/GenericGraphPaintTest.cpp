@@ -1,7 +1,12 @@
 #include "GenericGraph.h"
 #include "PlotTestSupport.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -227,6 +232,105 @@ TEST_F(GenericGraphPaintTest, TheStatusTextFillsTheFreePartOfTheLegendLine)
     m_graph.DrawStatusText(&painter, QStringLiteral("471.250 MHz"));
     painter.end();
     EXPECT_GT(CountColor(image, status, Qt::white), 0);   // the screen scheme's axis colour
+}
+
+TEST_F(GenericGraphPaintTest, TheStatusTextNeverCoversAMarkerLabel)
+{
+    // Labelled markers without handles: their labels stand on the legend
+    // line, one inside the status area and one right of it, where a status
+    // text wider than the area reaches.
+    GenericGraphMarker first;
+    first.position = 110;
+    first.lineColor = Qt::blue;
+    GenericGraphMarker second = first;
+    second.position = 170;
+    m_graph.SetMarkers({first, second});
+    const QImage unlabelled = Draw(800, 400);
+    first.label = QStringLiteral("1");
+    second.label = QStringLiteral("2");
+    m_graph.SetMarkers({first, second});
+    const QImage labelled = Draw(800, 400);
+
+    const QRect status = m_graph.GetStatusRect();
+    QImage image = labelled;
+    QPainter painter(&image);
+    m_graph.DrawStatusText(&painter, QStringLiteral("Scanning 470.000 - 608.000 MHz, sweep 12 of 40, 1601 points"));
+    painter.end();
+
+    // Every label pixel is as it was drawn, on both sides of the area's edge.
+    int inside = 0;
+    int beyond = 0;
+    int covered = 0;
+    for (int y = 0; y < m_graph.GetPlotRect().top(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (labelled.pixel(x, y) == unlabelled.pixel(x, y))
+                continue;
+            (x <= status.right() ? inside : beyond) += 1;
+            covered += image.pixel(x, y) != labelled.pixel(x, y);
+        }
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_GT(beyond, 0);
+    EXPECT_EQ(covered, 0);
+    // The status text is still drawn.
+    EXPECT_GT(CountColor(image, status, Qt::white), 0);
+}
+
+TEST_F(GenericGraphPaintTest, EachValueLabelStandsCentredUnderItsLine)
+{
+    struct Case
+    {
+        float from;
+        float to;
+        bool clock;
+    };
+    const Case cases[] = {{460, 620, false}, {470, 471, false}, {100, 200, false},
+                          {470.4f, 470.6f, false}, {0, 3600, true}};
+    m_graph.SetTraceData(0, nullptr);
+    m_graph.SetMarkers({});
+    for (const Case& c : cases) {
+        m_graph.SetXRange(c.from, c.to);
+        m_graph.SetViewRange(c.from, c.to, false);
+        m_graph.SetStartTime(c.clock ? QDateTime(QDate(2020, 1, 1), QTime(10, 0)) : QDateTime());
+        const QImage image = Draw(800, 400);
+        const QRect plot = m_graph.GetPlotRect();
+        const int rowTop = plot.bottom() + 1;
+        // Major ticks reach 0.05 inch (4 px) + 1 down into the row, minor ones half as far.
+        std::vector<int> ticks;
+        for (int x = plot.left(); x <= plot.right(); ++x)
+            if (image.pixelColor(x, rowTop + 5) == QColor(Qt::white))
+                ticks.push_back(x);
+        // The labels: runs of columns with text under the ticks.
+        std::vector<std::pair<int, int>> labels;
+        int runStart = -1;
+        int lastInk = -100;
+        for (int x = plot.left(); x <= plot.right() + 1; ++x) {
+            bool ink = false;
+            for (int y = rowTop + 7; x <= plot.right() && y < rowTop + 30; ++y)
+                ink = ink || image.pixelColor(x, y) != Surround;
+            if (ink) {
+                if (x - lastInk > 4) {
+                    if (runStart >= 0)
+                        labels.emplace_back(runStart, lastInk);
+                    runStart = x;
+                }
+                lastInk = x;
+            }
+        }
+        if (runStart >= 0)
+            labels.emplace_back(runStart, lastInk);
+
+        SCOPED_TRACE(testing::Message() << c.from << " - " << c.to);
+        ASSERT_GE(ticks.size(), 3u);
+        ASSERT_GE(labels.size(), 2u);
+        for (const auto& [left, right] : labels) {
+            const double centre = (left + right) / 2.0;
+            const int nearest = *std::min_element(ticks.begin(), ticks.end(), [&](int a, int b) {
+                return std::fabs(a - centre) < std::fabs(b - centre);
+            });
+            EXPECT_LE(std::fabs(centre - nearest), 2.0) << "label " << left << "-" << right;
+        }
+    }
 }
 
 TEST_F(GenericGraphPaintTest, HandlesSitInAStripOfTheirKeyColourAboveThePlot)

@@ -140,6 +140,23 @@ TEST_F(WaterfallDrawTest, ABarsHeightAndColourGrowWithItsLevel)
     EXPECT_EQ(image.pixelColor(column(1 / 6.0), g.yk - 1), QColor(Qt::white));
 }
 
+TEST_F(WaterfallDrawTest, ACarrierInTheLastSampleOfASweepShows)
+{
+    // More samples than columns: the last ones fall into the right-most column.
+    for (const int samples : {1000, 1601, 3000}) {
+        std::vector<float> levels(size_t(samples), 0);
+        levels.back() = 1.0f;
+        m_plot.m_rows = {{Start, levels}};
+        const QImage image = Draw(5);
+        const Geometry& g = *m_geometry;
+        int red = 0;
+        for (int x = g.xb; x < g.xb + g.I; ++x)
+            red += RedTop(image.pixelColor(x, g.yk - g.F));
+        EXPECT_EQ(red, 1) << samples << " samples over " << g.I << " columns";
+        EXPECT_TRUE(RedTop(image.pixelColor(g.xb + g.I - 1, g.yk - g.F))) << samples;
+    }
+}
+
 TEST_F(WaterfallDrawTest, RowsStandOnTheFloorByTheirTimeAndOutsideTheWindowNotAtAll)
 {
     const QImage empty = Draw(5);

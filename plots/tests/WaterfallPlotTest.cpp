@@ -64,15 +64,15 @@ TEST(WaterfallPlot, EachColumnOfASweepShowsTheStrongestOfItsSamples)
 {
     WaterfallPlotEx plot;
     plot.SetFrequencyRange(470, 608);
-    // 1,000 samples over 300 columns: every sample up to the last column's
-    // start (299 × 3.33) shows in exactly one column.
+    // 1,000 samples over 300 columns: every sample, the last ones too, shows
+    // in exactly one column.
     for (int spike = 0; spike < 1000; ++spike) {
         std::vector<float> levels(1000, 0.1f);
         levels[size_t(spike)] = 0.9f;
         int columns = 0;
         for (int c = 0; c < 300; ++c)
             columns += plot.GetLevelAt(c, 300, levels) == 0.9f;
-        ASSERT_EQ(columns, spike <= 996 ? 1 : 0) << "sample " << spike;
+        ASSERT_EQ(columns, 1) << "sample " << spike;
     }
     // 100 samples over 300 columns: each sample in three neighbouring columns.
     for (int spike = 0; spike < 100; ++spike) {

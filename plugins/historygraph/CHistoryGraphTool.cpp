@@ -204,6 +204,9 @@ void CHistoryGraphTool::ComponentRemoved(IZarvoComponent* component)
     for (IHistorySource* member : m_combined.GetSources())
         if (member->GetComponent() == component)
             m_combined.RemoveSource(member);
+    m_awayTicks.erase(std::remove_if(m_awayTicks.begin(), m_awayTicks.end(),
+                                     [component](const auto& key) { return key.first == component; }),
+                      m_awayTicks.end());
     if (!m_pBar)
         return;
     m_pBar->DropComponent(component);
@@ -271,6 +274,7 @@ bool CHistoryGraphTool::UpdateSourceList()
 
     const QVector<TunableListEntry>& old = m_pList->GetEntries();
     QVector<TunableListEntry> entries;
+    QList<QPair<IZarvoComponent*, QString>> returned;
     for (const CConnectionCandidate& candidate : candidates) {
         if (barSource && candidate.m_pComponent == barComponent && candidate.m_strHint == barName)
             barGone = false;
@@ -286,6 +290,8 @@ bool CHistoryGraphTool::UpdateSourceList()
             entry.hint = candidate.m_strHint;
             entry.name = candidate.m_strName;
             changed = true;
+            if (m_awayTicks.removeAll({entry.component, entry.hint}) > 0)
+                returned.append({entry.component, entry.hint});
         }
         if (IHistorySource* source = ConnectSource(entry.component, entry.hint)) {
             const int state = source->GetRecordingState();
@@ -294,14 +300,32 @@ bool CHistoryGraphTool::UpdateSourceList()
         }
         entries.append(entry);
     }
+    // Returning sources take their ticks back, as far as the list has room.
+    auto ticked = std::count_if(entries.cbegin(), entries.cend(), [](const TunableListEntry& e) { return e.checked; });
+    for (TunableListEntry& entry : entries) {
+        if (!returned.contains({entry.component, entry.hint}))
+            continue;
+        if (ticked < CTunableListBox::MaxChecked) {
+            entry.checked = true;
+            ++ticked;
+        } else {
+            returned.removeAll({entry.component, entry.hint});
+        }
+    }
 
     if (changed || candidates.size() != m_candidates.size()) {
         for (const CConnectionCandidate& stored : m_candidates) {
             const bool stays = std::any_of(candidates.cbegin(), candidates.cend(), [&](const CConnectionCandidate& c) {
                 return c.m_pComponent == stored.m_pComponent && c.m_strHint == stored.m_strHint;
             });
-            if (!stays)
-                m_combined.RemoveSource(m_combined.FindSource(stored.m_pComponent, stored.m_strHint));
+            if (stays)
+                continue;
+            const bool wasTicked = std::any_of(old.cbegin(), old.cend(), [&](const TunableListEntry& e) {
+                return e.component == stored.m_pComponent && e.hint == stored.m_strHint && e.checked;
+            });
+            if (wasTicked && !m_awayTicks.contains({stored.m_pComponent, stored.m_strHint}))
+                m_awayTicks.append({stored.m_pComponent, stored.m_strHint});
+            m_combined.RemoveSource(m_combined.FindSource(stored.m_pComponent, stored.m_strHint));
         }
         m_candidates = candidates;
     }
@@ -315,6 +339,8 @@ bool CHistoryGraphTool::UpdateSourceList()
             m_pBar->SetSource(first);
             m_pCurrent = first;
             SetCurrentRow(m_pList->IndexOf(first->GetName(), first->GetComponent()));
+            if (m_combined.GetSources() != m_styledMembers)
+                RebuildTraceStyles();
             UpdateGraph(true);
         } else {
             m_bCombined = false;
@@ -330,7 +356,40 @@ bool CHistoryGraphTool::UpdateSourceList()
                 UpdateGraph(true);
         }
     }
+    // Members gone or back: the traces are drawn anew, each member in its own
+    // colours.
+    const bool tookBack = TakeBackTicks(returned);
+    if (m_bCombined && (tookBack || m_combined.GetSources() != m_styledMembers)) {
+        RebuildTraceStyles();
+        UpdateGraph(true);
+    }
     return changed;
+}
+
+bool CHistoryGraphTool::TakeBackTicks(const QList<QPair<IZarvoComponent*, QString>>& returned)
+{
+    IHistorySource* first = nullptr;
+    for (const auto& [component, hint] : returned) {
+        IHistorySource* source = ConnectSource(component, hint);
+        if (!source)
+            continue;
+        m_combined.AddSource(source);
+        if (!first)
+            first = source;
+        Release(source);
+    }
+    if (!first)
+        return false;
+    // A plot that lost the sources it showed shows them together again.
+    if (!m_bCombined && !m_pCurrent) {
+        m_combined.SetCurrentSource(first);
+        m_bCombined = true;
+        m_pBar->SetSource(first);
+        SetCurrentRow(m_pList->IndexOf(first->GetName(), first->GetComponent()));
+    }
+    if (m_bCombined)
+        m_pCurrent = &m_xHistorySource;
+    return true;
 }
 
 void CHistoryGraphTool::RebuildTraceStyles()
@@ -338,6 +397,7 @@ void CHistoryGraphTool::RebuildTraceStyles()
     for (std::vector<TracePoint>& buffer : m_traceBuffers)
         buffer.clear();
     m_traceStyles.clear();
+    m_styledMembers = m_bCombined ? m_combined.GetSources() : QList<IHistorySource*>();
     auto append = [this](IHistorySource* source, int times) {
         if (SourceTraceStyle* style = SourceTraceStyles::Find(source->GetComponent(), source->GetName()))
             m_traceStyles.insert(m_traceStyles.end(), times, style);

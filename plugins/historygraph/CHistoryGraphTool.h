@@ -7,6 +7,7 @@
 #include "IHistorySource.h"
 
 #include <QList>
+#include <QPair>
 #include <QPixmap>
 #include <QVector>
 
@@ -143,12 +144,20 @@ private:
     void RemoveSelf();
     // Writes the changed annotations back and redraws.
     void WriteAnnotations(const QList<CHistoryAnnotation>& annotations);
+    // Plots the returned ticked sources with the others again; true when
+    // there were any.
+    bool TakeBackTicks(const QList<QPair<IZarvoComponent*, QString>>& returned);
 
     XHistorySource m_xHistorySource{this};
     GenericGraph m_graph;
     CGenericGraphCtrl* m_pGraphCtrl = nullptr;
     QList<CConnectionCandidate> m_candidates;
     std::vector<SourceTraceStyle*> m_traceStyles;
+    // The members the trace styles were built for.
+    QList<IHistorySource*> m_styledMembers;
+    // Ticked sources whose candidates are gone for now (a device attaching
+    // anew after a switch to live mode); ticked again when they come back.
+    QList<QPair<IZarvoComponent*, QString>> m_awayTicks;
     CMultipleHistoryConnection m_combined;
     CTunableListBox* m_pList = nullptr;
     QLabel* m_pListLabel = nullptr;

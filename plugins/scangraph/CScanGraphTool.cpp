@@ -216,6 +216,9 @@ bool CScanGraphTool::Initialize(const QString& name)
         window = m_pWaterfallWnd;
     }
     plotLayout->addWidget(window, 2);
+    // A taller window gives its height to the list and the plot; the choice
+    // rows keep theirs.
+    m_pScanBar->mainLayout->setStretchFactor(m_pScanBar->listLayout, 1);
     window->show();
     auto* controlLayout = new QHBoxLayout(window);
     controlLayout->setObjectName(QStringLiteral("CScanGraphTool::controlLayout"));

@@ -18,11 +18,11 @@ FakeHistorySource* FakeHistoryTool::AddSource(const QString& hint, const QString
     return m_entries.back().source.get();
 }
 
-void FakeHistoryTool::HideSource(FakeHistorySource* source)
+void FakeHistoryTool::HideSource(FakeHistorySource* source, bool hidden)
 {
     for (Entry& entry : m_entries)
         if (entry.source.get() == source)
-            entry.hidden = true;
+            entry.hidden = hidden;
 }
 
 QList<FakeHistorySource*> FakeHistoryTool::Sources() const

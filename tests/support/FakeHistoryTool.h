@@ -23,8 +23,9 @@ public:
     // hint: the candidate's hint and the source's name ("0", "1", ... by
     // default); displayName: the candidate's display name (the hint by default).
     FakeHistorySource* AddSource(const QString& hint = QString(), const QString& displayName = QString());
-    // Takes the source out of the candidates; it stays alive with the tool.
-    void HideSource(FakeHistorySource* source);
+    // Takes the source out of the candidates (or back in); it stays alive
+    // with the tool.
+    void HideSource(FakeHistorySource* source, bool hidden = true);
     QList<FakeHistorySource*> Sources() const;
 
 protected:

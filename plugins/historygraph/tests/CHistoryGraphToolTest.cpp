@@ -11,6 +11,10 @@
 #include <QPrinter>
 #include <QtEndian>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace
 {
 class CHistoryGraphToolTest : public HistoryGraphTest
@@ -180,6 +184,97 @@ TEST_F(CHistoryGraphToolTest, AVanishedSourceClearsTheSingleAndNarrowsTheCombine
     m_framework.TickTimerClients();
     EXPECT_EQ(plot->CombinedSource().GetSources().size(), 1);
     EXPECT_EQ(plot->CurrentSource(), plot->CombinedSource().GetSources().first());
+}
+
+TEST_F(CHistoryGraphToolTest, TicksOfSourcesThatStepOutComeBackWithThemAndTheColoursFollowTheMembers)
+{
+    // Three receivers ticked together, as a device that attaches anew after
+    // a switch to live mode takes its channels out of the candidates for a
+    // while.
+    FakeHistoryTool* device = AddDevice();
+    QList<FakeHistorySource*> sources;
+    for (int i = 0; i < 3; ++i)
+        sources << AddReceiver(device, QStringLiteral("Rx %1").arg(i + 1), {Ticks("2020-01-01T00:00:05") + i * 10000000LL});
+    CHistoryGraphTool* plot = OpenPlot();
+    CTunableListBox* list = plot->List();
+    ASSERT_EQ(list->count(), 3);
+    Click(list, 0);
+    for (int row = 0; row < 3; ++row)
+        Check(list, row);
+    ASSERT_TRUE(plot->IsCombinedMode());
+    // The traces drawn, by colour, and the colours of the members' swatches.
+    const auto drawn = [plot] {
+        std::vector<std::string> colours;
+        const GenericGraphColorScheme scheme = plot->Graph().GetColorScheme();
+        for (int trace = 0; trace < GenericGraph::TraceCount; ++trace)
+            if (!plot->TraceBuffer(trace).empty())
+                colours.push_back(scheme.traceLineColor[trace].name().toStdString());
+        return colours;
+    };
+    const auto swatches = [plot] {
+        std::vector<std::string> colours;
+        for (IHistorySource* member : plot->CombinedSource().GetSources()) {
+            const SourceTraceStyle* style = SourceTraceStyles::Find(member->GetComponent(), member->GetName());
+            colours.push_back(style->colorA.name().toStdString());
+            colours.push_back(style->colorB.name().toStdString());
+        }
+        return colours;
+    };
+    EXPECT_EQ(drawn().size(), 6u);
+    EXPECT_EQ(drawn(), swatches());
+
+    // All three back: ticked, plotted together, with their earlier samples
+    // and in their colours.
+    const auto expectAllBack = [&] {
+        ASSERT_EQ(list->count(), 3);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_TRUE(list->GetEntries()[row].checked) << row;
+        EXPECT_TRUE(plot->IsCombinedMode());
+        ASSERT_NE(plot->CurrentSource(), nullptr);
+        EXPECT_EQ(plot->CurrentSource()->GetName(), QStringLiteral("Multiple Source"));
+        QList<IHistorySource*> members = plot->CombinedSource().GetSources();
+        std::sort(members.begin(), members.end());
+        QList<IHistorySource*> expected{sources[0], sources[1], sources[2]};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(members, expected);
+        EXPECT_EQ(drawn().size(), 6u);
+        EXPECT_EQ(drawn(), swatches());
+        float xmin = 0, xmax = 0;
+        plot->Graph().GetXRange(xmin, xmax);
+        EXPECT_EQ(xmax, 2.0f);   // the samples of 00:00:05 to 00:00:07
+    };
+
+    // The first steps out: the others are drawn in their own colours.
+    device->HideSource(sources[0]);
+    m_framework.TickTimerClients();
+    EXPECT_EQ(plot->CombinedSource().GetSources(), (QList<IHistorySource*>{sources[1], sources[2]}));
+    EXPECT_EQ(drawn(), swatches());
+    // The one the bar held steps out too: the one left is plotted alone.
+    device->HideSource(sources[2]);
+    m_framework.TickTimerClients();
+    EXPECT_EQ(plot->CurrentSource(), sources[1]);
+    EXPECT_EQ(drawn(), swatches());
+    for (FakeHistorySource* source : sources)
+        device->HideSource(source, false);
+    m_framework.TickTimerClients();
+    {
+        SCOPED_TRACE("two came back");
+        expectAllBack();
+    }
+
+    // All step out and come back.
+    for (FakeHistorySource* source : sources)
+        device->HideSource(source);
+    m_framework.TickTimerClients();
+    EXPECT_EQ(plot->CurrentSource(), nullptr);
+    EXPECT_EQ(list->count(), 0);
+    for (FakeHistorySource* source : sources)
+        device->HideSource(source, false);
+    m_framework.TickTimerClients();
+    {
+        SCOPED_TRACE("all came back");
+        expectAllBack();
+    }
 }
 
 TEST_F(CHistoryGraphToolTest, MarkersFollowAnnotationsAndEditThemByIndex)

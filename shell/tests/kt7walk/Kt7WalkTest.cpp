@@ -14,6 +14,9 @@
 #include "CChannelPropertyDlg.h"
 #include "CCustomGroupsDlg.h"
 #include "CGenericGraphCtrl.h"
+#include "CHistoryGraphTool.h"
+#include "CTunableListBox.h"
+#include "SourceTraceStyle.h"
 #include "CCalvexTool.h"
 #include "CSummaryList.h"
 #include "CSummaryRow.h"
@@ -38,6 +41,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
+#include <QToolButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -274,6 +279,134 @@ protected:
             moved = list->grab(list->RowRect(first)).toImage() != before;
         }
         EXPECT_TRUE(moved);
+    }
+
+    // What an RF history plot shows of the sources ticked in its list: the
+    // ticked ones and the members of its combined source (by component and
+    // hint), each member's first samples of antennas A and B, the colours of
+    // the members' list swatches and the colours the graph draws its traces in.
+    struct HistoryView
+    {
+        QList<QPair<IZarvoComponent*, QString>> ticked;
+        QList<QPair<IZarvoComponent*, QString>> members;
+        QMap<QPair<IZarvoComponent*, QString>, QList<qint64>> firstSamples;
+        // Colour names, joined by blanks.
+        std::string swatches;
+        std::string drawn;
+        int traces = 0;
+        int shortestTrace = 0;
+    };
+
+    static HistoryView History(CHistoryGraphTool* plot)
+    {
+        HistoryView view;
+        for (const TunableListEntry& entry : plot->List()->GetEntries())
+            if (entry.checked)
+                view.ticked.append({entry.component, entry.hint});
+        for (IHistorySource* member : plot->CombinedSource().GetSources()) {
+            const QPair<IZarvoComponent*, QString> key{member->GetComponent(), member->GetName()};
+            view.members.append(key);
+            if (const SourceTraceStyle* style = SourceTraceStyles::Find(key.first, key.second))
+                view.swatches += (style->colorA.name() + QLatin1Char(' ') + style->colorB.name() + QLatin1Char(' ')).toStdString();
+            for (int series : {0, 1}) {
+                QVector<qint64> times;
+                QVector<float> values;
+                QString label;
+                member->GetSamples(0, series, 0, 0, &times, &values, &label);
+                view.firstSamples[key].append(times.isEmpty() ? 0 : times.first());
+            }
+        }
+        std::sort(view.ticked.begin(), view.ticked.end());
+        const GenericGraphColorScheme scheme = plot->Graph().GetColorScheme();
+        for (int trace = 0; trace < GenericGraph::TraceCount; ++trace) {
+            if (plot->TraceBuffer(trace).empty())
+                continue;
+            view.drawn += (scheme.traceLineColor[trace].name() + QLatin1Char(' ')).toStdString();
+            const int points = int(plot->TraceBuffer(trace).size());
+            view.shortestTrace = view.traces++ == 0 ? points : std::min(view.shortestTrace, points);
+        }
+        return view;
+    }
+
+    // A click on the check box of a row of the plot's "Show on Graph:" list.
+    static void ClickCheck(CHistoryGraphTool* plot, int row)
+    {
+        CTunableListBox* list = plot->List();
+        QListWidgetItem* item = list->item(row);
+        ASSERT_NE(item, nullptr) << row;
+        const QRect rect = list->visualItemRect(item);
+        const int indicator = list->style()->pixelMetric(QStyle::PM_IndicatorWidth);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 3 + indicator / 2, rect.center().y()));
+    }
+
+    // 2b. An RF history plot records the three channels together; the
+    // program goes to design mode and live again ("Copy Scene to Hardware"),
+    // where the receivers attach anew: the plot keeps its ticked sources,
+    // their earlier traces and their colours.
+    void HistoryThroughDesignMode()
+    {
+        QAction* add = MenuAction(QStringLiteral("View"), QStringLiteral("Add RF History Plot"));
+        ASSERT_NE(add, nullptr);
+        add->trigger();
+        QApplication::processEvents();
+        const QList<IZarvoComponent*> plots = GetFramework()->GetComponents(CLSID_HistoryGraphTool, 3);
+        ASSERT_EQ(plots.size(), 1);
+        auto* plot = qobject_cast<CHistoryGraphTool*>(plots.first()->GetWidget());
+        ASSERT_NE(plot, nullptr);
+        ASSERT_TRUE(TestWait::Until([plot] { return plot->List()->count() == 3; })) << plot->List()->count();
+        for (int row = 0; row < 3; ++row)
+            ASSERT_NO_FATAL_FAILURE(ClickCheck(plot, row));
+        ASSERT_TRUE(plot->IsCombinedMode());
+        ASSERT_EQ(plot->CombinedSource().GetSources().size(), 3);
+        QTest::mouseClick(plot->findChild<QToolButton*>(QStringLiteral("buttonStart")), Qt::LeftButton);
+        ASSERT_EQ(plot->CurrentSource()->GetRecordingState(), HistoryRecording);
+        ASSERT_TRUE(TestWait::Until([plot] {
+            const HistoryView view = History(plot);
+            return view.traces == 6 && view.shortestTrace >= 3;
+        })) << History(plot).traces;
+        const HistoryView before = History(plot);
+        ASSERT_EQ(before.ticked.size(), 3);
+        EXPECT_EQ(before.drawn, before.swatches);
+
+        QAction* live = DevicesAction(QStringLiteral("Live Mode"));
+        ASSERT_NE(live, nullptr);
+        live->trigger();
+        ASSERT_TRUE(TestWait::Until([&] { return !GetFramework()->IsLive() && !live->isChecked(); }));
+        if (m_window->isWindowModified())
+            m_prompt.PushButton(QMessageBox::No);
+        m_prompt.PushDialog([](QDialog* dialog) {
+            auto* copy = dialog->findChild<QPushButton*>(QStringLiteral("sceneToHardwarePB"));
+            EXPECT_NE(copy, nullptr);
+            if (!copy)
+                return int(QDialog::Rejected);
+            QTest::mouseClick(copy, Qt::LeftButton);
+            return dialog->result();
+        });
+        live->trigger();
+        ASSERT_TRUE(m_prompt.AllAnswered()) << qPrintable(m_prompt.AskedTexts().join(QLatin1Char('\n')));
+        ASSERT_TRUE(GetFramework()->IsLive());
+        ASSERT_TRUE(TestWait::Until([] { return ReadyTools() == 2; }, 30000));
+
+        // The plot's ticks find the channels offered again.
+        EXPECT_TRUE(TestWait::Until([&] {
+            const HistoryView view = History(plot);
+            return view.ticked == before.ticked && view.members.size() == 3;
+        })) << History(plot).ticked.size() << " ticked, " << History(plot).members.size() << " plotted";
+        const HistoryView after = History(plot);
+        EXPECT_TRUE(plot->IsCombinedMode());
+        EXPECT_EQ(after.firstSamples, before.firstSamples);
+        EXPECT_EQ(after.drawn, after.swatches);
+        // The same colours as before, whichever came back first.
+        const auto sorted = [](const std::string& names) {
+            QStringList list = QString::fromStdString(names).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            list.sort();
+            return list.join(QLatin1Char(' ')).toStdString();
+        };
+        EXPECT_EQ(sorted(after.swatches), sorted(before.swatches));
+        EXPECT_GE(after.shortestTrace, before.shortestTrace);
+        // The scene's settings went to the receivers again.
+        EXPECT_TRUE(TestWait::Until([&] { return SortKeys(QStringLiteral("KT7 Channels")) == QStringList{"KT7", "KT7", "KT7"}; }))
+            << qPrintable(SortKeys(QStringLiteral("KT7 Channels")).join(QLatin1Char('|')));
     }
 
     // 3. The channel dialog from the row's menu: a new name and frequency go
@@ -768,6 +901,10 @@ TEST_F(Kt7Walk, FromDesignModeThroughTheLiveReceiversToTheReopenedScene)
     {
         SCOPED_TRACE("2. live mode");
         ASSERT_NO_FATAL_FAILURE(GoLiveAndFindTheReceivers());
+    }
+    {
+        SCOPED_TRACE("2b. history through design mode");
+        ASSERT_NO_FATAL_FAILURE(HistoryThroughDesignMode());
     }
     {
         SCOPED_TRACE("3. channel dialog");
