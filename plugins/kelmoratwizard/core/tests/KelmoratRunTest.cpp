@@ -413,6 +413,24 @@ TEST_F(EngineRuns, ProgressCountsWholeLines)
     EXPECT_EQ(run.experimentCount(), 4);
 }
 
+// An experiment's channel count holds the fixed frequencies too: with one
+// fixed and two requested, three channels make a complete experiment.
+TEST_F(EngineRuns, AnExperimentWithFixedFrequenciesCountsCompleteAtAllItsChannels)
+{
+    m_engine.script(
+        {"print " + Progress(0, 3) + "\\n" + Progress(1, 2) + "\\n" + Progress(2, 3) + "\\n", "exit 0"});
+    KelmoratRun run(nullptr, m_engine.directory());
+    run.setExperimentCount(3);
+    run.setResultCount(0);
+    run.setDevices({Device("QMVN", "A", 2, {471000})});
+    RunRecorder recorder(run);
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(WaitForEnd(recorder));
+    const QStringList progress = recorder.events.filter(QStringLiteral("progress"));
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last(), QStringLiteral("progress 3 2"));
+}
+
 // The country and user list files are Latin-1 and the engine gets its
 // arguments as UTF-8: names beyond ASCII still find their entries.
 TEST_F(EngineRuns, ACountryAndUserListBeyondAsciiReachTheRealEngine)
