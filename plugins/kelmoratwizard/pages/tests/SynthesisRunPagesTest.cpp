@@ -1,6 +1,7 @@
 #include "CompatLevelComboBox.h"
 #include "KelmoratRun.h"
 #include "SummaryPage.h"
+#include "SynthesisParameterPage.h"
 #include "SynthesisProgressPage.h"
 #include "TestWait.h"
 #include "WizardScene.h"
@@ -16,6 +17,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -201,6 +204,57 @@ TEST_F(RunPages, AnIncompleteBestCountStaysUncolouredAndBackFromTheTablesLandsOn
     ASSERT_EQ(Wizard()->currentId(), KelmoratPageId::SynthesizedFrequencyTables);
     ClickBack();
     EXPECT_EQ(Wizard()->currentId(), KelmoratPageId::SynthesisParameter);
+}
+
+namespace
+{
+// The synthesis parameter page, telling when Back arrives on it.
+class ArrivalTellingParameterPage : public SynthesisParameterPage
+{
+public:
+    ArrivalTellingParameterPage(QWidget* parent, std::function<void()> arrived)
+        : SynthesisParameterPage(parent)
+        , m_arrived(std::move(arrived))
+    {
+    }
+
+protected:
+    void arrivingBack() override { m_arrived(); }
+
+private:
+    std::function<void()> m_arrived;
+};
+}
+
+// Back from the tables passes the progress page on to the parameters as the
+// wizard's own Back does: the progress page is left backward (its run is
+// killed), kept (independent pages), and the parameters are arrived back at.
+TEST_F(RunPages, BackFromTheTablesRunsThePageHooksOfTheWizard)
+{
+    QStringList hooks;
+    Wizard()->removePage(KelmoratPageId::SynthesisParameter);
+    auto* parameters = new ArrivalTellingParameterPage(Wizard(), [&hooks, this] {
+        hooks << (Wizard()->kitPage(KelmoratPageId::SynthesisProgress)->wasEntered()
+                      ? QStringLiteral("arrived back on the parameters, progress page kept")
+                      : QStringLiteral("arrived back on the parameters, progress page cleaned up"));
+    });
+    parameters->setObjectName(QStringLiteral("m_synthesisParameterPage"));
+    Wizard()->setPage(KelmoratPageId::SynthesisParameter, parameters);
+
+    m_engine.script({"print \\nSynthesis completed. Here is the best result:\\n",
+                     "print ---> QMVN A median 10mW 2 of 2 requested: 471200 523625\\n"});
+    Model()->setSynthesisRequests({Row("QMVN", "A", 2, "Standard")});
+    StartSynthesis(10, 1);
+    const QList<KelmoratRun*> runs = Wizard()->findChildren<KelmoratRun*>();
+    ASSERT_EQ(runs.size(), 1);
+    QObject::connect(runs[0], &KelmoratRun::killed, [&hooks] { hooks << QStringLiteral("progress page left backward"); });
+    ASSERT_TRUE(TestWait::Until([&] { return NextEnabled(); }));
+    ClickNext();
+    ASSERT_EQ(Wizard()->currentId(), KelmoratPageId::SynthesizedFrequencyTables);
+
+    ClickBack();
+    EXPECT_EQ(Wizard()->currentId(), KelmoratPageId::SynthesisParameter);
+    EXPECT_EQ(hooks, QStringList({"progress page left backward", "arrived back on the parameters, progress page kept"}));
 }
 
 TEST_F(RunPages, MoreResultsThanPassesEndAtTheResultCount)
