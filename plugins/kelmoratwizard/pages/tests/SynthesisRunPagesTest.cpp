@@ -13,6 +13,10 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTreeWidget>
 
@@ -445,4 +449,45 @@ TEST_F(SummaryInputs, ConflictsAreListedEscapedUnderTheResults)
     EXPECT_TRUE(html.contains(QStringLiteral("A<1> B - 470.000,10mW with A B - 470.100,10mW")));
     EXPECT_FALSE(html.contains(QStringLiteral("No Conflicts")));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A long conflict report scrolls like any text view: the scroll bar's
+// handle dragged to the end of its groove brings the last conflict line into
+// view.
+TEST_F(RunPages, TheSummaryScrollsToItsLastConflictLine)
+{
+    QStringList script{"print \\nChannel to Channel Spacing Conflicts\\n"};
+    for (int i = 0; i < 80; ++i)
+        script << QStringLiteral("print QMVN A - %1.000,10mW\\n").arg(470 + i);
+    m_engine.script(script);
+    StartAnalysis(KelmoratCore::Analysis);
+    ASSERT_TRUE(TestWait::Until([&] { return Wizard()->button(QWizard::FinishButton)->isEnabled(); }));
+    auto* browser = Child<QTextBrowser>(KelmoratPageId::Summary, "textBrowser");
+    const QString last = QStringLiteral("QMVN A - 549.000");
+    ASSERT_TRUE(browser->toPlainText().contains(last));
+    const auto shown = [browser](int y) {
+        return browser->cursorForPosition(QPoint(20, y)).block().text();
+    };
+    EXPECT_TRUE(shown(10).contains(QStringLiteral("Summary of Inputs and Results")));
+
+    QScrollBar* bar = browser->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    ASSERT_FALSE(handle.isEmpty());
+    QTest::mousePress(bar, Qt::LeftButton, {}, handle.center());
+    QTest::mouseMove(bar, QPoint(handle.center().x(), bar->height() / 2));
+    QTest::mouseMove(bar, QPoint(handle.center().x(), bar->height() + 20));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(handle.center().x(), bar->height() + 20));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(shown(browser->viewport()->height() - 10).contains(last))
+        << qPrintable(shown(browser->viewport()->height() - 10));
 }
