@@ -22,6 +22,42 @@ bool ReadWholeFile(const std::string& fileName, std::string& text)
     return !in.bad();
 }
 
+// The Latin-1 form of a UTF-8 text whose characters all lie in Latin-1.
+// False for a text that is no UTF-8 or holds other characters.
+bool Latin1FromUtf8(const std::string& text, std::string& latin1)
+{
+    latin1.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            latin1 += char(c);
+            continue;
+        }
+        // U+0080 to U+00FF take two bytes, C2 or C3 and a continuation byte.
+        if ((c != 0xC2 && c != 0xC3) || i + 1 == text.size())
+            return false;
+        const auto next = static_cast<unsigned char>(text[i + 1]);
+        if ((next & 0xC0) != 0x80)
+            return false;
+        latin1 += char(((c & 0x03) << 6) | (next & 0x3F));
+        ++i;
+    }
+    return true;
+}
+
+// The forms a name of the data files is looked up by, in order: as given,
+// then the Latin-1 form of a UTF-8 name. The files are Latin-1 while the GUI
+// hands their names over as UTF-8 (it reads the files as Latin-1, and its
+// process arguments are UTF-8).
+std::vector<std::string> NameForms(const std::string& name)
+{
+    std::vector<std::string> forms{name};
+    std::string latin1;
+    if (Latin1FromUtf8(name, latin1) && latin1 != name)
+        forms.push_back(std::move(latin1));
+    return forms;
+}
+
 // kHz as MHz with six significant digits, trailing zeros kept (518.000). From
 // 1000 MHz on, three decimals, so that the kHz stay visible (1234.567).
 std::string FormatMHz(int32_t kHz)
@@ -68,12 +104,14 @@ void ZarvoFC::ReadDataFile(const std::string& fileName, bool userDefined, bool o
 bool ZarvoFC::FindCountry(const std::string& countryName, const ContinentInfo*& continent, const CountryInfo*& country)
 {
     m_initialized = false;
-    for (const ContinentInfo& c : m_vContinentInfo) {
-        for (const CountryInfo& info : c.countries) {
-            if (info.name == countryName) {
-                continent = &c;
-                country = &info;
-                return true;
+    for (const std::string& name : NameForms(countryName)) {
+        for (const ContinentInfo& c : m_vContinentInfo) {
+            for (const CountryInfo& info : c.countries) {
+                if (info.name == name) {
+                    continent = &c;
+                    country = &info;
+                    return true;
+                }
             }
         }
     }
@@ -91,11 +129,15 @@ void ZarvoFC::Initialize(int32_t seed, const std::string& countryName, const std
 
     m_userList = nullptr;
     if (!userListName.empty() && userListName != "-") {
-        for (const UserList& list : m_country->userLists) {
-            if (list.name == userListName) {
-                m_userList = &list;
-                break;
+        for (const std::string& name : NameForms(userListName)) {
+            for (const UserList& list : m_country->userLists) {
+                if (list.name == name) {
+                    m_userList = &list;
+                    break;
+                }
             }
+            if (m_userList)
+                break;
         }
         if (!m_userList)
             throw KelmoratException("ZarvoFC::Initialize  User frequency list not found.");

@@ -64,8 +64,9 @@ public:
     std::string ChannelDescription(int32_t kHz) const;
     std::string TvChannelDescription(int32_t channel) const;
 
-    // The first country of that name, continents in file order. Clears the
-    // initialised flag.
+    // The first country of that name, continents in file order; failing
+    // that, of the Latin-1 form of a UTF-8 name (the data files are Latin-1,
+    // the GUI passes names as UTF-8). Clears the initialised flag.
     bool FindCountry(const std::string& countryName, const ContinentInfo*& continent, const CountryInfo*& country);
 
     // Filter edges of a channel of that request at frequency v: a transmitter

@@ -218,6 +218,38 @@ TEST(ZarvoFCFiles, UnreadableFilesFailWithTheirMessage)
                                   "tolerances than the band's static transmit spur list)");
 }
 
+// The data file is Latin-1 and the caller passes names as UTF-8: a country
+// or user list is found by the name as it stands, else by the Latin-1 form
+// of a UTF-8 name. Names that are no UTF-8, or hold characters beyond
+// Latin-1, are taken as they stand only.
+TEST(ZarvoFCFiles, CountriesAndUserListsAreFoundByTheLatin1FormOfAUtf8Name)
+{
+    DataFolder folder;
+    folder.Write("FCSeries.txt", "end.");
+    folder.Write("FCContinents.txt", "TV={US,14,15;\n470000,\n476000}\ncountry=C\xF4te\nuser={Z\xF4ne,470000,}\n"
+                                     "country=Caf\xC3\xA9\nend.\n");
+    ZarvoFC engine(folder.File("FCSeries.txt"), folder.File("FCContinents.txt"), folder.File("FCUserDefined.txt"));
+    const struct
+    {
+        const char* country;
+        const char* user;
+        const char* failure;
+    } cases[] = {
+        {"C\xC3\xB4te", "Z\xC3\xB4ne", "(no failure)"},
+        {"C\xF4te", "Z\xF4ne", "(no failure)"},
+        {"Caf\xC3\xA9", "-", "(no failure)"},
+        {"C\xC3\xB4te", "Z\xC3\xB4n", "ZarvoFC::Initialize  User frequency list not found."},
+        {"C\xC3\xB4t", "-", "ZarvoFC::Initialize  Country name not found in m_vContinentInfo."},
+        {"C\xC5\x8Dte", "-", "ZarvoFC::Initialize  Country name not found in m_vContinentInfo."},
+        {"C\xC3", "-", "ZarvoFC::Initialize  Country name not found in m_vContinentInfo."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FailureOf([&] { engine.Initialize(1, c.country, c.user, {}, {}); }), c.failure) << c.country;
+    engine.Initialize(1, "C\xC3\xB4te", "Z\xC3\xB4ne", {}, {});
+    ASSERT_NE(engine.CurrentUserList(), nullptr);
+    EXPECT_EQ(engine.CurrentUserList()->values, std::vector<int32_t>{470000});
+}
+
 TEST(ZarvoFCFiles, SeriesFileComesBeforeTheUserDefinedOne)
 {
     ZarvoFC engine(Fixtures + "/userdefined/FCSeries.txt", Fixtures + "/userdefined/FCContinents.txt",

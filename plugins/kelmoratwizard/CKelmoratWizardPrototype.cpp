@@ -12,8 +12,9 @@
 #include "core/KelmoratFrequency.h"
 
 #include <QAction>
-#include <QCoreApplication>
+#include <QEventLoop>
 #include <QIcon>
+#include <QTimer>
 #include <QtDebug>
 
 #include <algorithm>
@@ -23,9 +24,10 @@ namespace
 {
 CKelmoratWizardPrototype* g_pInstance = nullptr;
 
-// How long the table build lets events run for step sizes a device has not
-// reported yet.
-constexpr int StepSizeWaitMs = 1000;
+// How long the table build waits for step sizes a device has not reported
+// yet, and how often it asks again meanwhile.
+constexpr int StepSizeWaitMs = 2000;
+constexpr int StepSizeAskMs = 25;
 }
 
 // The icon lives in the plug-in library's resources, which a static library
@@ -219,13 +221,22 @@ void CKelmoratWizardPrototype::addScannerTargets(TableBuild& build, IScanner* sc
         if (plan && plan->NeedsFirmwareUpgrade(record.bandIndex))
             continue;
         QVector<float> stepSizes = scanner->GetStepSizes();
-        for (int attempt = 0; attempt < 2 && stepSizes.isEmpty(); ++attempt) {
-            // The device may still be reporting them.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, StepSizeWaitMs);
+        if (stepSizes.isEmpty()) {
+            // The device may still be reporting them: events other than user
+            // input run until they come, the component goes or time is up.
+            QEventLoop wait;
+            QTimer ask;
+            connect(&ask, &QTimer::timeout, &wait, [&] {
+                if (!removed())
+                    stepSizes = scanner->GetStepSizes();
+                if (removed() || !stepSizes.isEmpty())
+                    wait.quit();
+            });
+            QTimer::singleShot(StepSizeWaitMs, &wait, &QEventLoop::quit);
+            ask.start(StepSizeAskMs);
+            wait.exec(QEventLoop::ExcludeUserInputEvents);
             if (removed())
                 return;
-            if (attempt == 0)
-                stepSizes = scanner->GetStepSizes();
         }
         for (float mhz : stepSizes)
             record.stepSizes.append(MHzToKHz(mhz));

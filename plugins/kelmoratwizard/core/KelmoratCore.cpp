@@ -301,6 +301,7 @@ void KelmoratCore::componentRemoved(IZarvoComponent* component)
             --receiver.tunable->m_nRefCount;
             receiver.tunable = nullptr;
         }
+    emit scannersRemoved(component);
 }
 
 void KelmoratCore::processScanResults()

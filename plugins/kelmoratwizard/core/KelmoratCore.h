@@ -124,7 +124,7 @@ public:
     void setUnsavedData(bool unsaved) { m_bUnsavedData = unsaved; }
 
     // The component is about to go: its scanners and tunables are let go and
-    // their pointers nulled.
+    // their pointers nulled; then scannersRemoved tells the pages.
     void componentRemoved(IZarvoComponent* component);
 
 public slots:
@@ -141,6 +141,8 @@ signals:
     void selectedCountryChanged(const QString& country);
     void selectedUserGroupChanged(const QString& group);
     void defaultCompatibilityLevelChanged(KelmoratDevice::CompatibilityLevel level);
+    // The component's scanners are gone: whatever kept one of them drops it.
+    void scannersRemoved(IZarvoComponent* component);
 
 private:
     void preselectScanner();

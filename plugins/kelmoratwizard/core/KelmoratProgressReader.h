@@ -8,7 +8,8 @@
 class KelmoratProgressReader
 {
 public:
-    // Starts over for a run whose requests ask for totalChannels channels.
+    // Starts over for a run whose complete experiment holds totalChannels
+    // channels (fixed frequencies included, as the engine counts them).
     void reset(int totalChannels);
 
     // Reads the lines piece completes; true when at least one was a progress line.

@@ -114,8 +114,13 @@ void KelmoratRun::setDevices(const QList<KelmoratDevice>& devices)
 {
     m_devices = devices;
     m_nTotalChannels = 0;
-    for (const KelmoratDevice& device : devices)
+    m_nFixedChannels = 0;
+    for (const KelmoratDevice& device : devices) {
         m_nTotalChannels += device.requested;
+        // The engine takes every existing frequency but 0 kHz as a fixed one.
+        m_nFixedChannels += int(std::count_if(device.existing.cbegin(), device.existing.cend(),
+                                              [](const KelmoratFrequency& f) { return f.kHz != 0; }));
+    }
 }
 
 void KelmoratRun::clear()
@@ -175,7 +180,8 @@ bool KelmoratRun::start()
         return false;
     m_output.clear();
     m_state = Idle;
-    m_progress.reset(m_nTotalChannels);
+    // An experiment's channel count holds the fixed frequencies too.
+    m_progress.reset(m_nTotalChannels + m_nFixedChannels);
     ++m_nGeneration;
     if (m_pProcess)
         dropProcess();
@@ -195,7 +201,7 @@ void KelmoratRun::kill()
 {
     m_output.clear();
     m_state = Idle;
-    m_progress.reset(m_nTotalChannels);
+    m_progress.reset(m_nTotalChannels + m_nFixedChannels);
     ++m_nGeneration;
     if (m_pProcess)
         dropProcess();

@@ -52,7 +52,8 @@ public:
     void setCountry(const QString& country) { m_strCountry = country; }
     void setUserGroup(const QString& group) { m_strUserGroup = group; }
     void setTVChannels(const QList<KelmoratTVChannel>& channels) { m_tvChannels = channels; }
-    // Also sums the requested channel counts that progress lines compare with.
+    // Also counts the channels a complete experiment places: the requested
+    // ones and the fixed existing frequencies.
     void setDevices(const QList<KelmoratDevice>& devices);
     QList<KelmoratDevice> devices() const { return m_devices; }
     // An analysis run: experiments, results and seed 0.
@@ -103,7 +104,9 @@ private:
     int m_nExperimentCount = -1;
     int m_nResultCount = -1;
     int m_nSeed = -1;
+    // Requested channels, and the existing frequencies the engine holds fixed.
     int m_nTotalChannels = 0;
+    int m_nFixedChannels = 0;
     QByteArray m_output;
     KelmoratProgressReader m_progress;
     QString m_strCountry;

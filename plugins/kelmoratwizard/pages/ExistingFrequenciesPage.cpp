@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QSpacerItem>
 
+#include <algorithm>
+
 namespace
 {
 enum Column
@@ -137,7 +139,8 @@ void ExistingFrequenciesPage::fillTable()
         if (subBands.size() > 1) {
             auto* box = new QComboBox(this);
             box->addItems(subBands);
-            box->setCurrentIndex(0);
+            // The sub-band chosen when the page was left before stays chosen.
+            box->setCurrentIndex(std::max(0, int(subBands.indexOf(receiver.band))));
             table->setCellWidget(i, BandColumn, box);
         }
         table->setItem(i, NameColumn, TextItem(receiver.channelName));

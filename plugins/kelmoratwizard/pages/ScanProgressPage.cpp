@@ -5,6 +5,7 @@
 #include "IScanner.h"
 #include "KelmoratCore.h"
 #include "KelmoratCountryData.h"
+#include "KelmoratFrequency.h"
 #include "KelmoratPages.h"
 #include "KelmoratRecords.h"
 #include "ZarvoPrompt.h"
@@ -33,6 +34,9 @@ constexpr int HiddenGraphIntervalMs = 250;
 constexpr int ClearChannelLevel = -85;
 // The single-channel sweep covers at least this many band positions past its start.
 constexpr int MinimumWindowSpan = 5;
+// Most frequencies a sweep may have: as many as one band of a receiver's
+// band plan may hold. A free range comes from limits the scanner reports.
+constexpr qint64 MaxSweepFrequencies = qint64(1) << 18;
 
 QString Title()
 {
@@ -70,7 +74,8 @@ int ChannelSpacing(const FCSeriesInfo::Rule& rule)
 
 int KHzFromMHz(double mhz)
 {
-    return static_cast<int>(std::round(std::min(mhz, 1000000.0) * 1000.0));
+    // One conversion for all receiver values: held to +-1000000 MHz, NaN 0.
+    return MHzToKHz(mhz);
 }
 
 namespace
@@ -540,7 +545,10 @@ QVector<float> ScanProgressPage::scanFrequencies(IScanner* scanner)
     const int stepKHz = KHzFromMHz(steps[stepIndex]);
     if (stepKHz <= 0)
         return frequencies;
-    const int count = (KHzFromMHz(maxMHz) - KHzFromMHz(minMHz)) / stepKHz + 1;
+    const qint64 count = (qint64(KHzFromMHz(maxMHz)) - KHzFromMHz(minMHz)) / stepKHz + 1;
+    // A longer sweep than any band is no sweep: it fails as one that does not fit.
+    if (count > MaxSweepFrequencies)
+        return frequencies;
     for (int i = 0; i < count; ++i)
         frequencies.append(static_cast<float>(minMHz + i * steps[stepIndex]));
     return frequencies;

@@ -24,7 +24,8 @@ namespace Ui
 class ScanProgressPage;
 }
 
-// kHz of a frequency in MHz: limited to 1000000 MHz, rounded half away from zero.
+// kHz of a frequency in MHz: held to +-1000000 MHz, rounded half away from
+// zero; 0 for NaN.
 int KHzFromMHz(double mhz);
 // The sweep progress a scanner reports (0 to 1; 0 when idle).
 double ScannerProgress(IScanner* scanner);

@@ -3,7 +3,9 @@
 #include "FCSeriesInfo.h"
 #include "IBandManager.h"
 #include "IScanner.h"
+#include "IZarvoComponent.h"
 #include "KelmoratCore.h"
+#include "ScannerBoxItems.h"
 
 #include <QComboBox>
 #include <QSet>
@@ -41,6 +43,8 @@ ScannerSelectionController::ScannerSelectionController(QComboBox* seriesBox, QCo
                 [this](int index) { groupChanged(m_pGroupBox->itemText(index)); });
     connect(m_pReceiverBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &ScannerSelectionController::receiverChanged);
+    connect(m_pModel, &KelmoratCore::scannersRemoved, this,
+            [this](IZarvoComponent* component) { ScannerBoxItems::DropComponent(m_pReceiverBox, component); });
 
     m_pSeriesBox->clear();
     QSet<QString> seen;
@@ -98,7 +102,7 @@ void ScannerSelectionController::fillReceivers()
         for (const KelmoratBandScanner& record : entry.scanners) {
             if (!record.scanner)
                 continue;
-            m_pReceiverBox->addItem(record.receiverName, QVariant::fromValue(record.scanner));
+            ScannerBoxItems::Add(m_pReceiverBox, record);
             if (record.scanner->IsSelected() && !record.scanner->IsScanBusy())
                 m_pReceiverBox->setCurrentIndex(m_pReceiverBox->count() - 1);
         }

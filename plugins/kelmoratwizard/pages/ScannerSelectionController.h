@@ -12,7 +12,8 @@ class QComboBox;
 // table, proposing the scanner selected in the Device Manager and idle, and
 // writing the choice back into the table entry of the chosen series and band
 // (the band box's text is cut at its first "-" for that). Filling a box runs
-// the slots of the boxes after it.
+// the slots of the boxes after it. A receiver whose component is removed
+// leaves the receiver box.
 class ScannerSelectionController : public QObject
 {
     Q_OBJECT

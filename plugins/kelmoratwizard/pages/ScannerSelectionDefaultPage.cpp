@@ -2,8 +2,10 @@
 
 #include "CWaitCursor.h"
 #include "IScanner.h"
+#include "IZarvoComponent.h"
 #include "KelmoratCore.h"
 #include "KelmoratPages.h"
+#include "ScannerBoxItems.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,6 +25,13 @@ enum Column
     DeviceIdColumn,
     StepSizeColumn
 };
+
+void ForgetScanners(KelmoratBandScanners& entry, IZarvoComponent* component)
+{
+    for (KelmoratBandScanner& record : entry.scanners)
+        if (record.component == component)
+            record.scanner = nullptr;
+}
 
 QTableWidgetItem* FixedItem(const QString& text)
 {
@@ -51,6 +60,7 @@ ScannerSelectionDefaultPage::ScannerSelectionDefaultPage(KelmoratCore* core, QWi
     layout->addWidget(deviceList, 0, 0);
 
     connect(check_showFreeScan, &QAbstractButton::toggled, this, &ScannerSelectionDefaultPage::fillDeviceList);
+    connect(core, &KelmoratCore::scannersRemoved, this, &ScannerSelectionDefaultPage::scannersRemoved);
     fillDeviceList();
 }
 
@@ -113,7 +123,7 @@ void ScannerSelectionDefaultPage::fillDeviceList()
             const KelmoratBandScanner& record = m_bandScanners[e].scanners[r];
             if (!record.scanner || (!freeScan && IsUsableOffline(record.scanner)))
                 continue;
-            receiverBox->addItem(record.receiverName, QVariant::fromValue(record.scanner));
+            ScannerBoxItems::Add(receiverBox, record);
             // The last selected idle scanner of the entry is chosen.
             if (record.scanner->IsSelected() && !record.scanner->IsScanBusy())
                 receiverBox->setCurrentIndex(receiverBox->count() - 1);
@@ -145,6 +155,22 @@ void ScannerSelectionDefaultPage::deviceNameComboBoxActivated(int index)
     for (KelmoratBandScanners& tableEntry : m_bandScanners)
         if (tableEntry.series == entry.series && tableEntry.band == entry.band)
             tableEntry.selectScanner(scanner);
+}
+
+void ScannerSelectionDefaultPage::scannersRemoved(IZarvoComponent* component)
+{
+    // The rows' copies of the table entries let go of the scanners first.
+    QMap<KelmoratBandScanners, int> rows;
+    for (auto it = m_entryRows.cbegin(); it != m_entryRows.cend(); ++it) {
+        KelmoratBandScanners entry = it.key();
+        ForgetScanners(entry, component);
+        rows.insert(entry, it.value());
+    }
+    m_entryRows = rows;
+    for (KelmoratBandScanners& entry : m_rowEntries)
+        ForgetScanners(entry, component);
+    for (QComboBox* box : m_rowEntries.keys())
+        ScannerBoxItems::DropComponent(box, component);
 }
 
 void ScannerSelectionDefaultPage::focusChanged(QWidget*, QWidget* now)

@@ -30,6 +30,9 @@ public slots:
     void fillDeviceList();
     void deviceNameComboBoxActivated(int index);
     void focusChanged(QWidget* old, QWidget* now);
+    // The component's scanners leave the rows; a row that had one chosen
+    // goes back to "None".
+    void scannersRemoved(IZarvoComponent* component);
 
 protected:
     void pageEntry() override;

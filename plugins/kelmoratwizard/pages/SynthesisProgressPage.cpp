@@ -4,6 +4,7 @@
 #include "KelmoratCore.h"
 #include "KelmoratPages.h"
 #include "KelmoratReports.h"
+#include "KitWizard.h"
 #include "ui_SynthesisProgressPage.h"
 
 #include <QHeaderView>
@@ -87,9 +88,13 @@ void SynthesisProgressPage::currentIdChanged(int id)
     const int previous = m_nPreviousId;
     m_nPreviousId = id;
     // Coming back from the tables goes on to the parameters: entering this
-    // page starts a run.
-    if (id == KelmoratPageId::SynthesisProgress && previous == KelmoratPageId::SynthesizedFrequencyTables)
-        wizard()->back();
+    // page starts a run. Through the kit's Back, so that the pages' hooks run.
+    if (id == KelmoratPageId::SynthesisProgress && previous == KelmoratPageId::SynthesizedFrequencyTables) {
+        if (KitWizard* kit = kitWizard())
+            kit->back();
+        else if (QWizard* owner = wizard())
+            owner->back();
+    }
 }
 
 void SynthesisProgressPage::onBack()

@@ -297,7 +297,20 @@ TEST_F(WizardPrototype, AsksAgainForStepSizesAfterLettingEventsRun)
     EXPECT_EQ(table[0].scanners[0].stepSizes, QVector<int>{125});
     EXPECT_TRUE(table[1].scanners[0].stepSizes.isEmpty());
     EXPECT_EQ(late->Calls(QStringLiteral("GetStepSizes")), 2);
-    EXPECT_EQ(never->Calls(QStringLiteral("GetStepSizes")), 2);
+    EXPECT_GE(never->Calls(QStringLiteral("GetStepSizes")), 2);
+}
+
+// A channel that reports its step sizes a moment after it is asked: the
+// table waits for them (events run meanwhile) instead of going on without.
+TEST_F(WizardPrototype, WaitsForStepSizesReportedAMomentLater)
+{
+    m_framework.m_bLive = true;
+    FakeScanner* late = AddScanner(QStringLiteral("S"), QStringLiteral("Late"), QStringLiteral("Late"), {});
+    QTimer::singleShot(300, [late] { late->m_stepSizes = {0.025f, 0.125f}; });
+
+    const QVector<KelmoratBandScanners> table = Prototype()->buildBandScanners();
+    ASSERT_EQ(TableText(table), QStringList{"S/Late:Late"});
+    EXPECT_EQ(table[0].scanners[0].stepSizes, (QVector<int>{25, 125}));
 }
 
 TEST_F(WizardPrototype, AScannerRemovedWhileTheTableWaitsLeavesNoRecord)

@@ -6,13 +6,16 @@
 #include "FakeBandManager.h"
 #include "FakeKelmor.h"
 #include "KelmoratCore.h"
+#include "KelmoratCountryData.h"
 #include "KelmoratProgressReader.h"
 #include "KelmoratRun.h"
 #include "LogCapture.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMetaEnum>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -408,6 +411,72 @@ TEST_F(EngineRuns, ProgressCountsWholeLines)
     EXPECT_EQ(recorder.events, QStringList({"state Running", "started", "progress 2 1", "progress 3 2", "progress 4 2",
                                             "state Finished", "results"}));
     EXPECT_EQ(run.experimentCount(), 4);
+}
+
+// An experiment's channel count holds the fixed frequencies too: with one
+// fixed and two requested, three channels make a complete experiment.
+TEST_F(EngineRuns, AnExperimentWithFixedFrequenciesCountsCompleteAtAllItsChannels)
+{
+    m_engine.script(
+        {"print " + Progress(0, 3) + "\\n" + Progress(1, 2) + "\\n" + Progress(2, 3) + "\\n", "exit 0"});
+    KelmoratRun run(nullptr, m_engine.directory());
+    run.setExperimentCount(3);
+    run.setResultCount(0);
+    run.setDevices({Device("QMVN", "A", 2, {471000})});
+    RunRecorder recorder(run);
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(WaitForEnd(recorder));
+    const QStringList progress = recorder.events.filter(QStringLiteral("progress"));
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last(), QStringLiteral("progress 3 2"));
+}
+
+// The country and user list files are Latin-1 and the engine gets its
+// arguments as UTF-8: names beyond ASCII still find their entries.
+TEST_F(EngineRuns, ACountryAndUserListBeyondAsciiReachTheRealEngine)
+{
+    QTemporaryDir directory;
+    const QString shipped = ShippedCompatibilityDirectory();
+    ASSERT_TRUE(QFile::link(KelmorProgramPath(shipped), KelmorProgramPath(directory.path())));
+    ASSERT_TRUE(QFile::copy(shipped + QStringLiteral("/FCSeries.txt"), directory.filePath(QStringLiteral("FCSeries.txt"))));
+    QFile source(shipped + QStringLiteral("/FCContinents.txt"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray continents = source.readAll();
+    const int end = continents.lastIndexOf("end.");
+    ASSERT_GE(end, 0);
+    continents.insert(end, "country=C\xF4te Test\nuser={Z\xF4ne 1,470000,470300,470600,}\n\n");
+    QFile file(directory.filePath(QStringLiteral("FCContinents.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(continents);
+    file.close();
+
+    // The names as the wizard offers them.
+    KelmoratCountryData* data = KelmoratCountryData::instance();
+    data->clear();
+    data->load(file.fileName());
+    const QString country = QStringLiteral("C\u00f4te Test");
+    const QString group = QStringLiteral("Z\u00f4ne 1");
+    EXPECT_TRUE(data->countryNames().contains(country));
+    EXPECT_EQ(data->country(country).userGroupNames(), QStringList{group});
+    data->clear();
+
+    KelmoratRun run(nullptr, directory.path());
+    run.setExperimentCount(3);
+    run.setResultCount(1);
+    run.setSeed(1);
+    run.setCountry(country);
+    run.setUserGroup(group);
+    run.setDevices({Device("QMVN", "A", 2)});
+    RunRecorder recorder(run);
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(WaitForEnd(recorder));
+    ASSERT_TRUE(recorder.events.contains(QStringLiteral("results"))) << qPrintable(recorder.errorOutput);
+    ASSERT_EQ(recorder.solutions.size(), 1);
+    ASSERT_EQ(recorder.solutions[0].size(), 1);
+    const QList<KelmoratFrequency> found = recorder.solutions[0][0].frequencies;
+    EXPECT_FALSE(found.isEmpty());
+    for (const KelmoratFrequency& f : found)
+        EXPECT_TRUE(f.kHz == 470000 || f.kHz == 470300 || f.kHz == 470600) << f.kHz;
 }
 
 TEST(KelmoratProgressReader, ReadsWholeLinesOnly)

@@ -111,6 +111,29 @@ TEST_F(ExistingPage, ListsTheReceiversWithASubBandBoxWhereTheBandHasSeveral)
     EXPECT_FALSE(Model()->receiver(1).participates);
 }
 
+// The sub-band chosen on the page is the one the box shows when the page is
+// entered again, and the one stored when it is left again.
+TEST_F(ExistingPage, ReEnteringKeepsTheChosenSubBand)
+{
+    AddReceiver("S", "A", 470.125, "1");
+    Model();
+    WalkOntoPage();
+    auto* box = qobject_cast<QComboBox*>(Table()->cellWidget(0, 1));
+    ASSERT_TRUE(box);
+    box->setCurrentIndex(box->findText(QStringLiteral("A-2")));
+    ClickBack();
+    ASSERT_EQ(Wizard()->currentId(), KelmoratPageId::SelectMode);
+    EXPECT_EQ(Model()->receiver(0).band, QStringLiteral("A-2"));
+
+    ClickNext();
+    ASSERT_EQ(Wizard()->currentId(), KelmoratPageId::ExistingFrequencies);
+    box = qobject_cast<QComboBox*>(Table()->cellWidget(0, 1));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->currentText(), QStringLiteral("A-2"));
+    ClickNext();
+    EXPECT_EQ(Model()->receiver(0).band, QStringLiteral("A-2"));
+}
+
 TEST_F(ExistingPage, WritesTheChecksBackInEitherDirection)
 {
     AddReceiver("S", "B", 510.5, "1");

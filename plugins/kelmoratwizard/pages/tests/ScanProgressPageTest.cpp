@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 const char* const Title = "Frequency Compatibility Calculator";
@@ -342,6 +344,71 @@ TEST_F(ScanProgress, AFreeRangeStepOutsideTheStepListFailsTheSweep)
     EXPECT_EQ(m_back->size(), 1);
     EXPECT_EQ(m_prompt.AskedTexts().size(), 1);
     EXPECT_TRUE(m_prompt.AskedTexts().value(0).startsWith("Scanning S band B with \"Rx\" failed."));
+}
+
+// A free-range sweep (its limits are the scanner's) is taken as long as it
+// is no longer than a band of a plan may be, 2^18 frequencies; a longer one
+// fails as a sweep that does not fit does.
+TEST_F(ScanProgress, AFreeRangeSweepLongerThanABandFails)
+{
+    FakeScanner* scanner = AddBandScanner(QStringLiteral("B"), QStringLiteral("Rx"), 0);
+    scanner->m_stepSizes = {0.001f};
+    const struct
+    {
+        double maxMHz;
+        int frequencies;
+        bool taken;
+    } cases[] = {{732.143, 262144, true}, {732.144, 262145, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frequencies);
+        delete m_page;
+        TestScanPage* page = Page(KelmoratCore::Synthesis);
+        ScriptSweep(scanner, QVector<float>(c.frequencies, -60.0f));
+        auto sweep = scanner->m_onCall;
+        scanner->m_onCall = [scanner, sweep, c](const QString& operation) {
+            sweep(operation);
+            if (operation == QLatin1String("StartScan")) {
+                scanner->m_nChannelized = 0;
+                scanner->m_dMinMHz = 470.0;
+                scanner->m_dMaxMHz = c.maxMHz;
+            }
+        };
+        const int asked = m_prompt.AskedTexts().size();
+        if (!c.taken)
+            m_prompt.PushButton(QMessageBox::Cancel);
+        page->enter();
+        WaitFinished();
+        page->stopScan();
+        if (c.taken) {
+            EXPECT_EQ(m_next->size(), 1);
+            EXPECT_EQ(Model()->scanSamples().size(), c.frequencies);
+            EXPECT_EQ(m_prompt.AskedTexts().size(), asked);
+        } else {
+            EXPECT_EQ(m_back->size(), 1);
+            ASSERT_EQ(m_prompt.AskedTexts().size(), asked + 1);
+            EXPECT_EQ(m_prompt.AskedTexts().last(),
+                      "Scanning S band B with \"Rx\" failed. The scanner may not be ready." + EnvironmentChoice);
+        }
+    }
+}
+
+// kHz of any MHz value a scanner may report: half away from zero, held to
+// +-1000000 MHz, nothing for NaN.
+TEST(ScanProgressConversion, KHzFromMHzHoldsEveryValue)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        double mhz;
+        int kHz;
+    } cases[] = {{470.025, 470025},   {0.0625, 63},
+                 {-0.0625, -63},      {-470.5, -470500},
+                 {1000000.0, 1000000000}, {2000000.0, 1000000000},
+                 {-2000000.0, -1000000000}, {1e300, 1000000000},
+                 {-1e300, -1000000000}, {infinity, 1000000000},
+                 {-infinity, -1000000000}, {std::numeric_limits<double>::quiet_NaN(), 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(KHzFromMHz(c.mhz), c.kHz) << c.mhz;
 }
 
 // Single channel: group G1 of band B, 470.0 to 470.6 MHz, spacing 100 kHz.

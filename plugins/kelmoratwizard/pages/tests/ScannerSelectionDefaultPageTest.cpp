@@ -185,6 +185,44 @@ TEST_F(DefaultScannerPage, SkipsAScannerRemovedWhileTheListFills)
     EXPECT_EQ(Model()->bandScanners()[0].scanners[1].scanner, nullptr);
 }
 
+// A receiver's device removed while the page is shown: its scanner leaves
+// the row's box; the row that had it chosen goes back to "None", another
+// row keeps its choice and step size.
+TEST_F(DefaultScannerPage, ARemovedScannerLeavesTheRowsWhileThePageIsShown)
+{
+    m_framework.m_bLive = true;
+    FakeChannelTool* going = AddTool();
+    AddLiveScanner(QStringLiteral("QMVN"), QStringLiteral("A"), QStringLiteral("Rx 1"), false, going);
+    AddLiveScanner(QStringLiteral("QMVN"), QStringLiteral("B"), QStringLiteral("Rx 2"), false, going);
+    FakeScanner* staying = AddLiveScanner(QStringLiteral("QMVN"), QStringLiteral("B"), QStringLiteral("Rx 3"), false);
+    staying->m_stepSizes = {0.025f, 0.05f};
+    ScannerSelectionDefaultPage* page = OpenPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(Items(ReceiverBox(0)), QStringList({"None", "Rx 1"}));
+    ASSERT_EQ(Items(ReceiverBox(1)), QStringList({"None", "Rx 2", "Rx 3"}));
+    ReceiverBox(0)->setCurrentIndex(1);
+    ReceiverBox(1)->setCurrentIndex(2);
+    StepBox(1)->setCurrentIndex(1);
+    ASSERT_EQ(Table()->item(0, 3)->text(), QStringLiteral("Rx 1 box"));
+
+    RemoveTool(going);
+    EXPECT_EQ(Items(ReceiverBox(0)), QStringList({"None"}));
+    EXPECT_EQ(ReceiverBox(0)->currentIndex(), 0);
+    EXPECT_EQ(Table()->item(0, 3)->text(), QString());
+    EXPECT_EQ(Items(ReceiverBox(1)), QStringList({"None", "Rx 3"}));
+    EXPECT_EQ(ReceiverBox(1)->currentText(), QStringLiteral("Rx 3"));
+    EXPECT_EQ(StepBox(1)->currentIndex(), 1);
+    EXPECT_EQ(page->selectedScanners(), QList<IScanner*>{staying});
+
+    ClickNext();
+    EXPECT_EQ(Model()->bandScanners()[0].chosenScanner, -1);
+    EXPECT_EQ(Model()->bandScanners()[1].chosen(), staying);
+    EXPECT_EQ(Model()->bandScanners()[1].chosenScanner >= 0
+                  ? Model()->bandScanners()[1].scanners[Model()->bandScanners()[1].chosenScanner].stepIndex
+                  : -1,
+              1);
+}
+
 TEST_F(DefaultScannerPage, OffersTheCountriesAndTheirUserGroups)
 {
     QFile file(m_dir.filePath(QStringLiteral("FCContinents.txt")));

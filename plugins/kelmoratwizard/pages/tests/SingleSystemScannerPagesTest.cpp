@@ -87,6 +87,26 @@ TEST_F(SingleSystemPages, FindIsUsableOnceTheScannerCanStart)
     EXPECT_FALSE(page->isComplete());
 }
 
+// The receiver's device removed while the page is shown: its scanner leaves
+// the box, and the look at Find every 500 ms never asks it again.
+TEST_F(SingleSystemPages, ARemovedReceiverLeavesTheBoxWhileThePageIsShown)
+{
+    SetUpScanner(true);
+    FakeChannelTool* tool = m_tools.last();
+    OpenScannerPage("singleChannelRB");
+    ASSERT_EQ(Find("receiverCO")->currentText(), QStringLiteral("Rx"));
+    ASSERT_TRUE(TestWait::Until([this] { return FindButton()->isEnabled(); }, FindButtonLimitMs));
+
+    RemoveTool(tool);
+    EXPECT_EQ(Find("receiverCO")->count(), 1);
+    EXPECT_EQ(Find("receiverCO")->currentText(), QStringLiteral("None"));
+    EXPECT_EQ(Find<QLabel>("deviceIdLabel")->text(), QString());
+    EXPECT_FALSE(FindButton()->isEnabled());
+    TestWait::For(1200);
+    EXPECT_FALSE(FindButton()->isEnabled());
+    EXPECT_EQ(Model()->bandScanners()[0].chosenScanner, -1);
+}
+
 TEST_F(SingleSystemPages, ShowsTheChannelFoundAndMakesItTheOnlySolution)
 {
     SetUpScanner(true);

@@ -1,6 +1,7 @@
 #include "CompatLevelComboBox.h"
 #include "KelmoratRun.h"
 #include "SummaryPage.h"
+#include "SynthesisParameterPage.h"
 #include "SynthesisProgressPage.h"
 #include "TestWait.h"
 #include "WizardScene.h"
@@ -12,10 +13,16 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -201,6 +208,57 @@ TEST_F(RunPages, AnIncompleteBestCountStaysUncolouredAndBackFromTheTablesLandsOn
     ASSERT_EQ(Wizard()->currentId(), KelmoratPageId::SynthesizedFrequencyTables);
     ClickBack();
     EXPECT_EQ(Wizard()->currentId(), KelmoratPageId::SynthesisParameter);
+}
+
+namespace
+{
+// The synthesis parameter page, telling when Back arrives on it.
+class ArrivalTellingParameterPage : public SynthesisParameterPage
+{
+public:
+    ArrivalTellingParameterPage(QWidget* parent, std::function<void()> arrived)
+        : SynthesisParameterPage(parent)
+        , m_arrived(std::move(arrived))
+    {
+    }
+
+protected:
+    void arrivingBack() override { m_arrived(); }
+
+private:
+    std::function<void()> m_arrived;
+};
+}
+
+// Back from the tables passes the progress page on to the parameters as the
+// wizard's own Back does: the progress page is left backward (its run is
+// killed), kept (independent pages), and the parameters are arrived back at.
+TEST_F(RunPages, BackFromTheTablesRunsThePageHooksOfTheWizard)
+{
+    QStringList hooks;
+    Wizard()->removePage(KelmoratPageId::SynthesisParameter);
+    auto* parameters = new ArrivalTellingParameterPage(Wizard(), [&hooks, this] {
+        hooks << (Wizard()->kitPage(KelmoratPageId::SynthesisProgress)->wasEntered()
+                      ? QStringLiteral("arrived back on the parameters, progress page kept")
+                      : QStringLiteral("arrived back on the parameters, progress page cleaned up"));
+    });
+    parameters->setObjectName(QStringLiteral("m_synthesisParameterPage"));
+    Wizard()->setPage(KelmoratPageId::SynthesisParameter, parameters);
+
+    m_engine.script({"print \\nSynthesis completed. Here is the best result:\\n",
+                     "print ---> QMVN A median 10mW 2 of 2 requested: 471200 523625\\n"});
+    Model()->setSynthesisRequests({Row("QMVN", "A", 2, "Standard")});
+    StartSynthesis(10, 1);
+    const QList<KelmoratRun*> runs = Wizard()->findChildren<KelmoratRun*>();
+    ASSERT_EQ(runs.size(), 1);
+    QObject::connect(runs[0], &KelmoratRun::killed, [&hooks] { hooks << QStringLiteral("progress page left backward"); });
+    ASSERT_TRUE(TestWait::Until([&] { return NextEnabled(); }));
+    ClickNext();
+    ASSERT_EQ(Wizard()->currentId(), KelmoratPageId::SynthesizedFrequencyTables);
+
+    ClickBack();
+    EXPECT_EQ(Wizard()->currentId(), KelmoratPageId::SynthesisParameter);
+    EXPECT_EQ(hooks, QStringList({"progress page left backward", "arrived back on the parameters, progress page kept"}));
 }
 
 TEST_F(RunPages, MoreResultsThanPassesEndAtTheResultCount)
@@ -391,4 +449,45 @@ TEST_F(SummaryInputs, ConflictsAreListedEscapedUnderTheResults)
     EXPECT_TRUE(html.contains(QStringLiteral("A<1> B - 470.000,10mW with A B - 470.100,10mW")));
     EXPECT_FALSE(html.contains(QStringLiteral("No Conflicts")));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A long conflict report scrolls like any text view: the scroll bar's
+// handle dragged to the end of its groove brings the last conflict line into
+// view.
+TEST_F(RunPages, TheSummaryScrollsToItsLastConflictLine)
+{
+    QStringList script{"print \\nChannel to Channel Spacing Conflicts\\n"};
+    for (int i = 0; i < 80; ++i)
+        script << QStringLiteral("print QMVN A - %1.000,10mW\\n").arg(470 + i);
+    m_engine.script(script);
+    StartAnalysis(KelmoratCore::Analysis);
+    ASSERT_TRUE(TestWait::Until([&] { return Wizard()->button(QWizard::FinishButton)->isEnabled(); }));
+    auto* browser = Child<QTextBrowser>(KelmoratPageId::Summary, "textBrowser");
+    const QString last = QStringLiteral("QMVN A - 549.000");
+    ASSERT_TRUE(browser->toPlainText().contains(last));
+    const auto shown = [browser](int y) {
+        return browser->cursorForPosition(QPoint(20, y)).block().text();
+    };
+    EXPECT_TRUE(shown(10).contains(QStringLiteral("Summary of Inputs and Results")));
+
+    QScrollBar* bar = browser->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    ASSERT_FALSE(handle.isEmpty());
+    QTest::mousePress(bar, Qt::LeftButton, {}, handle.center());
+    QTest::mouseMove(bar, QPoint(handle.center().x(), bar->height() / 2));
+    QTest::mouseMove(bar, QPoint(handle.center().x(), bar->height() + 20));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(handle.center().x(), bar->height() + 20));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(shown(browser->viewport()->height() - 10).contains(last))
+        << qPrintable(shown(browser->viewport()->height() - 10));
 }
