@@ -1,0 +1,254 @@
+// A working day over the whole program: the real main window with every
+// linked-in plug-in on the demo worlds (the simulated daemon the program
+// starts itself, the serial hub on SIM1, the WiNRADiO stand-ins), driven as a
+// user repeats it all day: shortcuts, plots opened and closed, New, Open,
+// trips to live mode and back. Every dialog is answered by the script; waits
+// for real-time events are bounded by ZARVO_TEST_WAIT_MS (TestWait).
+#include "CScanGraphTool.h"
+#include "CScanGraphTunableTree.h"
+#include "CScannerEntry.h"
+#include "Framework.h"
+#include "HB440Ids.h"
+#include "IBandManager.h"
+#include "InterfaceIds.h"
+#include "LogCapture.h"
+#include "MainWindow.h"
+#include "RavikAutostart.h"
+#include "ScanBarWidget.h"
+#include "ScriptedPrompt.h"
+#include "SimSerialControl.h"
+#include "TestWait.h"
+#include "ZarvoDockWidget.h"
+#include "ZarvoPaths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+const QString DemoDir = QStringLiteral(ZARVO_DEMO_DIR);
+const QString BinDir = QStringLiteral(ZARVO_BIN_DIR);
+const QString SaveQuestion = QStringLiteral("Save changes to %1?");
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class Workday : public ::testing::Test
+{
+protected:
+    Workday()
+        : m_daemon(ReadFile(DemoDir + QStringLiteral("/ravik.json")), BinDir + QStringLiteral("/Bands"))
+        , m_serial(BinDir + QStringLiteral("/libZvQtserialLink.so"), m_dir.filePath(QStringLiteral("serial.json")))
+    {
+        EXPECT_TRUE(m_serial.IsLoaded()) << qPrintable(m_serial.ErrorString());
+        EXPECT_TRUE(m_serial.WriteWorld(ReadFile(DemoDir + QStringLiteral("/serial.json"))));
+        qputenv("ZARVO_SIM_WINRADIO", (DemoDir + QStringLiteral("/winradio.json")).toLocal8Bit());
+        qputenv("ZARVO_WRAPI_LIBRARY", (BinDir + QStringLiteral("/sim/libwrapi32.so")).toLocal8Bit());
+        qputenv("ZARVO_WRG3_LIBRARY", (BinDir + QStringLiteral("/sim/libwrg305api.so")).toLocal8Bit());
+        QSettings().setValue(QStringLiteral("Band Directory"), BinDir + QStringLiteral("/Bands"));
+        QSettings().setValue(QStringLiteral("Scene Directory"), m_dir.path());
+        ZarvoPaths::SetWritableDirectory(m_dir.path());
+    }
+
+    ~Workday() override
+    {
+        Close();
+        ZarvoPaths::SetWritableDirectory(QString());
+        for (const char* name : {"ZARVO_SIM_WINRADIO", "ZARVO_WRAPI_LIBRARY", "ZARVO_WRG3_LIBRARY"})
+            qunsetenv(name);
+        QSettings().clear();
+    }
+
+    // Starts the program; the first start's connection dialog is answered
+    // with SIM1 added (withHub) or closed empty.
+    void Start(bool withHub = false)
+    {
+        m_prompt.PushDialog([withHub, this](QDialog* dialog) {
+            if (withHub)
+                AddFirstPort(dialog);
+            return int(QDialog::Rejected);
+        });
+        m_window = new MainWindow;
+        m_window->move(40, 30);
+        m_window->resize(720, 520);
+        QSignalSpy loaded(Host(), &Framework::pluginsLoaded);
+        ASSERT_TRUE(loaded.count() > 0 || loaded.wait(TestWait::LimitMs()));
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        NewQuestions();
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+    }
+
+    void AddFirstPort(QDialog* dialog)
+    {
+        dialog->show();
+        m_prompt.PushDialog([](QDialog* ports) {
+            auto* list = ports->findChild<QListWidget*>(QStringLiteral("m_listBox"));
+            if (!list)
+                return int(QDialog::Rejected);
+            list->setCurrentRow(0);
+            QTest::mouseClick(ports->findChild<QPushButton*>(QStringLiteral("m_btnOk")), Qt::LeftButton);
+            return ports->result();
+        });
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("m_btnAdd")), Qt::LeftButton);
+    }
+
+    void Close()
+    {
+        if (!m_window)
+            return;
+        if (Host()->IsLive()) {
+            Host()->SetMode(false);
+            EXPECT_TRUE(TestWait::Until([this] { return !Host()->IsLive(); }));
+        }
+        delete m_window.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    Framework* Host() const { return m_window->GetFramework(); }
+
+    // A key as the user presses it in the active main window.
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == m_window ? focus : m_window.data(), key, modifiers);
+        QApplication::processEvents();
+    }
+
+    // The entry of the View menu with that text (ampersands left out).
+    void ChooseFromView(const QString& text)
+    {
+        QMenu* view = m_window->findMenu(QStringLiteral("&View"));
+        ASSERT_NE(view, nullptr);
+        for (QAction* action : view->actions()) {
+            if (action->text().remove(QLatin1Char('&')) == text) {
+                action->trigger();
+                QApplication::processEvents();
+                return;
+            }
+        }
+        FAIL() << "no View entry " << qPrintable(text);
+    }
+
+    QList<CScanGraphTool*> Plots() const
+    {
+        QList<CScanGraphTool*> plots;
+        for (IZarvoComponent* component : Host()->GetComponents(CLSID_ScanGraphTool, 3))
+            plots << qobject_cast<CScanGraphTool*>(component->GetWidget());
+        return plots;
+    }
+
+    ZarvoDockWidget* DockOf(QWidget* tool) const
+    {
+        for (ZarvoDockWidget* dock : ZarvoDockWidget::GetAllDockWidgets())
+            if (dock->GetContent() == tool)
+                return dock;
+        return nullptr;
+    }
+
+    // The questions asked since the last look, one line each: a message box's
+    // text, a file dialog's kind and caption.
+    std::string NewQuestions()
+    {
+        QStringList texts;
+        const QList<ScriptedPrompt::Asked>& asked = m_prompt.AskedSoFar();
+        for (int i = m_nSeen; i < asked.size(); ++i)
+            texts << (asked[i].kind == QLatin1String("message") ? asked[i].text : asked[i].kind + QLatin1Char(' ')
+                                                                                        + asked[i].title);
+        m_nSeen = asked.size();
+        return texts.join(QLatin1Char('\n')).toStdString();
+    }
+
+    void GoLive()
+    {
+        Press(Qt::Key_L);
+        ASSERT_TRUE(Host()->IsLive());
+    }
+
+    void GoDesign()
+    {
+        Press(Qt::Key_L);
+        // A pending switch completes on the master timer; the window's once-a-second
+        // refresh then gives the design-mode commands back.
+        auto* save = m_window->findChild<QAction*>(QStringLiteral("action_Save_Scene"));
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(TestWait::Until([this, save] { return !Host()->IsLive() && save->isEnabled(); }));
+    }
+
+    // Every band plan's reference count, by the plan.
+    QMap<IBandManager*, int> PlanCounts() const
+    {
+        QMap<IBandManager*, int> counts;
+        for (IZarvoComponent* component : Host()->GetComponents(IID_IBandManager, 1))
+            if (auto* plan = dynamic_cast<IBandManager*>(component->GetInterface(IID_IBandManager)))
+                counts.insert(plan, plan->m_nRefCount.load());
+        return counts;
+    }
+
+    QTemporaryDir m_dir;
+    RavikAutostart m_daemon;
+    SimSerialControl m_serial;
+    ScriptedPrompt m_prompt;
+    QPointer<MainWindow> m_window;
+    int m_nSeen = 0;
+};
+}
+
+// Ctrl+N, Ctrl+O and Ctrl+S work the same before and after trips to live
+// mode: the tool-bar buttons must not claim the actions' shortcuts as well.
+TEST_F(Workday, SceneShortcutsKeepWorkingAcrossLiveTrips)
+{
+    LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const QString question = SaveQuestion.arg(QStringLiteral("Untitled Scene"));
+    for (int trip = 0; trip < 3; ++trip) {
+        SCOPED_TRACE(trip);
+        // Untouched at first; every trip to live mode leaves it modified.
+        const bool modified = Host()->IsModified();
+        QStringList expected;
+        m_prompt.PushFileName(QString());
+        ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_S));
+        expected << QStringLiteral("save Save as...");
+        // A cancelled open dialog leaves the scene alone, asking nothing more.
+        m_prompt.PushFileName(QString());
+        ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_O));
+        expected << QStringLiteral("open Select Scene File to Open...");
+        // New asks first while the scene is modified; No goes on.
+        if (modified) {
+            m_prompt.PushButton(QMessageBox::No);
+            expected << question;
+        }
+        ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_N));
+        EXPECT_EQ(NewQuestions(), expected.join(QLatin1Char('\n')).toStdString());
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        EXPECT_FALSE(Host()->IsModified());
+
+        ASSERT_NO_FATAL_FAILURE(GoLive());
+        ASSERT_NO_FATAL_FAILURE(GoDesign());
+        ASSERT_TRUE(Host()->IsModified());
+    }
+    EXPECT_FALSE(log.Contains(QStringLiteral("Ambiguous shortcut"))) << qPrintable(log.Lines().join('\n'));
+}
