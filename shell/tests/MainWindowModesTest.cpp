@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
+#include <QTest>
 
 namespace
 {
@@ -112,6 +113,28 @@ TEST_F(MainWindowModesTest, ClosingInDesignModeAsksToSaveAModifiedScene)
 
     m_prompt.PushButton(QMessageBox::No);
     EXPECT_TRUE(m_window->close());
+    Reap();
+    EXPECT_TRUE(m_window.isNull());
+}
+
+// Removing the tools as the window goes moves the focus from one tool window
+// to the next; the window, its form already gone, must not follow it.
+TEST_F(MainWindowModesTest, DeletedWhileAToolWindowHasTheFocus)
+{
+    Open();
+    m_window->show();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+    QList<PrintableTool*> tools{AddTool(QStringLiteral("first"), 1), AddTool(QStringLiteral("second"), 1)};
+    for (PrintableTool* tool : tools) {
+        ASSERT_NE(tool, nullptr);
+        tool->setFocusPolicy(Qt::StrongFocus);
+    }
+    tools.first()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(tools.first()->hasFocus());
+
+    delete m_window.data();
     Reap();
     EXPECT_TRUE(m_window.isNull());
 }
