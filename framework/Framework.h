@@ -172,6 +172,9 @@ private:
     void DestroyRemoved(IZarvoComponent* component, const QPointer<QWidget>& widget, bool hadWidget);
     void OnToolWidgetDestroyed(QObject* widget);
     int OptionEditingValue() const { return m_bMonitorOnly ? 0 : 1; }
+    // A tool came or went: the scene is modified, unless a scene operation
+    // (or start-up) is building it.
+    void MarkSceneChanged();
 
     // Component windows and focus (FrameworkWindows.cpp).
     QMainWindow* MainWindow() const;
@@ -213,6 +216,8 @@ private:
     QMap<QWidget*, IZarvoComponent*> m_widgetComponents;
     bool m_bModified = false;
     bool m_bUntouched = true;
+    // Depth of the scene operations running now (new scene, loading, exit).
+    int m_nSceneWork = 0;
     bool m_bMonitorOnly = false;
     std::atomic<bool> m_bSwitchPending{false};
     // Monotonic milliseconds.

@@ -18,6 +18,17 @@ protected:
     // One master pass, as the framework's timer runs it.
     void Pass() { QMetaObject::invokeMethod(Host(), "slotMasterTimerTimeout", Qt::DirectConnection); }
 
+    // A tool added changed the scene: going live asks to save it (no) and how
+    // to go live (with the scene as it is).
+    void GoLiveAfterAddingTools()
+    {
+        m_prompt.PushButton(QMessageBox::No);
+        m_prompt.PushDialog([](QDialog*) { return int(COnlineDlg::CopySceneToHardware); });
+        m_window->slotSetLiveMode(true);
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        ASSERT_TRUE(Host()->IsLive());
+    }
+
     FakeClock m_clock;
 };
 }
@@ -91,7 +102,7 @@ TEST_F(MainWindowModesTest, LeavingLiveModeCanBeRefusedByAScanThatMustStop)
 {
     Open();
     PrintableTool* tool = AddTool(QStringLiteral("scanner"));
-    m_window->slotSetLiveMode(true);
+    ASSERT_NO_FATAL_FAILURE(GoLiveAfterAddingTools());
     tool->m_bCanSwitchWithoutPrompt = false;
     m_prompt.PushButton(QMessageBox::No);
     m_window->slotSetDesignMode(true);
@@ -160,7 +171,7 @@ TEST_F(MainWindowModesTest, ACloseWaitingForThePendingSwitchCompletesByItself)
 {
     Open();
     PrintableTool* tool = AddTool(QStringLiteral("scanner"));
-    m_window->slotSetLiveMode(true);
+    ASSERT_NO_FATAL_FAILURE(GoLiveAfterAddingTools());
     tool->m_bCanFinishDesignSwitch = false;
     EXPECT_FALSE(m_window->close());
     EXPECT_TRUE(Host()->IsModeSwitchPending());
@@ -188,8 +199,9 @@ TEST_F(MainWindowModesTest, ARefusedPendingCloseKeepsTheWindowAndItsCursor)
 {
     Open();
     PrintableTool* tool = AddTool(QStringLiteral("scanner"));
-    m_window->slotSetLiveMode(true);
+    ASSERT_NO_FATAL_FAILURE(GoLiveAfterAddingTools());
     tool->m_bCanFinishDesignSwitch = false;
+    const qsizetype asked = m_prompt.AskedSoFar().size();
     m_window->close();
     tool->m_bCanFinishDesignSwitch = true;
     m_clock.AdvanceMs(1000);
@@ -203,5 +215,5 @@ TEST_F(MainWindowModesTest, ARefusedPendingCloseKeepsTheWindowAndItsCursor)
     // No close waits any more.
     m_window->slotTimer();
     EXPECT_TRUE(m_prompt.AllAnswered());
-    EXPECT_EQ(m_prompt.AskedSoFar().size(), 1);
+    EXPECT_EQ(m_prompt.AskedSoFar().size(), asked + 1);
 }

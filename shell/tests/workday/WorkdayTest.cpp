@@ -252,3 +252,58 @@ TEST_F(Workday, SceneShortcutsKeepWorkingAcrossLiveTrips)
     }
     EXPECT_FALSE(log.Contains(QStringLiteral("Ambiguous shortcut"))) << qPrintable(log.Lines().join('\n'));
 }
+
+// Views are part of the scene: adding one, or closing it, is a change that
+// New asks about; starting, saving and opening a scene are none.
+TEST_F(Workday, AddingOrClosingViewsAsksBeforeNewScene)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const QString question = SaveQuestion.arg(QStringLiteral("Untitled Scene"));
+    EXPECT_FALSE(Host()->IsModified());
+    EXPECT_TRUE(Host()->IsSceneUntouched());
+
+    ASSERT_NO_FATAL_FAILURE(ChooseFromView(QStringLiteral("Add Frequency Plot")));
+    ASSERT_EQ(Plots().size(), 1);
+    EXPECT_TRUE(Host()->IsModified());
+    EXPECT_TRUE(m_window->isWindowModified());
+    // Cancel keeps the plot.
+    m_prompt.PushButton(QMessageBox::Cancel);
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_N));
+    EXPECT_EQ(NewQuestions(), question.toStdString());
+    ASSERT_EQ(Plots().size(), 1);
+
+    const QString path = m_dir.filePath(QStringLiteral("day.scn"));
+    m_prompt.PushFileName(path);
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_S));
+    EXPECT_EQ(NewQuestions(), "save Save as...");
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(Host()->IsModified());
+
+    // A view a prototype shows and hides through the View menu, and the plot's
+    // window closed: each is a change of its own.
+    for (const QString& view : {QStringLiteral("Notes Manager"), QStringLiteral("Notes Manager")}) {
+        ASSERT_NO_FATAL_FAILURE(ChooseFromView(view));
+        EXPECT_TRUE(Host()->IsModified());
+        ASSERT_TRUE(Host()->SaveScene(path, 2));
+    }
+    ZarvoDockWidget* dock = DockOf(Plots().first());
+    ASSERT_NE(dock, nullptr);
+    dock->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Plots().isEmpty());
+    EXPECT_TRUE(Host()->IsModified());
+
+    // Opening asks about the closed plot, then brings the saved one back.
+    m_prompt.PushFileName(path);
+    m_prompt.PushButton(QMessageBox::No);
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_O));
+    EXPECT_EQ(NewQuestions(), "open Select Scene File to Open...\n" + SaveQuestion.arg("day.scn").toStdString());
+    ASSERT_EQ(Plots().size(), 1);
+    EXPECT_FALSE(Host()->IsModified());
+    // Nothing changed since: New asks nothing.
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_N));
+    EXPECT_EQ(NewQuestions(), "");
+    EXPECT_TRUE(Plots().isEmpty());
+    EXPECT_FALSE(Host()->IsModified());
+    EXPECT_TRUE(Host()->IsSceneUntouched());
+}
