@@ -6,9 +6,13 @@
 // for real-time events are bounded by ZARVO_TEST_WAIT_MS (TestWait).
 #include "CScanGraphTool.h"
 #include "CScanGraphTunableTree.h"
+#include "CComponentDescription.h"
+#include "CCalvexTool.h"
 #include "CScannerEntry.h"
 #include "Framework.h"
+#include "GuidText.h"
 #include "HB440Ids.h"
+#include "WinRadioIds.h"
 #include "IBandManager.h"
 #include "InterfaceIds.h"
 #include "LogCapture.h"
@@ -198,14 +202,34 @@ protected:
         ASSERT_TRUE(TestWait::Until([this, save] { return !Host()->IsLive() && save->isEnabled(); }));
     }
 
-    // Every band plan's reference count, by the plan.
-    QMap<IBandManager*, int> PlanCounts() const
+    // Every band plan's reference count, one "<series> <count>" line each.
+    std::string PlanCounts() const
     {
-        QMap<IBandManager*, int> counts;
+        QStringList counts;
         for (IZarvoComponent* component : Host()->GetComponents(IID_IBandManager, 1))
             if (auto* plan = dynamic_cast<IBandManager*>(component->GetInterface(IID_IBandManager)))
-                counts.insert(plan, plan->m_nRefCount.load());
-        return counts;
+                counts << QStringLiteral("%1 %2").arg(plan->GetSeriesNames().join(QLatin1Char('/')))
+                              .arg(plan->m_nRefCount.load());
+        return counts.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // The plot's rows of single scanners, once rows of every given tool class are there.
+    QList<QTreeWidgetItem*> ScannerRows(CScanGraphTunableTree* list, const QList<GUID>& waitFor) const
+    {
+        QList<QTreeWidgetItem*> rows;
+        TestWait::Until([&] {
+            rows.clear();
+            QList<GUID> missing = waitFor;
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                if (CScannerEntry* entry = list->EntryOfItem(list->topLevelItem(i))) {
+                    rows << list->topLevelItem(i);
+                    if (const CComponentDescription* description = entry->m_pProvider->GetDescription())
+                        missing.removeAll(description->m_classId);
+                }
+            }
+            return missing.isEmpty();
+        });
+        return rows;
     }
 
     QTemporaryDir m_dir;
@@ -306,4 +330,47 @@ TEST_F(Workday, AddingOrClosingViewsAsksBeforeNewScene)
     EXPECT_TRUE(Plots().isEmpty());
     EXPECT_FALSE(Host()->IsModified());
     EXPECT_TRUE(Host()->IsSceneUntouched());
+}
+
+// Every band plan handed out through a scanner is released once by the view
+// that asked: a plot picking each scanner in turn, the hub's receivers
+// among them, leaves every count where it was, and none is negative at exit.
+TEST_F(Workday, BandPlanCountsBalanceOverAPlotOnEveryScanner)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    ASSERT_NO_FATAL_FAILURE(GoLive());
+    ASSERT_TRUE(TestWait::Until([this] { return !Host()->GetComponents(CLSID_HB440Tool, 3).isEmpty(); }));
+    const std::string before = PlanCounts();
+
+    ASSERT_NO_FATAL_FAILURE(ChooseFromView(QStringLiteral("Add Frequency Plot")));
+    ASSERT_EQ(Plots().size(), 1);
+    CScanGraphTool* plot = Plots().first();
+    auto* list = plot->ScanBar()->findChild<CScanGraphTunableTree*>(QStringLiteral("tunablesList"));
+    ASSERT_NE(list, nullptr);
+    // The hub's receivers, the WiNRADiO and the KT7 channels.
+    const QList<GUID> scanners{CLSID_HB440Tool, CLSID_WinRadioTool, CLSID_CalvexTool};
+    const QList<QTreeWidgetItem*> rows = ScannerRows(list, scanners);
+    QList<GUID> kinds;
+    for (QTreeWidgetItem* row : rows) {
+        list->scrollToItem(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+        ASSERT_NE(plot->Entry(0)->GetScanner(), nullptr);
+        const GUID kind = list->EntryOfItem(row)->m_pProvider->GetDescription()->m_classId;
+        if (!kinds.contains(kind))
+            kinds.append(kind);
+    }
+    for (const GUID& kind : scanners)
+        EXPECT_TRUE(kinds.contains(kind)) << qPrintable(GUIDToString(kind));
+    DockOf(plot)->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(Plots().isEmpty());
+    EXPECT_EQ(PlanCounts(), before);
+
+    ASSERT_NO_FATAL_FAILURE(GoDesign());
+    LogCapture log;
+    Close();
+    const QStringList released = log.Lines().filter(QStringLiteral("released m_pi"));
+    EXPECT_FALSE(released.isEmpty());
+    EXPECT_TRUE(released.filter(QRegularExpression(QStringLiteral("count -\\d"))).isEmpty())
+        << qPrintable(released.join(QLatin1Char('\n')));
 }
