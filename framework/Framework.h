@@ -183,6 +183,9 @@ private:
     // Unmaps the widget's window, takes the widget out of it and closes it.
     void DetachWindow(QWidget* widget);
     void MoveComponentWindow(QWidget* window, int location);
+    // A new floating window opens over the main window's centre, on its
+    // screen, and hides none of the floating windows already open.
+    void PlaceFloatingWindow(QWidget* window);
     // A component that leaves while it holds the focus: nothing holds it any more.
     void ForgetFocusedComponent(IZarvoComponent* component);
 

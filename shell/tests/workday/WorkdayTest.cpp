@@ -374,3 +374,34 @@ TEST_F(Workday, BandPlanCountsBalanceOverAPlotOnEveryScanner)
     EXPECT_TRUE(released.filter(QRegularExpression(QStringLiteral("count -\\d"))).isEmpty())
         << qPrintable(released.join(QLatin1Char('\n')));
 }
+
+// New plot windows float fully on the screen over the main window's centre,
+// each next one set off from the others so that no title bar is covered.
+TEST_F(Workday, NewPlotWindowsOpenOverTheMainWindowsCentre)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // The main window at its first size, where the user had it (on a screen
+    // of 1600 x 1000 as the test runs, else as far as the screen allows).
+    const QRect screen = m_window->screen()->availableGeometry();
+    m_window->setGeometry(QRect(QPoint(327, 242), QSize(948, 571)) & screen.adjusted(0, 0, -20, -20));
+    QApplication::processEvents();
+    const QRect main = m_window->frameGeometry();
+    QList<QRect> frames;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NO_FATAL_FAILURE(ChooseFromView(QStringLiteral("Add Frequency Plot")));
+        ZarvoDockWidget* dock = DockOf(Plots().last());
+        ASSERT_NE(dock, nullptr);
+        ASSERT_TRUE(dock->isFloating());
+        QApplication::processEvents();
+        const QRect frame = dock->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << i << ": " << frame.x() << "," << frame.y() << " " << frame.width()
+                                            << "x" << frame.height();
+        for (const QRect& earlier : frames) {
+            const QRect title(earlier.topLeft(), QSize(earlier.width(), dock->titleBarWidget()->height()));
+            EXPECT_FALSE(frame.contains(title)) << i;
+        }
+        frames << frame;
+    }
+    ASSERT_TRUE(main.contains(frames.first()));
+    EXPECT_LE((frames.first().center() - main.center()).manhattanLength(), 1);
+}
