@@ -230,6 +230,8 @@ void Framework::MoveComponentWindow(QWidget* window, int location)
     if (!component)
         return;
     CreateComponentWindow(component, location);
+    // The scene records where each view stands.
+    MarkSceneChanged();
     if (location == 2)
         emit dockWindowClosed(content);
     else

@@ -131,8 +131,11 @@ TEST_F(FrameworkWindows, MovingBetweenDockAndSurfaceKeepsTheComponent)
     QSignalSpy focus(m_framework.get(), qOverload<IZarvoComponent*>(&Framework::componentFocusChanged));
 
     QPointer<ZarvoDockWidget> dock = DockOf(moved);
+    m_framework->SetModified(false);
     emit dock->moveToSurface();
     Reap();
+    // A change of the scene, which records where each view stands.
+    EXPECT_TRUE(m_framework->IsModified());
     EXPECT_TRUE(dock.isNull());
     EXPECT_EQ(m_framework->GetComponentLocation(moved), 2);
     ASSERT_NE(SurfaceWindowOf(moved), nullptr);
