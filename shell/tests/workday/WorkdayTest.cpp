@@ -4,15 +4,14 @@
 // user repeats it all day: shortcuts, plots opened and closed, New, Open,
 // trips to live mode and back. Every dialog is answered by the script; waits
 // for real-time events are bounded by ZARVO_TEST_WAIT_MS (TestWait).
+#include "CCalvexTool.h"
+#include "CComponentDescription.h"
 #include "CScanGraphTool.h"
 #include "CScanGraphTunableTree.h"
-#include "CComponentDescription.h"
-#include "CCalvexTool.h"
 #include "CScannerEntry.h"
 #include "Framework.h"
 #include "GuidText.h"
 #include "HB440Ids.h"
-#include "WinRadioIds.h"
 #include "IBandManager.h"
 #include "InterfaceIds.h"
 #include "LogCapture.h"
@@ -22,18 +21,16 @@
 #include "ScriptedPrompt.h"
 #include "SimSerialControl.h"
 #include "TestWait.h"
+#include "WinRadioIds.h"
 #include "ZarvoDockWidget.h"
 #include "ZarvoPaths.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 #include <QListWidget>
-#include <QMap>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -43,8 +40,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace
 {
