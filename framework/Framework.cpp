@@ -89,6 +89,24 @@ bool HasClassId(IZarvoComponent* component, const GUID& classId)
     const CComponentDescription* description = component->GetDescription();
     return description && description->m_classId == classId;
 }
+
+// Marks a scene operation (new scene, loading, the removal at exit) while it
+// runs: the tools it adds and removes are no change of the user's.
+class CSceneWork
+{
+public:
+    explicit CSceneWork(int& depth)
+        : m_depth(depth)
+    {
+        ++m_depth;
+    }
+    ~CSceneWork() { --m_depth; }
+    CSceneWork(const CSceneWork&) = delete;
+    CSceneWork& operator=(const CSceneWork&) = delete;
+
+private:
+    int& m_depth;
+};
 }
 
 Framework::Framework(QObject* parent)
@@ -113,6 +131,7 @@ Framework::Framework(QObject* parent)
 
 Framework::~Framework()
 {
+    CSceneWork closing(m_nSceneWork);
     WriteStateFile();
     // Nothing is previewed any more: the print component goes with the others.
     m_pPrintComponent = nullptr;
@@ -403,6 +422,7 @@ bool Framework::LoadToolGraph(const QString& path, int mode)
                                  tr("The selected file is not a valid scene file."), QMessageBox::Ok);
         return false;
     }
+    CSceneWork loading(m_nSceneWork);
     RemoveTools(false);
 
     for (const auto& context : state.m_extraContexts) {
@@ -505,6 +525,8 @@ IZarvoComponent* Framework::CreateComponentEx(GUID classId, const QString& name,
         connect(widget, &QObject::destroyed, this, &Framework::OnToolWidgetDestroyed, Qt::UniqueConnection);
     }
     if (!component->Initialize(name)) {
+        // It never joined the scene.
+        CSceneWork failed(m_nSceneWork);
         RemoveComponent(component);
         return nullptr;
     }
@@ -517,6 +539,7 @@ IZarvoComponent* Framework::CreateComponentEx(GUID classId, const QString& name,
     if (!HasComponent(component))
         return nullptr;
     component->SetOption(OptionEditing, OptionEditingValue(), 0);
+    MarkSceneChanged();
     return component;
 }
 
@@ -545,8 +568,17 @@ void Framework::RemoveComponent(IZarvoComponent* component)
         DetachWindow(widget);
     // Plug-ins own their prototypes: a removed one stays alive, unlisted, so
     // that the plug-in's pointer to it never dangles.
-    if (!isPrototype)
+    if (!isPrototype) {
         DestroyLater(component);
+        MarkSceneChanged();
+    }
+}
+
+void Framework::MarkSceneChanged()
+{
+    // The first scene is built at start-up; scene operations set the flag themselves.
+    if (m_bStartupDone && m_nSceneWork == 0)
+        SetModified(true);
 }
 
 void Framework::Unlist(IZarvoComponent* component)
@@ -591,6 +623,7 @@ void Framework::OnToolWidgetDestroyed(QObject* widget)
 
 void Framework::RemoveTools(bool keepFlagged)
 {
+    CSceneWork clearing(m_nSceneWork);
     QList<IZarvoComponent*> tools;
     for (IZarvoComponent* component : m_components) {
         if (component->SupportsInterface(IID_IZarvoPrototype, 1))
@@ -608,6 +641,7 @@ void Framework::RemoveTools(bool keepFlagged)
 
 void Framework::NewScene(bool keepFlagged)
 {
+    CSceneWork clearing(m_nSceneWork);
     RemoveTools(keepFlagged);
     ForEachListed(m_components, [](IZarvoComponent* component) { component->ResetScene(); });
     SetModified(false);

@@ -172,6 +172,9 @@ private:
     void DestroyRemoved(IZarvoComponent* component, const QPointer<QWidget>& widget, bool hadWidget);
     void OnToolWidgetDestroyed(QObject* widget);
     int OptionEditingValue() const { return m_bMonitorOnly ? 0 : 1; }
+    // A tool came or went: the scene is modified, unless a scene operation
+    // (or start-up) is building it.
+    void MarkSceneChanged();
 
     // Component windows and focus (FrameworkWindows.cpp).
     QMainWindow* MainWindow() const;
@@ -180,6 +183,9 @@ private:
     // Unmaps the widget's window, takes the widget out of it and closes it.
     void DetachWindow(QWidget* widget);
     void MoveComponentWindow(QWidget* window, int location);
+    // A new floating window opens over the main window's centre, on its
+    // screen, and hides none of the floating windows already open.
+    void PlaceFloatingWindow(QWidget* window);
     // A component that leaves while it holds the focus: nothing holds it any more.
     void ForgetFocusedComponent(IZarvoComponent* component);
 
@@ -213,6 +219,8 @@ private:
     QMap<QWidget*, IZarvoComponent*> m_widgetComponents;
     bool m_bModified = false;
     bool m_bUntouched = true;
+    // Depth of the scene operations running now (new scene, loading, exit).
+    int m_nSceneWork = 0;
     bool m_bMonitorOnly = false;
     std::atomic<bool> m_bSwitchPending{false};
     // Monotonic milliseconds.

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 
 // The framework's component windows: dock windows and control-surface windows
 // made, moved and closed for the tools, their places, and the focus followed
@@ -18,6 +19,10 @@
 
 namespace
 {
+// New floating windows stand this far apart: a little more than a dock
+// window's title band, which so stays in sight.
+constexpr int FloatingStep = 24;
+
 // The single dock area of a placement value; NoDockWidgetArea for 0 or a value
 // that names no single area.
 Qt::DockWidgetArea SingleDockArea(int value)
@@ -112,6 +117,8 @@ void Framework::CreateComponentWindow(IZarvoComponent* component, int location)
         }
         dock->show();
         dock->resize(widget->sizeHint());
+        if (dock->isFloating())
+            PlaceFloatingWindow(dock);
         emit dockWindowOpened(dock);
         dock->setFocus(Qt::ActiveWindowFocusReason);
         dock->activateWindow();
@@ -133,6 +140,20 @@ void Framework::CreateComponentWindow(IZarvoComponent* component, int location)
             widget->setFocus(Qt::ActiveWindowFocusReason);
         }
     }
+}
+
+void Framework::PlaceFloatingWindow(QWidget* window)
+{
+    QMainWindow* mainWindow = MainWindow();
+    const QScreen* screen = mainWindow ? mainWindow->screen() : nullptr;
+    if (!screen)
+        return;
+    QList<QRect> others;
+    for (ZarvoDockWidget* dock : ZarvoDockWidget::GetAllDockWidgets())
+        if (dock != window && dock->isFloating() && dock->isVisible())
+            others.append(dock->frameGeometry());
+    window->move(FindFloatingPosition(window->frameGeometry().size(), mainWindow->frameGeometry(),
+                                      screen->availableGeometry(), others, FloatingStep));
 }
 
 QPoint Framework::ComputeSurfacePosition(ZarvoMdiWindow* window)
@@ -209,6 +230,8 @@ void Framework::MoveComponentWindow(QWidget* window, int location)
     if (!component)
         return;
     CreateComponentWindow(component, location);
+    // The scene records where each view stands.
+    MarkSceneChanged();
     if (location == 2)
         emit dockWindowClosed(content);
     else

@@ -28,3 +28,30 @@ QPoint FindSurfacePosition(const QSize& size, const QList<QRect>& others, int su
         bottom = std::max(bottom, frame.bottom());
     return QPoint(0, bottom + 1);
 }
+
+QPoint FindFloatingPosition(const QSize& size, const QRect& owner, const QRect& screen, const QList<QRect>& others,
+                            int step)
+{
+    QRect centred(QPoint(0, 0), size);
+    centred.moveCenter(owner.center());
+    // A window larger than the screen keeps its top left corner on it.
+    centred.moveLeft(std::max(screen.left(), std::min(centred.left(), screen.right() + 1 - size.width())));
+    centred.moveTop(std::max(screen.top(), std::min(centred.top(), screen.bottom() + 1 - size.height())));
+    const auto hidesNone = [&others, step](const QRect& candidate) {
+        return std::none_of(others.begin(), others.end(), [&candidate, step](const QRect& other) {
+            return candidate.contains(QRect(other.topLeft(), QSize(other.width(), std::min(step, other.height()))));
+        });
+    };
+    if (step <= 0 || hidesNone(centred))
+        return centred.topLeft();
+    for (const int direction : {1, -1}) {
+        for (int k = 1;; ++k) {
+            const QRect candidate = centred.translated(direction * k * step, direction * k * step);
+            if (!screen.contains(candidate))
+                break;
+            if (hidesNone(candidate))
+                return candidate.topLeft();
+        }
+    }
+    return centred.topLeft();
+}

@@ -11,3 +11,12 @@
 // or down to the next row when it would not fit. The search is bounded; when
 // it does not settle, the window goes below every frame.
 QPoint FindSurfacePosition(const QSize& size, const QList<QRect>& others, int surfaceWidth);
+
+// Where a new floating window with a frame of the given size opens: centred
+// over owner (the main window's frame) and moved into screen, then set off
+// diagonally by step, first down and right, then up and left, to the first
+// place within screen that covers the top band (step high) of none of the
+// others, so that no window hides another. When there is none, the centred
+// place.
+QPoint FindFloatingPosition(const QSize& size, const QRect& owner, const QRect& screen, const QList<QRect>& others,
+                            int step);

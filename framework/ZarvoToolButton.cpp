@@ -94,7 +94,8 @@ void ZarvoToolButton::slotActionChanged()
     setEnabled(action->isEnabled());
     m_Font = action->font();
     setIcon(action->icon());
-    setShortcut(action->shortcut());
+    // The shortcut stays with the action alone: a second owner makes Qt
+    // ignore the key as ambiguous. The text without mnemonic claims none.
     const QString text = action->text();
     setText(RemoveMnemonic(text));
     setToolTip(action->toolTip().isEmpty() ? text : action->toolTip());

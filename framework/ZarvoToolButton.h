@@ -19,7 +19,7 @@ public:
     ZarvoToolButton(const QString& text, QWidget* parent = nullptr);
 
     // A new icon-only button that copies the action's state now and on every
-    // change, and triggers the action when clicked.
+    // change (its shortcut excepted), and triggers the action when clicked.
     static ZarvoToolButton* CreateForAction(QAction* action, QWidget* parent);
 
     Qt::ToolButtonStyle toolButtonStyle() const;

@@ -21,9 +21,8 @@ class IBandManager;
 class IScanner : public IZarvoInterface
 {
 public:
-    // The plan the band, group and channel numbers refer to, or null. The
-    // networked receiver channel raises the count of what it returns, the
-    // others do not; a caller lowers it once when done (bookkeeping only).
+    // The plan the band, group and channel numbers refer to, or null, with
+    // its count raised; a caller lowers it once when done (bookkeeping only).
     virtual IBandManager* GetBandManager() = 0;
     // True only where the band choice stays free with a single band (PC scanner).
     virtual bool IsBandChoiceFree() = 0;

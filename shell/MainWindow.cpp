@@ -86,6 +86,9 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow()
 {
     m_pUiTimer->stop();
+    // Removing the tools below moves the focus and closes windows: the form
+    // is gone by then, so the window no longer listens to the framework.
+    disconnect(m_pFramework, nullptr, this, nullptr);
     delete ui;
     ui = nullptr;
     // The framework removes the tools while their windows still stand.

@@ -169,6 +169,47 @@ TEST_F(FrameworkComponents, SetModifiedEndsTheUntouchedStateAndMarksTheTitle)
     EXPECT_TRUE(m_framework->IsModified());
 }
 
+// Tools are part of the scene: one added, or removed with its window, is a
+// change; the tools that start-up, a new scene or a loaded scene bring are none.
+TEST_F(FrameworkBare, ToolsAddedOrRemovedModifyTheScene)
+{
+    FakePlugin* plugin = AddPlugin(QStringLiteral("proto"), 1, {ClassA});
+    plugin->Prototype()->m_onCall = [this](const QString& operation) {
+        if (operation == QLatin1String("Start") || operation == QLatin1String("ResetScene")
+            || operation == QLatin1String("SceneLoaded"))
+            m_framework->CreateComponent(ClassA, operation, 0);
+    };
+    Load();
+    EXPECT_EQ(m_framework->GetComponents(ClassA, 3).size(), 2);
+    EXPECT_FALSE(m_framework->IsModified());
+    EXPECT_TRUE(m_framework->IsSceneUntouched());
+
+    FakeTool* added = CreateTool(ClassA, QStringLiteral("added"), 1);
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(m_framework->IsModified());
+    EXPECT_TRUE(m_mainWindow.isWindowModified());
+    ASSERT_TRUE(m_framework->SaveScene(m_stateDirectory.filePath(QStringLiteral("a.scn")), 2));
+    m_framework->GetComponentWindow(added->GetComponentInterface())->close();
+    EXPECT_FALSE(m_framework->HasComponent(added->GetComponentInterface()));
+    EXPECT_TRUE(m_framework->IsModified());
+
+    // A tool that fails to start never was in the scene.
+    m_framework->SetModified(false);
+    plugin->m_prepareTool = [](FakeTool* tool) { tool->m_bInitializeResult = false; };
+    EXPECT_EQ(CreateTool(ClassA, QStringLiteral("failing")), nullptr);
+    EXPECT_FALSE(m_framework->IsModified());
+    plugin->m_prepareTool = nullptr;
+
+    m_framework->SetModified(true);
+    m_framework->NewScene(false);
+    EXPECT_FALSE(m_framework->IsModified());
+    // The three saved tools and the one the prototype adds once the scene is loaded.
+    ASSERT_TRUE(m_framework->LoadToolGraph(m_stateDirectory.filePath(QStringLiteral("a.scn")), 2));
+    EXPECT_EQ(m_framework->GetComponents(ClassA, 3).size(), 4);
+    EXPECT_FALSE(m_framework->IsModified());
+    Reap();
+}
+
 // Three prototypes of which the second refuses monitor-only mode: the first
 // goes back, the third is not asked, and the setting keeps the old value.
 TEST_F(FrameworkBare, MonitorOnlyRefusalRestoresTheEarlierPrototypes)

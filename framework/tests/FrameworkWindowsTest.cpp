@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -80,17 +81,25 @@ TEST_F(FrameworkWindows, DockWindowsGoToTheirAreasOrFloat)
     EXPECT_EQ(m_framework->GetComponentLocation(floating), 1);
 }
 
-TEST_F(FrameworkWindows, NewDockWindowsStepDiagonallyAndWrapAt200)
+// A new floating window opens over the main window's centre; each next one is
+// set off down and right, so every title band stays in sight.
+TEST_F(FrameworkWindows, NewFloatingWindowsOpenOverTheMainWindowEachSetOff)
 {
+    m_mainWindow.setGeometry(100, 80, 600, 400);
     m_nInitialArea = 0;
-    QList<QPoint> positions;
-    for (int i = 0; i < 11; ++i)
-        positions << DockOf(Create(QString::number(i), 1))->pos();
-    QList<QPoint> expected;
-    for (int i = 1; i <= 9; ++i)
-        expected << QPoint(20 * i, 20 * i);
-    expected << QPoint(0, 0) << QPoint(20, 20);
-    EXPECT_EQ(positions, expected);
+    QList<QRect> frames;
+    for (int i = 0; i < 3; ++i) {
+        ZarvoDockWidget* dock = DockOf(Create(QString::number(i), 1));
+        ASSERT_NE(dock, nullptr);
+        ASSERT_TRUE(dock->isFloating());
+        frames << dock->frameGeometry();
+    }
+    EXPECT_LE((frames[0].center() - m_mainWindow.frameGeometry().center()).manhattanLength(), 1);
+    EXPECT_EQ(frames[1].topLeft(), frames[0].topLeft() + QPoint(24, 24));
+    EXPECT_EQ(frames[2].topLeft(), frames[0].topLeft() + QPoint(48, 48));
+    const QRect screen = m_mainWindow.screen()->availableGeometry();
+    for (const QRect& frame : frames)
+        EXPECT_TRUE(screen.contains(frame));
 }
 
 TEST_F(FrameworkWindows, SurfaceWindowsAreSetSideBySideOrInTheNextRow)
@@ -122,8 +131,11 @@ TEST_F(FrameworkWindows, MovingBetweenDockAndSurfaceKeepsTheComponent)
     QSignalSpy focus(m_framework.get(), qOverload<IZarvoComponent*>(&Framework::componentFocusChanged));
 
     QPointer<ZarvoDockWidget> dock = DockOf(moved);
+    m_framework->SetModified(false);
     emit dock->moveToSurface();
     Reap();
+    // A change of the scene, which records where each view stands.
+    EXPECT_TRUE(m_framework->IsModified());
     EXPECT_TRUE(dock.isNull());
     EXPECT_EQ(m_framework->GetComponentLocation(moved), 2);
     ASSERT_NE(SurfaceWindowOf(moved), nullptr);

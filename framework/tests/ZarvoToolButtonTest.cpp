@@ -47,6 +47,22 @@ TEST(ZarvoToolButton, MirrorsItsActionAndTriggersIt)
     EXPECT_TRUE(button->isChecked());
 }
 
+// The action alone owns its shortcut: a button holding it too makes the key
+// ambiguous, and Qt then ignores it.
+TEST(ZarvoToolButton, LeavesTheShortcutToItsAction)
+{
+    QAction action(QStringLiteral("&Save Scene"));
+    action.setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    std::unique_ptr<ZarvoToolButton> button(ZarvoToolButton::CreateForAction(&action, nullptr));
+    EXPECT_TRUE(button->shortcut().isEmpty());
+    // Each later change of the action (a mode switch disables and enables it).
+    for (bool enabled : {false, true}) {
+        action.setEnabled(enabled);
+        EXPECT_TRUE(button->shortcut().isEmpty()) << enabled;
+    }
+    EXPECT_EQ(action.shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+}
+
 TEST(ZarvoToolButton, SkinPiecesComeFromTheResources)
 {
     for (const char* part : {"left", "middle", "right"})

@@ -198,8 +198,11 @@ void CCalvexStatusTool::ToggleExpanded()
         m_description.m_nMinHeight -= settings;
     }
     m_bExpanded = !m_bExpanded;
-    if (m_pFramework)
+    if (m_pFramework) {
         m_pFramework->GrowComponentWindow(GetComponentInterface(), 0, growth);
+        // The scene keeps the fold.
+        m_pFramework->SetModified(true);
+    }
     update();
 }
 

@@ -147,7 +147,14 @@ void CHB440ScannerConnection::AnnounceChange()
         framework->BroadcastComponentChanged(m_pTool->GetComponentInterface());
 }
 
-IBandManager* CHB440ScannerConnection::GetBandManager() { return m_pTool->GetBandManager(); }
+IBandManager* CHB440ScannerConnection::GetBandManager()
+{
+    // With a reference for the caller, who releases it once.
+    IBandManager* plan = m_pTool->GetBandManager();
+    if (plan)
+        ++plan->m_nRefCount;
+    return plan;
+}
 bool CHB440ScannerConnection::IsBandChoiceFree() { return false; }
 bool CHB440ScannerConnection::IsScanBusy() { return Record()->IsScanning(); }
 

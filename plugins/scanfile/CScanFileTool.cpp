@@ -197,7 +197,11 @@ GUID CScanFileTool::XScanner::GetInterfaceId() { return IID_IScanner; }
 
 IBandManager* CScanFileTool::XScanner::GetBandManager()
 {
-    return dynamic_cast<IBandManager*>(GetComponent()->GetInterface(IID_IBandManager));
+    // With a reference for the caller, who releases it once.
+    auto* plan = dynamic_cast<IBandManager*>(GetComponent()->GetInterface(IID_IBandManager));
+    if (plan)
+        ++plan->m_nRefCount;
+    return plan;
 }
 
 bool CScanFileTool::XScanner::HasScanData()

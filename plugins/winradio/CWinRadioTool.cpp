@@ -320,7 +320,11 @@ GUID CWinRadioTool::XScanner::GetInterfaceId()
 
 IBandManager* CWinRadioTool::XScanner::GetBandManager()
 {
-    return m_pTool->m_pBandManager;
+    // With a reference for the caller, who releases it once.
+    IBandManager* plan = m_pTool->m_pBandManager;
+    if (plan)
+        ++plan->m_nRefCount;
+    return plan;
 }
 
 int CWinRadioTool::XScanner::GetFreeRangeInfo(int* usableOffline, double* minMHz, double* maxMHz)

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
+#include <QTest>
 
 namespace
 {
@@ -16,6 +17,17 @@ class MainWindowModesTest : public ShellWindowFixture
 protected:
     // One master pass, as the framework's timer runs it.
     void Pass() { QMetaObject::invokeMethod(Host(), "slotMasterTimerTimeout", Qt::DirectConnection); }
+
+    // A tool added changed the scene: going live asks to save it (no) and how
+    // to go live (with the scene as it is).
+    void GoLiveAfterAddingTools()
+    {
+        m_prompt.PushButton(QMessageBox::No);
+        m_prompt.PushDialog([](QDialog*) { return int(COnlineDlg::CopySceneToHardware); });
+        m_window->slotSetLiveMode(true);
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        ASSERT_TRUE(Host()->IsLive());
+    }
 
     FakeClock m_clock;
 };
@@ -90,7 +102,7 @@ TEST_F(MainWindowModesTest, LeavingLiveModeCanBeRefusedByAScanThatMustStop)
 {
     Open();
     PrintableTool* tool = AddTool(QStringLiteral("scanner"));
-    m_window->slotSetLiveMode(true);
+    ASSERT_NO_FATAL_FAILURE(GoLiveAfterAddingTools());
     tool->m_bCanSwitchWithoutPrompt = false;
     m_prompt.PushButton(QMessageBox::No);
     m_window->slotSetDesignMode(true);
@@ -116,6 +128,28 @@ TEST_F(MainWindowModesTest, ClosingInDesignModeAsksToSaveAModifiedScene)
     EXPECT_TRUE(m_window.isNull());
 }
 
+// Removing the tools as the window goes moves the focus from one tool window
+// to the next; the window, its form already gone, must not follow it.
+TEST_F(MainWindowModesTest, DeletedWhileAToolWindowHasTheFocus)
+{
+    Open();
+    m_window->show();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+    QList<PrintableTool*> tools{AddTool(QStringLiteral("first"), 1), AddTool(QStringLiteral("second"), 1)};
+    for (PrintableTool* tool : tools) {
+        ASSERT_NE(tool, nullptr);
+        tool->setFocusPolicy(Qt::StrongFocus);
+    }
+    tools.first()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(tools.first()->hasFocus());
+
+    delete m_window.data();
+    Reap();
+    EXPECT_TRUE(m_window.isNull());
+}
+
 TEST_F(MainWindowModesTest, ClosingInLiveModeFirstLeavesLiveMode)
 {
     Open();
@@ -137,7 +171,7 @@ TEST_F(MainWindowModesTest, ACloseWaitingForThePendingSwitchCompletesByItself)
 {
     Open();
     PrintableTool* tool = AddTool(QStringLiteral("scanner"));
-    m_window->slotSetLiveMode(true);
+    ASSERT_NO_FATAL_FAILURE(GoLiveAfterAddingTools());
     tool->m_bCanFinishDesignSwitch = false;
     EXPECT_FALSE(m_window->close());
     EXPECT_TRUE(Host()->IsModeSwitchPending());
@@ -165,8 +199,9 @@ TEST_F(MainWindowModesTest, ARefusedPendingCloseKeepsTheWindowAndItsCursor)
 {
     Open();
     PrintableTool* tool = AddTool(QStringLiteral("scanner"));
-    m_window->slotSetLiveMode(true);
+    ASSERT_NO_FATAL_FAILURE(GoLiveAfterAddingTools());
     tool->m_bCanFinishDesignSwitch = false;
+    const qsizetype asked = m_prompt.AskedSoFar().size();
     m_window->close();
     tool->m_bCanFinishDesignSwitch = true;
     m_clock.AdvanceMs(1000);
@@ -180,5 +215,5 @@ TEST_F(MainWindowModesTest, ARefusedPendingCloseKeepsTheWindowAndItsCursor)
     // No close waits any more.
     m_window->slotTimer();
     EXPECT_TRUE(m_prompt.AllAnswered());
-    EXPECT_EQ(m_prompt.AskedSoFar().size(), 1);
+    EXPECT_EQ(m_prompt.AskedSoFar().size(), asked + 1);
 }

@@ -101,6 +101,8 @@ TEST_F(MainWindowPrintTest, NewSceneDuringThePreviewEndsItAndClearsThePreviewedT
     m_window->GetForm()->actionPrint_Preview->trigger();
     ASSERT_NE(Host()->GetPrintComponent(), nullptr);
 
+    // The tool added is a change of the scene: not saved.
+    m_prompt.PushButton(QMessageBox::No);
     m_window->slotNewSceneFile();
     EXPECT_TRUE(m_window->GetPrintPreview()->isHidden());
     EXPECT_EQ(Host()->GetPrintComponent(), nullptr);

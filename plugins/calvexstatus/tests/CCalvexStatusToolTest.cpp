@@ -138,6 +138,8 @@ TEST_F(StatusTool, ArrowFoldsAndUnfoldsTheSettings)
 
     QTest::mouseClick(m_pTool, Qt::LeftButton, {}, arrow.center());
     EXPECT_TRUE(m_pTool->IsExpanded());
+    // The scene saves the fold: a change New must ask about.
+    EXPECT_TRUE(m_world.m_framework.m_bModified);
     ASSERT_EQ(m_world.m_framework.m_growths.size(), 1);
     EXPECT_EQ(m_world.m_framework.m_growths[0].dw, 0);
     EXPECT_EQ(m_world.m_framework.m_growths[0].dh, 161);
@@ -169,8 +171,9 @@ TEST_F(StatusTool, ToolExpandedIsSavedAndLoaded)
     items.clear();
     m_pTool->GetComponentInterface()->SaveSettings(&items, 2);
     EXPECT_EQ(items.value(0).second, QStringLiteral("true"));
-    // Loading does not resize.
+    // Loading neither resizes nor changes the scene.
     EXPECT_TRUE(m_world.m_framework.m_growths.isEmpty());
+    EXPECT_FALSE(m_world.m_framework.m_bModified);
 }
 
 TEST_F(StatusTool, PropertiesFromDoubleClickReturnAndMenu)

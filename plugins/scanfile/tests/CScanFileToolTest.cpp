@@ -353,7 +353,9 @@ TEST_F(CScanFileToolTest, TheBandPlanIsTheFilesExcerpt)
     IZarvoComponent* tool = Loaded(V8GroupWithUnscannedChannel());
     IBandManager* plan = Plan(tool);
     ASSERT_NE(plan, nullptr);
-    EXPECT_EQ(plan->m_nRefCount, 0);
+    // Handed out with a reference for the caller, who releases it once.
+    EXPECT_EQ(plan->m_nRefCount, 1);
+    --plan->m_nRefCount;
     EXPECT_FALSE(plan->IsSystemBandManager());
     EXPECT_EQ(plan->GetFamily(), 0);
     EXPECT_EQ(plan->GetBandNames(), QStringList{"G50"});

@@ -1238,7 +1238,10 @@ TEST_F(DeviceWalk, WinRadioScannersStayOfferedThroughNewOpenLiveAndDesign)
     Settle();
     ASSERT_TRUE(Tools<CScanGraphTool>(CLSID_ScanGraphTool).isEmpty());
 
+    // The plot came and went: the scene asks to be saved.
+    m_prompt.PushButton(QMessageBox::No);
     MenuAction(QStringLiteral("File"), QStringLiteral("New Scene"))->trigger();
+    ASSERT_TRUE(m_prompt.AllAnswered());
     Settle();
     offersBoth("after New Scene", AddFrequencyPlot());
 
