@@ -41,6 +41,8 @@ public:
     static constexpr int MaxTransferBlocks = 255;
     static constexpr int ResponseWaitMs = 1000;
     static constexpr int BlockTries = 3;
+    // How long the daemon has to end on a polite request, and then on a kill.
+    static constexpr int DaemonTerminateWaitMs = 3000;
 
     // deliver receives every event built from a datagram, on the receiver
     // thread; random gives the own client id (seeded here).
@@ -94,6 +96,7 @@ public slots:
 
 private:
     void StartDaemon();
+    void StopDaemon();
     bool SendIdentifyRequest(quint32 clientId);
     bool SendText(const RAVIKMSG& request);
     bool SendDcp(const RAVIKMSG& request);
