@@ -118,5 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     world.framework.SetMode(false);
     Check(prototype->GetDiscoveryRecords().isEmpty() && prototype->GetPendingRecords().isEmpty());
     scene->RemoveDeviceTools();
+    // What the input posted is delivered now, as the program's event loop
+    // would: left queued it piles up input after input, and the fuzzer, seeing
+    // memory kept, would look for a leak after every input.
+    QCoreApplication::sendPostedEvents();
     return 0;
 }

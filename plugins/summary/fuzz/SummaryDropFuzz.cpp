@@ -283,5 +283,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Q_UNUSED(world);
     if (size <= 4096)
         Run(*world->list, world->tools, data, size, false);
+    // What the input posted is delivered now, as the program's event loop
+    // would: left queued it piles up input after input, and the fuzzer, seeing
+    // memory kept, would look for a leak after every input.
+    QCoreApplication::sendPostedEvents();
     return 0;
 }
