@@ -14,6 +14,19 @@ if(ZARVO_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A sanitizer build of everything, the child programs (Kelmor, Ravik, the
+# simulator libraries) and the tests included, e.g. -DZARVO_SANITIZE=address,undefined.
+# scripts/sanitize.sh configures, builds and runs the suite with it.
+set(ZARVO_SANITIZE "" CACHE STRING "Sanitizers to build every target with (address,undefined,...)")
+if(ZARVO_SANITIZE)
+  if(ZARVO_FUZZ)
+    message(FATAL_ERROR "ZARVO_FUZZ brings its own sanitizers: leave ZARVO_SANITIZE empty")
+  endif()
+  # Line tables keep the reports readable in builds without debug information.
+  add_compile_options(-fsanitize=${ZARVO_SANITIZE} -fno-omit-frame-pointer -g1)
+  add_link_options(-fsanitize=${ZARVO_SANITIZE})
+endif()
+
 set(ZARVO_TEST_SUPPORT_DIR "${CMAKE_CURRENT_LIST_DIR}/../tests/support")
 
 # Links with lld where the compiler can use it: much quicker than the default

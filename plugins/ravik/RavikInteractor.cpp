@@ -58,13 +58,8 @@ RavikInteractor::~RavikInteractor()
     // holds the transfer lock until it has left, and must not wake up on
     // members that are gone.
     { QMutexLocker transfer(&m_transferMutex); }
-    if (m_pDaemon) {
-        // A polite request; the process object goes once the daemon has ended.
-        disconnect(m_pDaemon, nullptr, this, nullptr);
-        connect(m_pDaemon, &QProcess::finished, m_pDaemon, &QObject::deleteLater);
-        m_pDaemon->terminate();
-        m_pDaemon = nullptr;
-    }
+    if (m_pDaemon)
+        StopDaemon();
     m_pReceiverThread->quit();
     m_pReceiverThread->wait();
     delete m_pReceiverThread;
@@ -138,6 +133,23 @@ void RavikInteractor::StartDaemon()
     m_pDaemon->start(DaemonProgram(), QStringList(), QIODevice::ReadWrite);
     if (m_pDaemon->waitForStarted(1000))
         m_pDaemon->waitForReadyRead(1000);
+}
+
+void RavikInteractor::StopDaemon()
+{
+    // A polite request first. The wait is bounded, as a daemon that ignores
+    // the request must not hold up going offline or the program's exit, and
+    // it ends the daemon here: no event loop may run afterwards to reap it.
+    disconnect(m_pDaemon, nullptr, this, nullptr);
+    if (m_pDaemon->state() != QProcess::NotRunning) {
+        m_pDaemon->terminate();
+        if (!m_pDaemon->waitForFinished(DaemonTerminateWaitMs)) {
+            m_pDaemon->kill();
+            m_pDaemon->waitForFinished(DaemonTerminateWaitMs);
+        }
+    }
+    delete m_pDaemon;
+    m_pDaemon = nullptr;
 }
 
 void RavikInteractor::readyRead()

@@ -214,19 +214,25 @@ void KelmoratRun::dropProcess()
     QProcess* process = m_pProcess;
     m_pProcess = nullptr;
     process->disconnect(this);
-    if (process->state() == QProcess::NotRunning) {
-        process->deleteLater();
-        return;
+    if (process->state() != QProcess::NotRunning) {
+        // A killed engine ends at once; reaping it here frees the process
+        // object with the run, even when no event loop runs afterwards.
+        process->kill();
+        if (!process->waitForFinished(ReapWaitMs)) {
+            // Still not gone: it is reaped after the run has let go of it,
+            // even after the run is gone.
+            process->setParent(nullptr);
+            connect(process, &QProcess::finished, process, &QObject::deleteLater);
+            connect(process, &QProcess::errorOccurred, process, [process] {
+                if (process->state() == QProcess::NotRunning)
+                    process->deleteLater();
+            });
+            return;
+        }
     }
-    // The killed engine is reaped after the run has let go of it, even after
-    // the run is gone.
-    process->setParent(nullptr);
-    connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    connect(process, &QProcess::errorOccurred, process, [process] {
-        if (process->state() == QProcess::NotRunning)
-            process->deleteLater();
-    });
-    process->kill();
+    // A child of the run: freed with it at the latest. Not deleted here, as
+    // one of its own signals may have led to this call.
+    process->deleteLater();
 }
 
 void KelmoratRun::setState(State state)

@@ -91,8 +91,11 @@ private slots:
 
 private:
     void setState(State state);
-    // Disconnects, kills and lets go of the process; it deletes itself once ended.
+    // Disconnects, kills and reaps the engine, then lets go of the process
+    // object; an engine not reaped within ReapWaitMs deletes its object once
+    // it has ended.
     void dropProcess();
+    static constexpr int ReapWaitMs = 2000;
     QString describeChannel(const QString& series, const QString& band, const QString& mhz,
                             const QString& power) const;
     // "(description)" of every existing frequency of every request at kHz,

@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QSet>
 #include <QStandardPaths>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -53,7 +52,11 @@ public:
     using CSummaryList::dropEvent;
 };
 
-void Run(FuzzList& list, const uint8_t* data, size_t size, bool paint);
+// The row sources: three tools, made once (each component carries a printer,
+// which asks the print system for its printers when made).
+using Tools = std::vector<std::unique_ptr<FakeSummaryTool>>;
+
+void Run(FuzzList& list, Tools& tools, const uint8_t* data, size_t size, bool paint);
 
 struct World
 {
@@ -74,7 +77,9 @@ struct World
         list = new FuzzList;
         list->resize(300, 200);
         list->show();
-        Run(*list, warmUp, sizeof warmUp, true);
+        for (int i = 0; i < 3; ++i)
+            tools.push_back(std::make_unique<FakeSummaryTool>());
+        Run(*list, tools, warmUp, sizeof warmUp, true);
 #ifdef SUMMARY_FUZZ_LSAN
         __lsan_enable();
 #endif
@@ -86,6 +91,7 @@ struct World
     QApplication* app;
     // One list for the run: a new one would look its fonts up again.
     FuzzList* list;
+    Tools tools;
 };
 
 const QString Formats[] = {CSummaryList::SummarySourceType, CSummaryList::UserSortableType,
@@ -127,16 +133,23 @@ private:
 
 // Every row is held once, stands under the header of its category, and the
 // headers stand in their order; after a refresh each category is sorted.
+// Runs after every step over a dozen rows: kept in arrays on the stack, as
+// allocating sets per step cost more than the step.
 void CheckRows(const CSummaryList& list, int rowCount, bool sorted)
 {
-    QSet<QPair<ISummarySource*, int>> seen;
-    QSet<QString> categories;
+    constexpr int Most = 32;
+    const CSummaryRow* seen[Most];
+    int seenCount = 0;
+    const CSummaryRow* headers[Most];
+    int headerCount = 0;
     const CSummaryRow* header = nullptr;
     const CSummaryRow* previous = nullptr;
     for (const CSummaryRow* row : list.Rows()) {
         if (row->IsHeader()) {
-            Check(!categories.contains(row->m_strCategory));
-            categories.insert(row->m_strCategory);
+            for (int i = 0; i < headerCount; ++i)
+                Check(headers[i]->m_strCategory != row->m_strCategory);
+            Check(headerCount < Most);
+            headers[headerCount++] = row;
             Check(!header || header->m_nCategoryOrder < row->m_nCategoryOrder);
             header = row;
             previous = nullptr;
@@ -145,18 +158,36 @@ void CheckRows(const CSummaryList& list, int rowCount, bool sorted)
         Check(header && row->m_strCategory == header->m_strCategory);
         Check(row->m_bExpanded == header->m_bExpanded);
         Check(!sorted || !previous || !(row->m_strSortKey < previous->m_strSortKey));
-        seen.insert(qMakePair(row->m_pSource, row->m_nRowId));
+        for (int i = 0; i < seenCount; ++i)
+            Check(seen[i]->m_pSource != row->m_pSource || seen[i]->m_nRowId != row->m_nRowId);
+        Check(seenCount < Most);
+        seen[seenCount++] = row;
         previous = row;
     }
-    Check(seen.size() == rowCount);
-    Check(list.Rows().size() == rowCount + categories.size());
+    Check(seenCount == rowCount);
+    Check(list.Rows().size() == rowCount + headerCount);
 }
 
-void Run(FuzzList& list, const uint8_t* data, size_t size, bool paint)
+// How many sort keys the sources were given since their logs were cleared.
+int SortKeysSet(const Tools& tools)
 {
-    std::vector<std::unique_ptr<FakeSummaryTool>> tools;
-    for (int i = 0; i < 3; ++i)
-        tools.push_back(std::make_unique<FakeSummaryTool>());
+    int keys = 0;
+    for (const auto& tool : tools)
+        keys += tool->m_source.Calls(QStringLiteral("SetUserSortKey"));
+    return keys;
+}
+
+void Run(FuzzList& list, Tools& tools, const uint8_t* data, size_t size, bool paint)
+{
+    // Every input starts from the same rows; what the sources were told by
+    // the last input is forgotten.
+    for (const auto& tool : tools) {
+        FakeSummarySource& source = tool->m_source;
+        source.m_rows.clear();
+        source.m_calls.clear();
+        source.m_paintBackgrounds.clear();
+        source.m_selected.clear();
+    }
     QVector<CSummaryRowInfo>& a = tools[0]->m_source.m_rows;
     for (int i = 0; i < 6; ++i)
         a << Row("KT7 Channels", 300, 10 + i, true, 20 + 4 * i);
@@ -187,8 +218,10 @@ void Run(FuzzList& list, const uint8_t* data, size_t size, bool paint)
         const int y = input.Byte() * 200 / 256;
         const QPoint point(x, y);
         const Qt::DropActions actions = Qt::DropActions(input.Byte() & 7);
-        const int keysBefore = tools[0]->m_source.Calls("SetUserSortKey") + tools[1]->m_source.Calls("SetUserSortKey")
-                               + tools[2]->m_source.Calls("SetUserSortKey");
+        // Each step's log alone: searching the whole input's log would cost
+        // more than the step.
+        for (const auto& tool : tools)
+            tool->m_source.m_calls.clear();
         bool sorted = false;
         switch (op) {
         case 0: {
@@ -205,9 +238,7 @@ void Run(FuzzList& list, const uint8_t* data, size_t size, bool paint)
             QDropEvent event(QPointF(point), actions, &mime, Qt::LeftButton, Qt::NoModifier);
             list.dropEvent(&event);
             // A reorder refreshes the list.
-            sorted = tools[0]->m_source.Calls("SetUserSortKey") + tools[1]->m_source.Calls("SetUserSortKey")
-                         + tools[2]->m_source.Calls("SetUserSortKey")
-                     > keysBefore;
+            sorted = SortKeysSet(tools) > 0;
             break;
         }
         case 3: {
@@ -251,6 +282,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static World* world = new World;
     Q_UNUSED(world);
     if (size <= 4096)
-        Run(*world->list, data, size, false);
+        Run(*world->list, world->tools, data, size, false);
+    // What the input posted is delivered now, as the program's event loop
+    // would: left queued it piles up input after input, and the fuzzer, seeing
+    // memory kept, would look for a leak after every input.
+    QCoreApplication::sendPostedEvents();
     return 0;
 }

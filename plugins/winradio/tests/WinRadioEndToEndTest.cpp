@@ -57,14 +57,25 @@ protected:
 
     void TearDown() override
     {
+        // The scan-file tools provide band plans too: only the fixture's own
+        // plans stay, and the receiver's prototype, which the base fixture ends.
         for (IZarvoComponent* component : QList<IZarvoComponent*>(m_framework.m_components))
             if (!m_prototypes.contains(component) && component->GetDescription()->m_classId != CLSID_WinRadioTool
-                && !component->SupportsInterface(IID_IBandManager, 1))
+                && !IsFixturePlan(component) && !(m_plugin && component == m_plugin->GetPrototypeComponent()))
                 m_framework.RemoveComponent(component);
         WinRadioStubFixture::TearDown();
         for (IZarvoComponent* prototype : m_prototypes)
             m_framework.m_components.removeAll(prototype);
         CScannerEntryList::Clear();
+        // Every tool the test made is gone; only the fixture's plans stay.
+        for (IZarvoComponent* component : m_framework.m_components)
+            EXPECT_TRUE(IsFixturePlan(component)) << "left behind: " << qPrintable(component->GetName());
+    }
+
+    bool IsFixturePlan(IZarvoComponent* component)
+    {
+        return component == m_kt7Tool.GetComponentInterface() || component == m_w6Tool.GetComponentInterface()
+               || component == m_genericTool.GetComponentInterface();
     }
 
     static IZarvoPrototype* PrototypeOf(IZarvoComponentPlugin& plugin)

@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace
 {
 // The run's signals in the order they came, as texts.
@@ -379,19 +382,29 @@ TEST_F(EngineRuns, KillEndsTheRunInEveryState)
     }
 }
 
-// Destroying a run ends its engine.
-TEST_F(EngineRuns, ARunDestroyedWhileRunningEndsItsEngine)
+// A run killed or destroyed while its engine runs ends the engine and frees
+// its process object at once, even when no event loop runs afterwards
+// (program exit, the end of a test).
+TEST_F(EngineRuns, AKilledOrDestroyedRunLetsGoOfItsEngineAtOnce)
 {
-    m_engine.script({"hang"});
-    auto run = std::make_unique<KelmoratRun>(nullptr, m_engine.directory());
-    ASSERT_TRUE(run->start());
-    ASSERT_TRUE(TestWait::Until([&] { return run->state() == KelmoratRun::Running; }));
-    QProcess* process = run->findChild<QProcess*>();
-    ASSERT_NE(process, nullptr);
-    QPointer<QProcess> watched(process);
-    run.reset();
-    ASSERT_FALSE(watched.isNull());
-    EXPECT_TRUE(TestWait::Until([&] { return watched.isNull(); }));
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "killed, then destroyed");
+        m_engine.script({"hang"});
+        auto run = std::make_unique<KelmoratRun>(nullptr, m_engine.directory());
+        ASSERT_TRUE(run->start());
+        ASSERT_TRUE(TestWait::Until([&] { return run->state() == KelmoratRun::Running; }));
+        QProcess* process = run->findChild<QProcess*>();
+        ASSERT_NE(process, nullptr);
+        const pid_t pid = static_cast<pid_t>(process->processId());
+        QPointer<QProcess> watched(process);
+        if (!destroyed)
+            run->kill();
+        run.reset();
+        EXPECT_TRUE(watched.isNull());
+        EXPECT_NE(::kill(pid, 0), 0) << "the engine has ended and been reaped";
+        // Whatever was left goes before the next case.
+        TestWait::Until([&] { return watched.isNull(); });
+    }
 }
 
 // Progress is read in whole lines: each progress line counts once, however
