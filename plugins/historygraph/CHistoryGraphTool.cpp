@@ -28,6 +28,8 @@ namespace
 const char* const ComponentFormat = "x-zarvo/x-component";
 const char* const HintFormat = "x-zarvo/x-component-hint";
 constexpr qint64 TicksPerSecond = 10000000;
+// A ticked source in the scene: its hint, a tab, its display name.
+const QString TickedSourceKey = QStringLiteral("Ticked Source");
 const QColor MarkerFill(177, 200, 244);
 const QColor MarkerLine(93, 142, 234);
 
@@ -261,6 +263,30 @@ void CHistoryGraphTool::GetConnections(QList<IZarvoInterface*>& connections)
         connections.append(m_pCurrent);
 }
 
+bool CHistoryGraphTool::SaveSettings(QList<QPair<QString, QString>>* settings, int)
+{
+    if (!settings || !m_pList)
+        return true;
+    for (const TunableListEntry& entry : m_pList->GetEntries())
+        if (entry.checked)
+            settings->append({TickedSourceKey, entry.hint + QLatin1Char('\t') + entry.name});
+    // Ticks whose sources were not on offer since the scene was loaded stay.
+    for (const auto& [hint, name] : std::as_const(m_sceneTicks))
+        settings->append({TickedSourceKey, hint + QLatin1Char('\t') + name});
+    return true;
+}
+
+bool CHistoryGraphTool::LoadSettings(const QList<QPair<QString, QString>>& settings, int)
+{
+    m_sceneTicks.clear();
+    for (const auto& [key, value] : settings) {
+        const int tab = value.indexOf(QLatin1Char('\t'));
+        if (key == TickedSourceKey && tab >= 0)
+            m_sceneTicks.append({value.left(tab), value.mid(tab + 1)});
+    }
+    return true;
+}
+
 bool CHistoryGraphTool::UpdateSourceList()
 {
     if (!m_pFramework || !m_pList)
@@ -290,7 +316,8 @@ bool CHistoryGraphTool::UpdateSourceList()
             entry.hint = candidate.m_strHint;
             entry.name = candidate.m_strName;
             changed = true;
-            if (m_awayTicks.removeAll({entry.component, entry.hint}) > 0)
+            if (m_awayTicks.removeAll({entry.component, entry.hint}) > 0
+                || m_sceneTicks.removeOne({entry.hint, entry.name}))
                 returned.append({entry.component, entry.hint});
         }
         if (IHistorySource* source = ConnectSource(entry.component, entry.hint)) {

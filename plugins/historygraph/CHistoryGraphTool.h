@@ -124,6 +124,10 @@ protected:
     void InterfaceReleased(IZarvoInterface* iface) override;
     IZarvoInterface* ConnectTo(IZarvoComponent* provider, GUID iid, const QString& hint) override;
     void GetConnections(QList<IZarvoInterface*>& connections) override;
+    // The scene keeps the ticked sources by hint and name: the devices of a
+    // reopened scene are new components.
+    bool SaveSettings(QList<QPair<QString, QString>>* settings, int mode) override;
+    bool LoadSettings(const QList<QPair<QString, QString>>& settings, int mode) override;
     void PreparePrinting(const QRect* page, double xScale, double yScale, int* pageCount) override;
     bool PrintPage(QPainter* painter, int page) override;
     void EndPrinting(QPrinter* printer, QPainter* painter) override;
@@ -158,6 +162,8 @@ private:
     // Ticked sources whose candidates are gone for now (a device attaching
     // anew after a switch to live mode); ticked again when they come back.
     QList<QPair<IZarvoComponent*, QString>> m_awayTicks;
+    // Ticked sources of a loaded scene, by hint and name, not yet offered.
+    QList<QPair<QString, QString>> m_sceneTicks;
     CMultipleHistoryConnection m_combined;
     CTunableListBox* m_pList = nullptr;
     QLabel* m_pListLabel = nullptr;

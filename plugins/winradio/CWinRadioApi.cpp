@@ -220,6 +220,20 @@ int CWinRadioApi::ClaimDevice(const QString& model)
     return -1;
 }
 
+int CWinRadioApi::ClaimPresentDevice(const QString& model)
+{
+    const int index = ClaimDevice(model);
+    if (index >= 0)
+        return index;
+    for (const QByteArray& serial : PresentSerials(model)) {
+        if (!FindDevice(serial)) {
+            AddDevice(serial, model);
+            return ClaimDevice(model);
+        }
+    }
+    return -1;
+}
+
 void CWinRadioApi::ReleaseDevice(int index)
 {
     for (auto it = m_devices.begin(); it != m_devices.end(); ++it)
@@ -242,6 +256,15 @@ QList<QByteArray> CWinRadioApi::ListG3Radios()
     QByteArray buffer(RadioListSize, '\0');
     const int count = m_g3Api.GetRadioList(buffer.data(), RadioListSize);
     return ParseRadioList(buffer.constData(), RadioListSize, count);
+}
+
+QList<QByteArray> CWinRadioApi::PresentSerials(const QString& model)
+{
+    if (model == QLatin1String("WR1000"))
+        return m_bWrApiAvailable ? QList<QByteArray>{QByteArray("0")} : QList<QByteArray>();
+    if (model == QLatin1String("WRG305"))
+        return ListG3Radios();
+    return {};
 }
 
 QList<QByteArray> CWinRadioApi::ParseRadioList(const char* buffer, int size, int count)

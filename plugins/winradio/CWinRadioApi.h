@@ -113,6 +113,10 @@ public:
     // The first unclaimed entry of the model gets the smallest index no entry
     // holds; -1 when there is none.
     int ClaimDevice(const QString& model);
+    // As ClaimDevice; without a free entry, a present receiver of the model
+    // that has no entry yet gets one and is claimed. A scene's tools are made
+    // before the detection that follows the scene's loading.
+    int ClaimPresentDevice(const QString& model);
     void ReleaseDevice(int index);
     // Empties the registry for a new detection; the generation rises.
     void ClearDevices();
@@ -123,6 +127,9 @@ public:
 
     // The G3 receivers' serials as the library lists them now.
     QList<QByteArray> ListG3Radios();
+    // The serials of the model's receivers there now: "0" for the WR-1000
+    // while its library is loaded, the G3 list for "WRG305".
+    QList<QByteArray> PresentSerials(const QString& model);
     // The serials of a radio list: records of {int32 size, serial text},
     // walked within size bytes and count records. A record size below 4 or
     // past the buffer ends the walk with a debug line.

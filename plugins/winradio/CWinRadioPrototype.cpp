@@ -1,6 +1,7 @@
 #include "CWinRadioPrototype.h"
 
 #include "CWinRadioApi.h"
+#include "CWinRadioTool.h"
 #include "IZarvoFramework.h"
 #include "InterfaceIds.h"
 #include "WinRadioIds.h"
@@ -99,7 +100,8 @@ void CWinRadioPrototype::ResetScene()
 
 void CWinRadioPrototype::SceneLoaded()
 {
-    CWinRadioApi::Instance().ClearDevices();
+    // The scene's own tools hold their receivers already: only receivers
+    // without a tool get one.
     DetectDevices();
 }
 
@@ -124,6 +126,10 @@ void CWinRadioPrototype::Shutdown()
 void CWinRadioPrototype::ComponentRemoved(IZarvoComponent* component)
 {
     m_xBandManager.Forget(component);
+    // The framework destroys a removed tool later: its receiver is free for
+    // the tools of the next scene now.
+    if (auto* tool = qobject_cast<CWinRadioTool*>(component->GetWidget()))
+        tool->ReleaseReceiver();
 }
 
 bool CWinRadioPrototype::CreateDeviceTool(const QString& name)
@@ -135,21 +141,11 @@ void CWinRadioPrototype::DetectDevices()
 {
     CWinRadioApi& api = CWinRadioApi::Instance();
     std::set<QByteArray> seen;
-    if (api.IsWrApiAvailable()) {
-        const QByteArray serial("0");
-        if (!api.FindDevice(serial)) {
-            api.AddDevice(serial, QStringLiteral("WR1000"));
-            if (CreateDeviceTool(QStringLiteral("WR1000")))
-                seen.insert(serial);
-        } else {
-            seen.insert(serial);
-        }
-    }
-    if (api.IsG3Available()) {
-        for (const QByteArray& serial : api.ListG3Radios()) {
+    for (const QString model : {QStringLiteral("WR1000"), QStringLiteral("WRG305")}) {
+        for (const QByteArray& serial : api.PresentSerials(model)) {
             if (!api.FindDevice(serial)) {
-                api.AddDevice(serial, QStringLiteral("WRG305"));
-                if (CreateDeviceTool(QStringLiteral("WRG305")))
+                api.AddDevice(serial, model);
+                if (CreateDeviceTool(model))
                     seen.insert(serial);
             } else {
                 seen.insert(serial);

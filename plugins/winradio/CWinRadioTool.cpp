@@ -68,16 +68,17 @@ bool CWinRadioTool::Initialize(const QString& name)
     CWinRadioApi& api = CWinRadioApi::Instance();
     int index = -1;
     if (name == QLatin1String("WR1000") && api.IsWrApiAvailable()) {
-        index = api.ClaimDevice(QStringLiteral("WR1000"));
+        index = api.ClaimPresentDevice(QStringLiteral("WR1000"));
         if (index >= 0)
             m_pReceiver = std::make_unique<CWR1000Series>(index);
     } else if (name == QLatin1String("WRG305") && api.IsG3Available()) {
-        index = api.ClaimDevice(QStringLiteral("WRG305"));
+        index = api.ClaimPresentDevice(QStringLiteral("WRG305"));
         if (index >= 0)
             m_pReceiver = std::make_unique<CWRG3Series>(index);
     }
     if (!m_pReceiver)
         return false;
+    m_bHoldsEntry = true;
     m_nRegistryGeneration = api.Generation();
     // The model is the instance name: scenes make the tool again by it.
     SetName(name);
@@ -99,13 +100,19 @@ void CWinRadioTool::AdoptReceiver(std::unique_ptr<CWinRadio> receiver)
 
 void CWinRadioTool::Shutdown()
 {
+    ReleaseReceiver();
+}
+
+void CWinRadioTool::ReleaseReceiver()
+{
     if (m_bScanning)
         StopScan();
-    // After a new or loaded scene the registry holds the entries of the tools
-    // that detection made for it, whatever their indices.
+    // Released on removal, the entry may be another tool's by the time the
+    // framework destroys this one; so may every entry of an emptied registry.
     CWinRadioApi& api = CWinRadioApi::Instance();
-    if (m_pReceiver && api.Generation() == m_nRegistryGeneration)
+    if (m_bHoldsEntry && m_pReceiver && api.Generation() == m_nRegistryGeneration)
         api.ReleaseDevice(m_pReceiver->GetDeviceIndex());
+    m_bHoldsEntry = false;
 }
 
 IZarvoInterface* CWinRadioTool::Connect(IZarvoComponent*, GUID iid, const QString&)

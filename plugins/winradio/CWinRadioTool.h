@@ -35,6 +35,8 @@ public:
 
     bool Initialize(const QString& name) override;
     void Shutdown() override;
+    // Stops a running scan and gives the receiver's registry entry back (once).
+    void ReleaseReceiver();
     IZarvoInterface* Connect(IZarvoComponent* client, GUID iid, const QString& hint) override;
     QList<CConnectionCandidate> GetConnectionCandidates(GUID iid, int kind) override;
     void TimerTick() override;
@@ -132,7 +134,8 @@ private:
     XScanner m_xScanner{this};
     XAlertSource m_xAlertSource{this};
     std::unique_ptr<CWinRadio> m_pReceiver;
-    // The registry generation the receiver's entry was claimed in.
+    // The receiver's registry entry is this tool's, claimed in that generation.
+    bool m_bHoldsEntry = false;
     quint64 m_nRegistryGeneration = 0;
     IBandManager* m_pBandManager = nullptr;
 

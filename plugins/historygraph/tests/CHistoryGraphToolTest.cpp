@@ -277,6 +277,42 @@ TEST_F(CHistoryGraphToolTest, TicksOfSourcesThatStepOutComeBackWithThemAndTheCol
     }
 }
 
+// The ticks are part of the scene: the plot of a reopened scene ticks the
+// sources of the same names again as the scene's devices offer them, and
+// plots them together.
+TEST_F(CHistoryGraphToolTest, TicksSavedInASceneComeBackWithTheSourcesOfTheReopenedScene)
+{
+    FakeHistoryTool* device = AddDevice();
+    for (const QString& name : {QStringLiteral("Lead Vox"), QStringLiteral("Guitar"), QStringLiteral("Host")})
+        AddReceiver(device, name);
+    CHistoryGraphTool* saved = OpenPlot();
+    Click(saved->List(), 0);
+    for (int row : {0, 2})
+        Check(saved->List(), row);
+    ASSERT_TRUE(saved->IsCombinedMode());
+    QList<QPair<QString, QString>> settings;
+    ASSERT_TRUE(saved->GetComponentInterface()->SaveSettings(&settings, 2));
+    for (IZarvoComponent* component : {saved->GetComponentInterface(), device->GetComponentInterface()})
+        m_framework.RemoveComponent(component);
+
+    // The scene again: its plot first, then its devices, whose sources come
+    // on offer later (a receiver attaches in live mode).
+    CHistoryGraphTool* plot = OpenPlot();
+    ASSERT_TRUE(plot->GetComponentInterface()->LoadSettings(settings, 2));
+    FakeHistoryTool* again = AddDevice();
+    QList<FakeHistorySource*> sources;
+    for (const QString& name : {QStringLiteral("Lead Vox"), QStringLiteral("Guitar"), QStringLiteral("Host")})
+        sources << AddReceiver(again, name);
+    m_framework.TickTimerClients();
+    ASSERT_EQ(plot->List()->count(), 3);
+    QList<bool> ticked;
+    for (const TunableListEntry& entry : plot->List()->GetEntries())
+        ticked << entry.checked;
+    EXPECT_EQ(ticked, (QList<bool>{true, false, true}));
+    EXPECT_TRUE(plot->IsCombinedMode());
+    EXPECT_EQ(plot->CombinedSource().GetSources(), (QList<IHistorySource*>{sources[0], sources[2]}));
+}
+
 TEST_F(CHistoryGraphToolTest, MarkersFollowAnnotationsAndEditThemByIndex)
 {
     FakeHistoryTool* device = AddDevice();

@@ -4,11 +4,24 @@
 // user repeats it all day: shortcuts, plots opened and closed, New, Open,
 // trips to live mode and back. Every dialog is answered by the script; waits
 // for real-time events are bounded by ZARVO_TEST_WAIT_MS (TestWait).
+#include "AlertListWidget.h"
+#include "CAlertTool.h"
+#include "CCalvexGlobals.h"
+#include "CCalvexStatusTool.h"
 #include "CCalvexTool.h"
 #include "CComponentDescription.h"
+#include "CHB440Data.h"
+#include "CHB440Tool.h"
+#include "CHistoryGraphTool.h"
+#include "CNotesTool.h"
 #include "CScanGraphTool.h"
 #include "CScanGraphTunableTree.h"
 #include "CScannerEntry.h"
+#include "CSummaryList.h"
+#include "CSummaryRow.h"
+#include "CSummaryTool.h"
+#include "CTunableListBox.h"
+#include "CW6Tool.h"
 #include "Framework.h"
 #include "GuidText.h"
 #include "HB440Ids.h"
@@ -19,8 +32,10 @@
 #include "RavikAutostart.h"
 #include "ScanBarWidget.h"
 #include "ScriptedPrompt.h"
+#include "SerialLinkIds.h"
 #include "SimSerialControl.h"
 #include "TestWait.h"
+#include "W6Ids.h"
 #include "WinRadioIds.h"
 #include "ZarvoDockWidget.h"
 #include "ZarvoPaths.h"
@@ -28,10 +43,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
@@ -40,6 +60,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -76,7 +98,8 @@ protected:
         ZarvoPaths::SetWritableDirectory(QString());
         for (const char* name : {"ZARVO_SIM_WINRADIO", "ZARVO_WRAPI_LIBRARY", "ZARVO_WRG3_LIBRARY"})
             qunsetenv(name);
-        QSettings().clear();
+        if (!m_bKeepSettings)
+            QSettings().clear();
     }
 
     // Starts the program; the first start's connection dialog is answered
@@ -88,6 +111,12 @@ protected:
                 AddFirstPort(dialog);
             return int(QDialog::Rejected);
         });
+        ASSERT_NO_FATAL_FAILURE(Launch());
+    }
+
+    // Starts the program with the answers pushed so far.
+    void Launch()
+    {
         m_window = new MainWindow;
         m_window->move(40, 30);
         m_window->resize(720, 520);
@@ -233,6 +262,8 @@ protected:
     ScriptedPrompt m_prompt;
     QPointer<MainWindow> m_window;
     int m_nSeen = 0;
+    // The settings store outlives the test (the next run starts from it).
+    bool m_bKeepSettings = false;
 };
 }
 
@@ -399,4 +430,535 @@ TEST_F(Workday, NewPlotWindowsOpenOverTheMainWindowsCentre)
     }
     ASSERT_TRUE(main.contains(frames.first()));
     EXPECT_LE((frames.first().center() - main.center()).manhattanLength(), 1);
+}
+
+namespace
+{
+// A working day and the next start: two runs of the program, each in its own
+// process (ctest runs them in turn), sharing the folder ZARVO_WORKDAY_DIR
+// names. The settings store, the state file and the scene the first run
+// leaves there are what the second starts from.
+const QString DayScene = QStringLiteral("day.scn");
+
+class DayFolder
+{
+protected:
+    // Points the settings store into the day's folder before the program or
+    // the simulators touch it; the first run starts from an empty folder.
+    explicit DayFolder(bool firstRun)
+        : m_strDay(qEnvironmentVariable("ZARVO_WORKDAY_DIR"))
+    {
+        if (m_strDay.isEmpty())
+            return;
+        if (firstRun)
+            QDir(m_strDay).removeRecursively();
+        QDir().mkpath(m_strDay);
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, m_strDay + QStringLiteral("/settings"));
+    }
+
+    QString m_strDay;
+};
+
+class WorkingDay : private DayFolder, public Workday
+{
+protected:
+    explicit WorkingDay(bool firstRun)
+        : DayFolder(firstRun)
+    {
+        if (m_strDay.isEmpty())
+            return;
+        m_bKeepSettings = true;
+        QSettings().setValue(QStringLiteral("Scene Directory"), m_strDay);
+        ZarvoPaths::SetWritableDirectory(m_strDay);
+    }
+
+    void SetUp() override
+    {
+        if (m_strDay.isEmpty())
+            GTEST_SKIP() << "ctest names the day's folder in ZARVO_WORKDAY_DIR";
+    }
+
+    QString DayFile(const QString& name) const { return m_strDay + QLatin1Char('/') + name; }
+
+    template <class T>
+    QList<T*> Views(const GUID& classId) const
+    {
+        QList<T*> views;
+        for (IZarvoComponent* component : Host()->GetComponents(classId, 3))
+            if (T* view = qobject_cast<T*>(component->GetWidget()))
+                views.append(view);
+        return views;
+    }
+
+    // A view the View menu shows and hides: shown.
+    void Show(const QString& entry, const GUID& classId)
+    {
+        if (Host()->GetComponents(classId, 3).isEmpty())
+            ASSERT_NO_FATAL_FAILURE(ChooseFromView(entry));
+        ASSERT_EQ(Host()->GetComponents(classId, 3).size(), 1) << qPrintable(entry);
+    }
+
+    // The scene's views, one line each: its kind and its instance name.
+    std::string ViewList() const
+    {
+        const struct
+        {
+            GUID id;
+            const char* kind;
+        } kinds[] = {{CLSID_ScanGraphTool, "scan plot"},        {CLSID_HistoryGraphTool, "RF history plot"},
+                     {CLSID_SummaryTool, "Device Manager"},     {CLSID_AlertTool, "Alert Manager"},
+                     {CLSID_NotesTool, "Notes Manager"},        {CLSID_CalvexStatusTool, "KT7 status"},
+                     {CLSID_W6Tool, "W6 status"}};
+        QStringList lines;
+        for (const auto& kind : kinds)
+            for (IZarvoComponent* component : Host()->GetComponents(kind.id, 3))
+                lines << (QLatin1String(kind.kind) + QLatin1Char(' ') + component->GetName()).trimmed();
+        lines.sort();
+        return lines.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // What each scan plot shows in its bar: its name, scanner, step, band,
+    // group and range.
+    std::string PlotSettings() const
+    {
+        QStringList lines;
+        for (CScanGraphTool* plot : Views<CScanGraphTool>(CLSID_ScanGraphTool)) {
+            ScanBarWidget* bar = plot->ScanBar();
+            const CScannerEntry* entry = bar->tunablesList->EntryOfItem(bar->tunablesList->currentItem());
+            const bool free = bar->stackedWidgetFrequencyFrom->currentWidget() == bar->page_2;
+            lines << QStringList{plot->GetComponentInterface()->GetName(),
+                                 entry ? entry->m_strName : QStringLiteral("-"),
+                                 bar->comboBoxStepSize->currentText(),
+                                 bar->comboBoxBand->currentText(),
+                                 bar->comboBoxGroup->currentText(),
+                                 free ? bar->m_wndEditMin->text() : bar->comboBoxFrequencyFrom->currentText(),
+                                 free ? bar->m_wndEditMax->text() : bar->comboBoxFrequencyTo->currentText()}
+                         .join(QLatin1Char('|'));
+        }
+        lines.sort();
+        return lines.join(QLatin1Char('\n')).toStdString();
+    }
+
+    CHistoryGraphTool* HistoryPlot() const
+    {
+        const QList<CHistoryGraphTool*> plots = Views<CHistoryGraphTool>(CLSID_HistoryGraphTool);
+        return plots.size() == 1 ? plots.first() : nullptr;
+    }
+
+    // The sources ticked in the RF history plot's list, by name.
+    std::string Ticked() const
+    {
+        QStringList names;
+        if (CHistoryGraphTool* plot = HistoryPlot())
+            for (const TunableListEntry& entry : plot->List()->GetEntries())
+                if (entry.checked)
+                    names << entry.name;
+        names.sort();
+        return names.join(QLatin1Char('|')).toStdString();
+    }
+
+    // The alerts the Alert Manager lists.
+    std::string Alerts() const
+    {
+        QStringList texts;
+        for (CAlertTool* manager : Views<CAlertTool>(CLSID_AlertTool))
+            for (int i = 0; i < manager->List()->ItemCount(); ++i)
+                if (!AlertListWidget::IsHeader(manager->List()->ItemAlert(i)))
+                    texts << manager->List()->ItemAlert(i).m_alert.m_strText;
+        texts.sort();
+        return texts.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // The serial connections of the scene, by port.
+    QStringList LinkNames() const
+    {
+        QStringList names;
+        for (IZarvoComponent* link : Host()->GetComponents(CLSID_SerialZarvoLinkTool, 3))
+            names << link->GetName();
+        names.sort();
+        return names;
+    }
+
+    CHB440Tool* Hub() const
+    {
+        IZarvoComponent* component = Host()->FindComponent(CLSID_HB440Tool, QStringLiteral("0"), false);
+        return component ? qobject_cast<CHB440Tool*>(component->GetWidget()) : nullptr;
+    }
+
+    static int ReadyKt7Receivers()
+    {
+        int ready = 0;
+        for (ICalvexTool* tool : CCalvexGlobals::Instance().tools) {
+            auto* calvex = qobject_cast<CCalvexTool*>(tool->GetComponent()->GetWidget());
+            QMutexLocker locker(calvex->GetMutex());
+            ready += calvex->IsAttached() && calvex->GetReadyTicks() >= 0;
+        }
+        return ready;
+    }
+
+    // Live: the daemon's two KT7 receivers ready, the hub's two W6 receivers
+    // online, both WiNRADiO scanners there.
+    bool DevicesFound() const
+    {
+        CHB440Tool* hub = Hub();
+        return ReadyKt7Receivers() == 2 && hub && hub->GetEngine()->IsReceiverOnline(0) &&
+               hub->GetEngine()->IsReceiverOnline(1) && Host()->GetComponents(CLSID_WinRadioTool, 3).size() == 2;
+    }
+
+    // Ctrl+L from the day's scene: its changes are not saved, and the scene
+    // goes to the hardware.
+    void GoLiveKeepingTheScene()
+    {
+        NewQuestions();
+        QStringList expected;
+        if (Host()->IsModified()) {
+            m_prompt.PushButton(QMessageBox::No);
+            expected << SaveQuestion.arg(DayScene);
+        }
+        if (!Host()->IsSceneUntouched()) {
+            expected << QStringLiteral("dialog Going To Live Mode");
+            m_prompt.PushDialog([](QDialog* dialog) {
+                auto* copy = dialog->findChild<QPushButton*>(QStringLiteral("sceneToHardwarePB"));
+                EXPECT_NE(copy, nullptr);
+                if (!copy)
+                    return int(QDialog::Rejected);
+                QTest::mouseClick(copy, Qt::LeftButton);
+                return dialog->result();
+            });
+        }
+        ASSERT_NO_FATAL_FAILURE(GoLive());
+        ASSERT_TRUE(m_prompt.AllAnswered()) << qPrintable(m_prompt.AskedTexts().join(QLatin1Char('\n')));
+        EXPECT_EQ(NewQuestions(), expected.join(QLatin1Char('\n')).toStdString());
+        ASSERT_TRUE(TestWait::Until([this] { return DevicesFound(); }, std::max(TestWait::LimitMs(), 30000)))
+            << "KT7 ready " << ReadyKt7Receivers();
+    }
+
+    CSummaryList* DeviceList() const
+    {
+        const QList<CSummaryTool*> managers = Views<CSummaryTool>(CLSID_SummaryTool);
+        return managers.size() == 1 ? managers.first()->List() : nullptr;
+    }
+
+    // The Device Manager's row whose report's subtitle starts with the text.
+    CSummaryRow* DeviceRow(const QString& subtitle) const
+    {
+        CSummaryList* list = DeviceList();
+        for (CSummaryRow* row : list ? list->Rows() : QVector<CSummaryRow*>()) {
+            if (row->IsHeader() || !row->m_pSource || !row->m_nVisible)
+                continue;
+            QString title;
+            QString shown;
+            QStringList labels;
+            QStringList values;
+            if (row->m_pSource->GetReportEntry(row->m_nRowId, &title, &shown, &labels, &values) >= 0 &&
+                shown.startsWith(subtitle))
+                return row;
+        }
+        return nullptr;
+    }
+
+    // A double click on a device's row opens its status view.
+    void OpenStatusView(const QString& subtitle)
+    {
+        CSummaryList* list = DeviceList();
+        ASSERT_NE(list, nullptr);
+        CSummaryRow* row = nullptr;
+        ASSERT_TRUE(TestWait::Until([&] { return (row = DeviceRow(subtitle)) != nullptr; })) << qPrintable(subtitle);
+        QRect rect = list->RowRect(row);
+        const QRect viewport = list->Viewport();
+        if (rect.top() < viewport.top() || rect.bottom() > viewport.bottom()) {
+            list->VerticalBar()->setValue(list->VerticalBar()->value() + rect.top() - viewport.top());
+            rect = list->RowRect(row);
+        }
+        QTest::mouseDClick(list, Qt::LeftButton, {}, QPoint(std::min(rect.left() + 120, viewport.right() - 4),
+                                                            rect.center().y()));
+        QApplication::processEvents();
+    }
+
+    // The plot's row of the scanner of that name chosen with the mouse.
+    static void ChooseScanner(CScanGraphTool* plot, const QString& name)
+    {
+        CScanGraphTunableTree* list = plot->ScanBar()->tunablesList;
+        QTreeWidgetItem* row = nullptr;
+        ASSERT_TRUE(TestWait::Until([&] {
+            for (int i = 0; i < list->topLevelItemCount() && !row; ++i)
+                if (CScannerEntry* entry = list->EntryOfItem(list->topLevelItem(i)))
+                    if (entry->m_strName == name)
+                        row = list->topLevelItem(i);
+            return row != nullptr;
+        })) << qPrintable(name);
+        list->scrollToItem(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+        ASSERT_NE(plot->ScanBar()->GetScanner(), nullptr);
+    }
+
+    // A free range typed into the plot's bar at a step of the list.
+    static void ChooseFreeRange(CScanGraphTool* plot, const QString& from, const QString& to, int step)
+    {
+        ScanBarWidget* bar = plot->ScanBar();
+        const int none = bar->comboBoxBand->findText(QStringLiteral("None"));
+        ASSERT_GE(none, 0);
+        bar->comboBoxBand->setCurrentIndex(none);
+        emit bar->comboBoxBand->activated(none);
+        for (const auto& [edit, text] : {std::pair{bar->m_wndEditMin, from}, std::pair{bar->m_wndEditMax, to}}) {
+            edit->setText(text);
+            emit edit->editingFinished();
+        }
+        bar->comboBoxStepSize->setCurrentIndex(step);
+        emit bar->comboBoxStepSize->activated(step);
+    }
+
+    // A click on the check box of a row of the RF history plot's list.
+    static void Tick(CHistoryGraphTool* plot, int row)
+    {
+        CTunableListBox* list = plot->List();
+        QListWidgetItem* item = list->item(row);
+        ASSERT_NE(item, nullptr) << row;
+        const QRect rect = list->visualItemRect(item);
+        const int indicator = list->style()->pixelMetric(QStyle::PM_IndicatorWidth);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          QPoint(rect.left() + 3 + indicator / 2, rect.center().y()));
+    }
+
+    // The entry of a menu of the menu bar by its text (ampersands left out).
+    QAction* MenuEntry(const QString& menu, const QString& text) const
+    {
+        QMenu* found = m_window->findMenu(menu);
+        for (QAction* action : found ? found->actions() : QList<QAction*>())
+            if (action->text().remove(QLatin1Char('&')) == text)
+                return action;
+        ADD_FAILURE() << "no entry " << qPrintable(text) << " in " << qPrintable(menu);
+        return nullptr;
+    }
+
+    // File > Exit, changes not saved; the program ends when its window goes.
+    void Exit()
+    {
+        QAction* exit = MenuEntry(QStringLiteral("&File"), QStringLiteral("Exit"));
+        ASSERT_NE(exit, nullptr);
+        if (Host()->IsModified())
+            m_prompt.PushButton(QMessageBox::No);
+        exit->trigger();
+        EXPECT_TRUE(m_prompt.AllAnswered());
+        ASSERT_TRUE(TestWait::Until([this] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return m_window.isNull();
+        }));
+    }
+
+    // No log line tells of a failure the user cannot see.
+    static void ExpectCleanLog(const LogCapture& log)
+    {
+        for (const QString& text : {QStringLiteral("Failed to create"), QStringLiteral("Failed to find the component"),
+                                    QStringLiteral("Ambiguous shortcut"), QStringLiteral("count -")})
+            EXPECT_TRUE(log.Lines().filter(text).isEmpty())
+                << qPrintable(text) << ":\n" << qPrintable(log.Lines().filter(text).join(QLatin1Char('\n')));
+    }
+
+    // The state file names the serial port once.
+    void ExpectOneConnectionInTheStateFile() const
+    {
+        const QByteArray state = ReadFile(DayFile(QStringLiteral("ZVT.xml")));
+        EXPECT_EQ(state.count(",SIM1"), 1) << state.constData();
+    }
+};
+
+class AWorkingDay : public WorkingDay
+{
+protected:
+    AWorkingDay()
+        : WorkingDay(true)
+    {
+    }
+};
+
+class TheNextStart : public WorkingDay
+{
+protected:
+    TheNextStart()
+        : WorkingDay(false)
+    {
+    }
+};
+}
+
+// The first run: a day's work from the first start to the exit.
+TEST_F(AWorkingDay, ViewsSavedNewOpenedLiveThreeTimesAReceiverEditedHistoryRecorded)
+{
+    LogCapture log;
+    const QString scene = DayFile(DayScene);
+
+    SCOPED_TRACE("first start: SIM1 added, the connection dialog closed");
+    m_prompt.PushDialog([this](QDialog* dialog) {
+        AddFirstPort(dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("m_btnClose")), Qt::LeftButton);
+        return dialog->result();
+    });
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    EXPECT_EQ(LinkNames(), QStringList{QStringLiteral("SIM1")});
+
+    {
+        SCOPED_TRACE("open the views of the View menu");
+        ASSERT_NO_FATAL_FAILURE(ChooseFromView(QStringLiteral("Add Frequency Plot")));
+        ASSERT_NO_FATAL_FAILURE(ChooseFromView(QStringLiteral("Add Waterfall Plot")));
+        ASSERT_NO_FATAL_FAILURE(ChooseFromView(QStringLiteral("Add RF History Plot")));
+        ASSERT_NO_FATAL_FAILURE(Show(QStringLiteral("Device Manager"), CLSID_SummaryTool));
+        ASSERT_NO_FATAL_FAILURE(Show(QStringLiteral("Alert Manager"), CLSID_AlertTool));
+        ASSERT_NO_FATAL_FAILURE(Show(QStringLiteral("Notes Manager"), CLSID_NotesTool));
+        // The frequency plot on the G3 over a free range, the waterfall on the WR-1000.
+        QList<CScanGraphTool*> plots = Views<CScanGraphTool>(CLSID_ScanGraphTool);
+        ASSERT_EQ(plots.size(), 2);
+        if (plots[0]->GetComponentInterface()->GetName() != QLatin1String("frequency"))
+            std::swap(plots[0], plots[1]);
+        ASSERT_NO_FATAL_FAILURE(ChooseScanner(plots[0], QStringLiteral("WiNRADiO\u00AE-1(USB)")));
+        ASSERT_NO_FATAL_FAILURE(ChooseFreeRange(plots[0], QStringLiteral("465"), QStringLiteral("480"), 1));
+        ASSERT_NO_FATAL_FAILURE(ChooseScanner(plots[1], QStringLiteral("WiNRADiO\u00AE-0(COM)")));
+    }
+    const std::string views = "Alert Manager AlertTool\nDevice Manager\nNotes Manager NotesTool\nRF history plot\n"
+                              "scan plot frequency\nscan plot waterfall";
+    const std::string plots = "frequency|WiNRADiO\u00AE-1(USB)|50.00 KHz|None||465.000|480.000\n"
+                              "waterfall|WiNRADiO\u00AE-0(COM)|25.00 KHz|HJ: J|All|566.100 MHz|585.150 MHz";
+    EXPECT_EQ(ViewList(), views);
+    EXPECT_EQ(PlotSettings(), plots);
+
+    {
+        SCOPED_TRACE("save");
+        m_prompt.PushFileName(scene);
+        ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_S));
+        EXPECT_EQ(NewQuestions(), "save Save as...");
+        ASSERT_TRUE(QFile::exists(scene));
+    }
+    {
+        SCOPED_TRACE("new");
+        ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_N));
+        EXPECT_EQ(NewQuestions(), "");
+        // The three managers stay with the program; the plots go with the scene.
+        EXPECT_EQ(ViewList(), "Alert Manager AlertTool\nDevice Manager\nNotes Manager NotesTool");
+        EXPECT_EQ(LinkNames(), QStringList{QStringLiteral("SIM1")});
+    }
+    {
+        SCOPED_TRACE("open");
+        m_prompt.PushFileName(scene);
+        ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_O));
+        EXPECT_EQ(NewQuestions(), "open Select Scene File to Open...");
+        EXPECT_EQ(ViewList(), views);
+        EXPECT_TRUE(TestWait::Until([&] { return PlotSettings() == plots; })) << PlotSettings();
+        EXPECT_EQ(LinkNames(), QStringList{QStringLiteral("SIM1")});
+    }
+    const std::string withStatusViews = "Alert Manager AlertTool\nDevice Manager\nKT7 status\nNotes Manager NotesTool\n"
+                                        "RF history plot\nW6 status W6 Status Display\nscan plot frequency\n"
+                                        "scan plot waterfall";
+    for (int trip = 1; trip <= 3; ++trip) {
+        SCOPED_TRACE(testing::Message() << "live and back, trip " << trip);
+        ASSERT_NO_FATAL_FAILURE(GoLiveKeepingTheScene());
+        if (trip == 1) {
+            // The status views of a KT7 channel and a W6 receiver, from their rows.
+            ASSERT_NO_FATAL_FAILURE(OpenStatusView(QStringLiteral("1-1 (")));
+            ASSERT_NO_FATAL_FAILURE(OpenStatusView(Hub()->GetHardwareId(0)));
+            EXPECT_EQ(ViewList(), withStatusViews);
+        } else if (trip == 2) {
+            // The W6 receiver renamed through its view's properties dialog.
+            CW6Tool* view = Views<CW6Tool>(CLSID_W6Tool).value(0);
+            ASSERT_NE(view, nullptr);
+            CHB440Data* engine = Hub()->GetEngine();
+            ASSERT_TRUE(TestWait::Until([&] { return !engine->IsInStartupGrace() && !engine->IsTransferBusy(); }));
+            m_prompt.PushDialog([](QDialog* dialog) {
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("m_wndEditName"));
+                auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("okPB"));
+                EXPECT_TRUE(name && ok);
+                if (!name || !ok)
+                    return int(QDialog::Rejected);
+                name->selectAll();
+                QTest::keyClicks(name, QStringLiteral("SOLO"));
+                QTest::mouseClick(ok, Qt::LeftButton);
+                return dialog->result();
+            });
+            QTest::keyClick(view, Qt::Key_Return);
+            ASSERT_TRUE(m_prompt.AllAnswered());
+            EXPECT_EQ(NewQuestions(), "dialog VOX1: RF Channel Properties");
+            EXPECT_TRUE(TestWait::Until([&] {
+                return engine->GetReceiverName(0) == QLatin1String("SOLO") && view->windowTitle() == QLatin1String("SOLO");
+            })) << qPrintable(engine->GetReceiverName(0)) << " " << qPrintable(view->windowTitle());
+        } else {
+            // The RF history plot records two sources together.
+            CHistoryGraphTool* plot = HistoryPlot();
+            ASSERT_NE(plot, nullptr);
+            ASSERT_TRUE(TestWait::Until([plot] { return plot->List()->count() >= 2; })) << plot->List()->count();
+            CTunableListBox* list = plot->List();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+            for (int row : {0, 1})
+                ASSERT_NO_FATAL_FAILURE(Tick(plot, row));
+            ASSERT_TRUE(plot->IsCombinedMode());
+            ASSERT_EQ(plot->CombinedSource().GetSources().size(), 2);
+            QTest::mouseClick(plot->findChild<QToolButton*>(QStringLiteral("buttonStart")), Qt::LeftButton);
+            ASSERT_NE(plot->CurrentSource(), nullptr);
+            EXPECT_EQ(plot->CurrentSource()->GetRecordingState(), HistoryRecording);
+            EXPECT_TRUE(TestWait::Until([plot] {
+                QVector<qint64> times;
+                QVector<float> values;
+                QString label;
+                plot->CurrentSource()->GetSamples(0, 0, 0, 0, &times, &values, &label);
+                return times.size() >= 3;
+            }));
+            EXPECT_TRUE(TestWait::Until([this] { return Ticked() == "Guitar|Lead Vox"; })) << Ticked();
+        }
+        ASSERT_NO_FATAL_FAILURE(GoDesign());
+        EXPECT_EQ(ViewList(), withStatusViews);
+        EXPECT_EQ(PlotSettings(), plots);
+        EXPECT_EQ(LinkNames(), QStringList{QStringLiteral("SIM1")});
+    }
+    {
+        SCOPED_TRACE("save and exit");
+        ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_S));
+        EXPECT_EQ(NewQuestions(), "");
+        EXPECT_FALSE(Host()->IsModified());
+        EXPECT_EQ(Ticked(), "Guitar|Lead Vox");
+        ASSERT_NO_FATAL_FAILURE(Exit());
+    }
+    ExpectOneConnectionInTheStateFile();
+    ExpectCleanLog(log);
+}
+
+// The second run: the program starts from what the day left.
+TEST_F(TheNextStart, FindsTheSceneConnectionsAndViewsAsLeft)
+{
+    LogCapture log;
+    // The connection is remembered: no dialog at start.
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    EXPECT_EQ(LinkNames(), QStringList{QStringLiteral("SIM1")});
+    {
+        SCOPED_TRACE("the day's scene, the newest of the recent files");
+        QAction* recent = MenuEntry(QStringLiteral("&File"), QStringLiteral("1 ") + DayScene);
+        ASSERT_NE(recent, nullptr);
+        recent->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(NewQuestions(), "");
+        EXPECT_EQ(ViewList(), "Alert Manager AlertTool\nDevice Manager\nKT7 status\nNotes Manager NotesTool\n"
+                              "RF history plot\nW6 status W6 Status Display\nscan plot frequency\n"
+                              "scan plot waterfall");
+        EXPECT_TRUE(TestWait::Until([this] {
+            return PlotSettings() == "frequency|WiNRADiO\u00AE-1(USB)|50.00 KHz|None||465.000|480.000\n"
+                                     "waterfall|WiNRADiO\u00AE-0(COM)|25.00 KHz|HJ: J|All|566.100 MHz|585.150 MHz";
+        })) << PlotSettings();
+        EXPECT_EQ(LinkNames(), QStringList{QStringLiteral("SIM1")});
+    }
+    {
+        SCOPED_TRACE("live");
+        ASSERT_NO_FATAL_FAILURE(GoLiveKeepingTheScene());
+        // The scene's receiver name went to the receiver; the RF history plot
+        // ticks the sources it showed.
+        EXPECT_TRUE(TestWait::Until([this] { return Hub()->GetEngine()->GetReceiverName(0) == QLatin1String("SOLO"); }));
+        EXPECT_TRUE(TestWait::Until([this] { return Ticked() == "Guitar|Lead Vox"; })) << Ticked();
+        CHistoryGraphTool* plot = HistoryPlot();
+        ASSERT_NE(plot, nullptr);
+        EXPECT_TRUE(plot->IsCombinedMode());
+        // Only the demo's two W6 transmitters, whose batteries run low, raise alerts.
+        EXPECT_TRUE(TestWait::Until([this] { return Alerts() == "SOLO: Low Battery\nVOX2: Low Battery"; })) << Alerts();
+        EXPECT_EQ(LinkNames(), QStringList{QStringLiteral("SIM1")});
+    }
+    ASSERT_NO_FATAL_FAILURE(GoDesign());
+    ASSERT_NO_FATAL_FAILURE(Exit());
+    ExpectOneConnectionInTheStateFile();
+    ExpectCleanLog(log);
 }
