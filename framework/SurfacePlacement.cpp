@@ -39,7 +39,9 @@ QPoint FindFloatingPosition(const QSize& size, const QRect& owner, const QRect& 
     centred.moveTop(std::max(screen.top(), std::min(centred.top(), screen.bottom() + 1 - size.height())));
     const auto hidesNone = [&others, step](const QRect& candidate) {
         return std::none_of(others.begin(), others.end(), [&candidate, step](const QRect& other) {
-            return candidate.contains(QRect(other.topLeft(), QSize(other.width(), std::min(step, other.height()))));
+            // Any part of another's title band under the new window hides it:
+            // a shorter window centred lower covers all but a sliver of it.
+            return candidate.intersects(QRect(other.topLeft(), QSize(other.width(), std::min(step, other.height()))));
         });
     };
     if (step <= 0 || hidesNone(centred))

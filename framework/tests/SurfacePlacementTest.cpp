@@ -94,13 +94,21 @@ INSTANTIATE_TEST_SUITE_P(
                      {298, 248}},
         // A smaller window would vanish behind the new one.
         FloatingCase{"a smaller window inside", {300, 200}, {100, 100, 600, 400}, Wide, {{300, 250, 100, 50}},
-                     {322, 272}},
+                     {346, 296}},
+        // Centred lower, a shorter window would cover all but a sliver of the
+        // last one's title.
+        FloatingCase{"a shorter window across a title",
+                     {300, 150},
+                     {100, 100, 600, 400},
+                     Wide,
+                     {{250, 200, 300, 200}, {274, 224, 300, 200}},
+                     {274, 249}},
         FloatingCase{"an owner partly off the screen", {300, 200}, {1500, 100, 600, 400}, Wide, {}, {1300, 200}},
         FloatingCase{"up and left where the screen ends",
                      {300, 200},
                      Small,
                      Small,
-                     {{50, 50, 300, 200}, {74, 74, 300, 200}, {98, 98, 300, 200}},
+                     {{330, 60, 70, 100}, {330, 90, 70, 100}},
                      {26, 26}},
         FloatingCase{"every place taken: centred",
                      {300, 200},
