@@ -119,12 +119,13 @@ function(zarvo_add_gtest name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
 
-# zarvo_add_fuzz_target(<name> SOURCES ... [LIBS ...] CORPUS <dir>)
+# zarvo_add_fuzz_target(<name> SOURCES ... [LIBS ...] CORPUS <dir> [OPTIONS ...])
 # The source defines LLVMFuzzerTestOneInput. The fuzz build links it with
 # libFuzzer; the normal build links it into a replay driver that CTest runs
 # over the committed corpus, so every finding stays a regression test.
+# OPTIONS are libFuzzer flags scripts/fuzz.sh gives every run of the target.
 function(zarvo_add_fuzz_target name)
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS;OPTIONS" ${ARGN})
   set(target fuzz_${name})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
@@ -138,6 +139,10 @@ function(zarvo_add_fuzz_target name)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
   endif()
   set_property(GLOBAL APPEND PROPERTY ZARVO_FUZZ_CORPORA "${name}=${ARG_CORPUS}")
+  if(ARG_OPTIONS)
+    string(REPLACE ";" " " options "${ARG_OPTIONS}")
+    set_property(GLOBAL APPEND PROPERTY ZARVO_FUZZ_OPTIONS "${name}=${options}")
+  endif()
 endfunction()
 
 # zarvo_add_plugin(<key> CLASS <plug-in class> SOURCES ... [LIBS ...] [TEST_DIRS ...])
@@ -196,9 +201,13 @@ function(zarvo_link_plugins target)
   target_sources(${target} PRIVATE "${out}")
 endfunction()
 
-# Lists every fuzz target's seed corpus for scripts/fuzz.sh.
+# Lists every fuzz target's seed corpus, and the targets' own libFuzzer flags,
+# for scripts/fuzz.sh.
 function(zarvo_write_fuzz_corpora)
   get_property(corpora GLOBAL PROPERTY ZARVO_FUZZ_CORPORA)
   string(REPLACE ";" "\n" text "${corpora}")
   file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/fuzz-corpora.txt" CONTENT "${text}\n")
+  get_property(options GLOBAL PROPERTY ZARVO_FUZZ_OPTIONS)
+  string(REPLACE ";" "\n" text "${options}")
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/fuzz-options.txt" CONTENT "${text}\n")
 endfunction()

@@ -101,13 +101,18 @@ double PrintScale(int printerDpi, int screenDpi)
     return scale > 0.0 ? scale : 1.0;
 }
 
-ZarvoPrintable::ZarvoPrintable()
-    : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
-{
-    m_printer->setPageOrientation(QPageLayout::Landscape);
-}
+ZarvoPrintable::ZarvoPrintable() = default;
 
 ZarvoPrintable::~ZarvoPrintable() = default;
+
+QPrinter* ZarvoPrintable::GetPrinter() const
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setPageOrientation(QPageLayout::Landscape);
+    }
+    return m_printer.get();
+}
 
 void ZarvoPrintable::PreparePrinting(const QRect&, double, double, int* pageCount)
 {
@@ -127,7 +132,7 @@ void ZarvoPrintable::EndPrinting(QPrinter*, QPainter*)
 void ZarvoPrintable::PrinterSetup()
 {
     PrintDialogFlag flag;
-    QPrintDialog dialog(m_printer.get());
+    QPrintDialog dialog(GetPrinter());
     dialog.setModal(true);
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
@@ -139,7 +144,7 @@ void ZarvoPrintable::PrinterSetup()
 
 void ZarvoPrintable::Print(bool showDialog)
 {
-    QPrinter* printer = m_printer.get();
+    QPrinter* printer = GetPrinter();
     if (printer->resolution() == 0) {
         PrinterSetup();
         if (printer->resolution() == 0)

@@ -10,7 +10,9 @@ class QTextDocument;
 
 // Base of everything that prints (components, the main window): owns a printer,
 // runs the printer dialogs and drives the page loop through the three virtual
-// operations below.
+// operations below. The printer is made when first asked for: making one asks
+// the print system for its printers, a cost every component would otherwise
+// pay when made, printing or not.
 class ZarvoPrintable
 {
 public:
@@ -26,10 +28,10 @@ public:
 
     void PrinterSetup();
     void Print(bool showDialog);
-    QPrinter* GetPrinter() const { return m_printer.get(); }
+    QPrinter* GetPrinter() const;
 
 private:
-    std::unique_ptr<QPrinter> m_printer;
+    mutable std::unique_ptr<QPrinter> m_printer;
 };
 
 // True while a printer setup or print dialog is open.

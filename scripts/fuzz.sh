@@ -16,7 +16,9 @@ fi
 cmake --build "$build" --target "fuzz_$target"
 seeds=$(grep -h "^$target=" "$build/fuzz-corpora.txt" | cut -d= -f2-)
 [ -n "$seeds" ] || { echo "unknown fuzz target: $target" >&2; exit 1; }
+# The target's own flags (zarvo_add_fuzz_target OPTIONS), if any.
+read -r -a options <<< "$(grep -h "^$target=" "$build/fuzz-options.txt" 2>/dev/null | cut -d= -f2-)"
 mkdir -p "$build/corpus/$target"
 cd "$build"
 "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
-  "$build/corpus/$target" "$seeds"
+  ${options[@]+"${options[@]}"} "$build/corpus/$target" "$seeds"

@@ -209,6 +209,17 @@ void CCalvexPrototype::FindPass()
         const quint32 client = record.clientId;
         const int hardwareId = record.hardwareId;
         const QList<ICalvexTool*> tools = CCalvexGlobals::Instance().tools;
+        // The link offers a device once per appearance: a tool still bound to
+        // this client id stands for the appearance that ended. It lets the
+        // device go as on a loss, so that it is matched again as a known
+        // device, by its client id, and is never bound twice.
+        for (ICalvexTool* tool : tools) {
+            if (!tool->IsAttached() || tool->GetRavikId() != static_cast<int>(client))
+                continue;
+            qDebug("FIND (%08X, HW %d): tool at %p is still bound to an earlier appearance\n", client, hardwareId,
+                   static_cast<void*>(tool));
+            tool->DeviceLost();
+        }
         qDebug("FIND (%08X, HW %d): checking %d tools\n", client, hardwareId, int(tools.size()));
         if (tools.isEmpty()) {
             qDebug("FIND (%08X, HWID %d): Creating new tool for device\n", client, hardwareId);

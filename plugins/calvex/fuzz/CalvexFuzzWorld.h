@@ -1,8 +1,8 @@
 #pragma once
 
 // What the KT7 fuzz targets share: an offscreen application, a clock moved by
-// hand, a fake framework with the shipped KT7 band plan and a network link
-// that swallows what it is given. Built once per process.
+// hand, a fake framework with a KT7 band plan (the target's folder) and a
+// network link that swallows what it is given. Built once per process.
 #include "BandManagerCalvexPlugin.h"
 #include "CCalvexGlobals.h"
 #include "CCalvexPrototype.h"

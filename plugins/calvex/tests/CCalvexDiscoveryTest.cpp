@@ -249,6 +249,47 @@ TEST_F(Discovery, ARebootedReceiverComesBackToItsTool)
     EXPECT_EQ(tool->GetHardwareId(), 4);
 }
 
+TEST_F(Discovery, ADeviceOfferedAgainWhileBoundKeepsOneTool)
+{
+    CCalvexTool* one = DesignTool(1);
+    CCalvexTool* two = DesignTool(2);
+    m_framework.SetMode(true);
+    Discover(0xA1, 1, QStringLiteral("A"));
+    m_clock.AdvanceMs(2501);
+    m_pPrototype->TimerTick();
+    ASSERT_TRUE(one->IsAttached());
+    const auto boundTo = [](int client) {
+        int bound = 0;
+        for (ICalvexTool* tool : CCalvexGlobals::Instance().tools)
+            bound += tool->IsAttached() && tool->GetRavikId() == client;
+        return bound;
+    };
+
+    // Offered again without a loss in between: the tool it is bound to is
+    // still the one that stands for it, whatever hardware id it reports now.
+    Discover(0xA1, 1, QStringLiteral("A"));
+    m_pPrototype->TimerTick();
+    EXPECT_EQ(ToolCount(), 2);
+    EXPECT_TRUE(one->IsAttached());
+    EXPECT_EQ(boundTo(0xA1), 1);
+
+    Discover(0xA1, 2, QStringLiteral("A"));
+    m_pPrototype->TimerTick();
+    EXPECT_EQ(ToolCount(), 2);
+    EXPECT_TRUE(one->IsAttached());
+    EXPECT_EQ(one->GetHardwareId(), 2);
+    EXPECT_FALSE(two->IsAttached());
+    EXPECT_EQ(boundTo(0xA1), 1);
+
+    // Back in another band: its old tool lets it go for the new one.
+    Discover(0xA1, 2, QStringLiteral("B"));
+    m_pPrototype->TimerTick();
+    ASSERT_EQ(ToolCount(), 3);
+    EXPECT_FALSE(one->IsAttached());
+    EXPECT_TRUE(ToolOf(2)->IsAttached());
+    EXPECT_EQ(boundTo(0xA1), 1);
+}
+
 TEST_F(Discovery, LostDevicesTouchOnlyTheirTools)
 {
     LiveAfterSync();

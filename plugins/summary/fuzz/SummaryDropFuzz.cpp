@@ -5,6 +5,7 @@
 // its categories in order and sorts each category on a refresh.
 #include "CSummaryList.h"
 #include "FakeSummarySource.h"
+#include "InterfaceIds.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -52,9 +53,33 @@ public:
     using CSummaryList::dropEvent;
 };
 
+// The fake source, asked without its log: the list asks every row for its
+// record and columns on each refresh, and a logged text per question was
+// most of a step's cost. The checks read only the sort keys given, still
+// logged. The rows have no columns.
+class DropSource : public FakeSummarySource
+{
+public:
+    using FakeSummarySource::FakeSummarySource;
+    CSummaryRowInfo GetRowInfo(int row) override
+    {
+        return row >= 0 && row < m_rows.size() ? m_rows.at(row) : CSummaryRowInfo();
+    }
+    int GetColumnTexts(int, QStringList*, QVector<int>*, QVector<int>*) override { return -1; }
+};
+
+class DropTool : public FakeTool
+{
+public:
+    DropTool() { Provide(IID_ISummarySource, &m_source); }
+    IZarvoComponent* Component() { return GetComponentInterface(); }
+
+    DropSource m_source{GetComponentInterface()};
+};
+
 // The row sources: three tools, made once (each component carries a printer,
 // which asks the print system for its printers when made).
-using Tools = std::vector<std::unique_ptr<FakeSummaryTool>>;
+using Tools = std::vector<std::unique_ptr<DropTool>>;
 
 void Run(FuzzList& list, Tools& tools, const uint8_t* data, size_t size, bool paint);
 
@@ -78,7 +103,7 @@ struct World
         list->resize(300, 200);
         list->show();
         for (int i = 0; i < 3; ++i)
-            tools.push_back(std::make_unique<FakeSummaryTool>());
+            tools.push_back(std::make_unique<DropTool>());
         Run(*list, tools, warmUp, sizeof warmUp, true);
 #ifdef SUMMARY_FUZZ_LSAN
         __lsan_enable();
