@@ -36,6 +36,7 @@
 #include "SerialLinkIds.h"
 #include "SimSerialControl.h"
 #include "TestWait.h"
+#include "WalkSteps.h"
 #include "ZarvoPaths.h"
 
 #include "AlertListWidgetItem.h"
@@ -342,11 +343,7 @@ protected:
     template <class T>
     QList<T*> Tools(const GUID& classId) const
     {
-        QList<T*> tools;
-        for (IZarvoComponent* component : Host()->GetComponents(classId, 3))
-            if (T* tool = qobject_cast<T*>(component->GetWidget()))
-                tools.append(tool);
-        return tools;
+        return WalkSteps::Widgets<T>(Host(), classId);
     }
 
     // A dialog's button by its text.

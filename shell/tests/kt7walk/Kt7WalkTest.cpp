@@ -27,6 +27,7 @@
 #include "RavikAutostart.h"
 #include "SolutionExport.h"
 #include "ToggleButton.h"
+#include "WalkSteps.h"
 #include "WizardWalks.h"
 
 #include <QApplication>
@@ -85,16 +86,7 @@ protected:
         return nullptr;
     }
 
-    static int ReadyTools()
-    {
-        int ready = 0;
-        for (ICalvexTool* tool : Tools()) {
-            auto* calvex = qobject_cast<CCalvexTool*>(tool->GetComponent()->GetWidget());
-            QMutexLocker locker(calvex->GetMutex());
-            ready += calvex->IsAttached() && calvex->GetReadyTicks() >= 0;
-        }
-        return ready;
-    }
+    static int ReadyTools() { return WalkSteps::ReadyKt7Receivers(); }
 
     CSummaryTool* DeviceManager() const
     {
@@ -234,12 +226,7 @@ protected:
         // The scene's receivers are the hardware's.
         m_prompt.PushDialog([](QDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Going To Live Mode"));
-            auto* copy = dialog->findChild<QPushButton*>(QStringLiteral("sceneToHardwarePB"));
-            EXPECT_NE(copy, nullptr);
-            if (!copy)
-                return int(QDialog::Rejected);
-            QTest::mouseClick(copy, Qt::LeftButton);
-            return dialog->result();
+            return WalkSteps::CopySceneToHardware(dialog);
         });
         QAction* live = DevicesAction(QStringLiteral("Live Mode"));
         ASSERT_NE(live, nullptr);
@@ -329,15 +316,7 @@ protected:
     }
 
     // A click on the check box of a row of the plot's "Show on Graph:" list.
-    static void ClickCheck(CHistoryGraphTool* plot, int row)
-    {
-        CTunableListBox* list = plot->List();
-        QListWidgetItem* item = list->item(row);
-        ASSERT_NE(item, nullptr) << row;
-        const QRect rect = list->visualItemRect(item);
-        const int indicator = list->style()->pixelMetric(QStyle::PM_IndicatorWidth);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 3 + indicator / 2, rect.center().y()));
-    }
+    static void ClickCheck(CHistoryGraphTool* plot, int row) { WalkSteps::ClickListCheck(plot->List(), row); }
 
     // 2b. An RF history plot records the three channels together; the
     // program goes to design mode and live again ("Copy Scene to Hardware"),
@@ -374,14 +353,7 @@ protected:
         ASSERT_TRUE(TestWait::Until([&] { return !GetFramework()->IsLive() && !live->isChecked(); }));
         if (m_window->isWindowModified())
             m_prompt.PushButton(QMessageBox::No);
-        m_prompt.PushDialog([](QDialog* dialog) {
-            auto* copy = dialog->findChild<QPushButton*>(QStringLiteral("sceneToHardwarePB"));
-            EXPECT_NE(copy, nullptr);
-            if (!copy)
-                return int(QDialog::Rejected);
-            QTest::mouseClick(copy, Qt::LeftButton);
-            return dialog->result();
-        });
+        m_prompt.PushDialog(WalkSteps::CopySceneToHardware);
         live->trigger();
         ASSERT_TRUE(m_prompt.AllAnswered()) << qPrintable(m_prompt.AskedTexts().join(QLatin1Char('\n')));
         ASSERT_TRUE(GetFramework()->IsLive());

@@ -18,6 +18,7 @@
 #include "RavikAutostart.h"
 #include "ScriptedPrompt.h"
 #include "TestWait.h"
+#include "WalkSteps.h"
 #include "ZarvoPaths.h"
 
 #include <QFile>
@@ -88,16 +89,7 @@ protected:
     CSummaryTool* Summary() const { return Widget<CSummaryTool>(CLSID_SummaryTool); }
     CAlertTool* Alerts() const { return Widget<CAlertTool>(CLSID_AlertTool); }
 
-    static int ReadyTools()
-    {
-        int ready = 0;
-        for (ICalvexTool* tool : CCalvexGlobals::Instance().tools) {
-            auto* calvex = qobject_cast<CCalvexTool*>(tool->GetComponent()->GetWidget());
-            QMutexLocker locker(calvex->GetMutex());
-            ready += calvex->IsAttached() && calvex->GetReadyTicks() >= 0;
-        }
-        return ready;
-    }
+    static int ReadyTools() { return WalkSteps::ReadyKt7Receivers(); }
 
     // The visible rows of a category, in list order.
     QList<CSummaryRow*> RowsOf(const QString& category) const

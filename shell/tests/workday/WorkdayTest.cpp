@@ -35,6 +35,7 @@
 #include "SerialLinkIds.h"
 #include "SimSerialControl.h"
 #include "TestWait.h"
+#include "WalkSteps.h"
 #include "W6Ids.h"
 #include "WinRadioIds.h"
 #include "ZarvoDockWidget.h"
@@ -484,11 +485,7 @@ protected:
     template <class T>
     QList<T*> Views(const GUID& classId) const
     {
-        QList<T*> views;
-        for (IZarvoComponent* component : Host()->GetComponents(classId, 3))
-            if (T* view = qobject_cast<T*>(component->GetWidget()))
-                views.append(view);
-        return views;
+        return WalkSteps::Widgets<T>(Host(), classId);
     }
 
     // A view the View menu shows and hides: shown.
@@ -586,23 +583,12 @@ protected:
         return component ? qobject_cast<CHB440Tool*>(component->GetWidget()) : nullptr;
     }
 
-    static int ReadyKt7Receivers()
-    {
-        int ready = 0;
-        for (ICalvexTool* tool : CCalvexGlobals::Instance().tools) {
-            auto* calvex = qobject_cast<CCalvexTool*>(tool->GetComponent()->GetWidget());
-            QMutexLocker locker(calvex->GetMutex());
-            ready += calvex->IsAttached() && calvex->GetReadyTicks() >= 0;
-        }
-        return ready;
-    }
-
     // Live: the daemon's two KT7 receivers ready, the hub's two W6 receivers
     // online, both WiNRADiO scanners there.
     bool DevicesFound() const
     {
         CHB440Tool* hub = Hub();
-        return ReadyKt7Receivers() == 2 && hub && hub->GetEngine()->IsReceiverOnline(0) &&
+        return WalkSteps::ReadyKt7Receivers() == 2 && hub && hub->GetEngine()->IsReceiverOnline(0) &&
                hub->GetEngine()->IsReceiverOnline(1) && Host()->GetComponents(CLSID_WinRadioTool, 3).size() == 2;
     }
 
@@ -618,20 +604,13 @@ protected:
         }
         if (!Host()->IsSceneUntouched()) {
             expected << QStringLiteral("dialog Going To Live Mode");
-            m_prompt.PushDialog([](QDialog* dialog) {
-                auto* copy = dialog->findChild<QPushButton*>(QStringLiteral("sceneToHardwarePB"));
-                EXPECT_NE(copy, nullptr);
-                if (!copy)
-                    return int(QDialog::Rejected);
-                QTest::mouseClick(copy, Qt::LeftButton);
-                return dialog->result();
-            });
+            m_prompt.PushDialog(WalkSteps::CopySceneToHardware);
         }
         ASSERT_NO_FATAL_FAILURE(GoLive());
         ASSERT_TRUE(m_prompt.AllAnswered()) << qPrintable(m_prompt.AskedTexts().join(QLatin1Char('\n')));
         EXPECT_EQ(NewQuestions(), expected.join(QLatin1Char('\n')).toStdString());
         ASSERT_TRUE(TestWait::Until([this] { return DevicesFound(); }, std::max(TestWait::LimitMs(), 30000)))
-            << "KT7 ready " << ReadyKt7Receivers();
+            << "KT7 ready " << WalkSteps::ReadyKt7Receivers();
     }
 
     CSummaryList* DeviceList() const
@@ -710,16 +689,7 @@ protected:
     }
 
     // A click on the check box of a row of the RF history plot's list.
-    static void Tick(CHistoryGraphTool* plot, int row)
-    {
-        CTunableListBox* list = plot->List();
-        QListWidgetItem* item = list->item(row);
-        ASSERT_NE(item, nullptr) << row;
-        const QRect rect = list->visualItemRect(item);
-        const int indicator = list->style()->pixelMetric(QStyle::PM_IndicatorWidth);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          QPoint(rect.left() + 3 + indicator / 2, rect.center().y()));
-    }
+    static void Tick(CHistoryGraphTool* plot, int row) { WalkSteps::ClickListCheck(plot->List(), row); }
 
     // The entry of a menu of the menu bar by its text (ampersands left out).
     QAction* MenuEntry(const QString& menu, const QString& text) const

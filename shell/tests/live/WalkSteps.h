@@ -1,0 +1,68 @@
+#pragma once
+
+// Steps the whole-program walks share: the views of one class, the KT7
+// receivers ready in live mode, a click on a check box of a plot's source
+// list, and the "Going To Live Mode" answer that copies the scene to the
+// hardware.
+#include "CCalvexGlobals.h"
+#include "CCalvexTool.h"
+#include "CTunableListBox.h"
+#include "Framework.h"
+#include "IZarvoComponent.h"
+
+#include <QDialog>
+#include <QList>
+#include <QListWidgetItem>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace WalkSteps
+{
+// The widgets of the framework's components of one class.
+template <class T>
+QList<T*> Widgets(Framework* host, const GUID& classId)
+{
+    QList<T*> widgets;
+    for (IZarvoComponent* component : host->GetComponents(classId, 3))
+        if (T* widget = qobject_cast<T*>(component->GetWidget()))
+            widgets.append(widget);
+    return widgets;
+}
+
+// The KT7 receivers bound to a device whose properties have all come in.
+inline int ReadyKt7Receivers()
+{
+    int ready = 0;
+    for (ICalvexTool* tool : CCalvexGlobals::Instance().tools) {
+        auto* calvex = qobject_cast<CCalvexTool*>(tool->GetComponent()->GetWidget());
+        QMutexLocker locker(calvex->GetMutex());
+        ready += calvex->IsAttached() && calvex->GetReadyTicks() >= 0;
+    }
+    return ready;
+}
+
+// A click on the check box of a row of a source list.
+inline void ClickListCheck(CTunableListBox* list, int row)
+{
+    QListWidgetItem* item = list->item(row);
+    ASSERT_NE(item, nullptr) << row;
+    const QRect rect = list->visualItemRect(item);
+    const int indicator = list->style()->pixelMetric(QStyle::PM_IndicatorWidth);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 3 + indicator / 2, rect.center().y()));
+}
+
+// The "Going To Live Mode" dialog answered with "Copy Scene to Hardware".
+inline int CopySceneToHardware(QDialog* dialog)
+{
+    auto* copy = dialog->findChild<QPushButton*>(QStringLiteral("sceneToHardwarePB"));
+    EXPECT_NE(copy, nullptr);
+    if (!copy)
+        return int(QDialog::Rejected);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    return dialog->result();
+}
+}
