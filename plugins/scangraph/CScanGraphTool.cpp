@@ -11,6 +11,7 @@
 #include "IZarvoFramework.h"
 #include "InterfaceIds.h"
 #include "ScanBarWidget.h"
+#include "ScanSetup.h"
 #include "ScanGraphTunableTreeItem.h"
 #include "ZarvoClock.h"
 #include "ZarvoPrompt.h"
@@ -96,25 +97,6 @@ QString BandNameOf(IBandManager* plan, int band)
     return index < 0 ? QString() : plan->GetBandNames().value(index);
 }
 
-struct ScanSetup
-{
-    int band = -1;
-    int group = -1;
-    int stepIndex = 0;
-    QVector<int> channels;
-    double minMHz = 0.0;
-    double maxMHz = 0.0;
-};
-
-ScanSetup SetupOf(IScanner* scanner)
-{
-    ScanSetup setup;
-    double progress = 0.0;
-    int channelized = 0;
-    scanner->GetScanSetup(&setup.band, &setup.group, &setup.stepIndex, &setup.channels, &setup.minMHz,
-                          &setup.maxMHz, &progress, &channelized);
-    return setup;
-}
 }
 
 CScanGraphTool::CScanGraphTool()
@@ -242,16 +224,7 @@ bool CScanGraphTool::Initialize(const QString& name)
         if (!scanner)
             continue;
         const bool selected = scanner->IsSelected();
-        int band = -1;
-        int group = -1;
-        int step = 0;
-        QVector<int> channels;
-        double low = 0.0;
-        double high = 0.0;
-        double progress = 0.0;
-        int channelized = 0;
-        if (!selected)
-            scanner->GetScanSetup(&band, &group, &step, &channels, &low, &high, &progress, &channelized);
+        const int channelized = selected ? 0 : ScanSetup::Of(scanner).channelized;
         --scanner->m_nRefCount;
         if (selected) {
             chosen = i;
@@ -389,12 +362,12 @@ bool CScanGraphTool::SaveSettings(QList<QPair<QString, QString>>* settings, int)
     if (group || selected.size() != 1 || !SameScanner(scanner, selected[0]->m_pProvider, selected[0]->m_strHint)
         || !plan)
         return true;
-    const ScanSetup setup = SetupOf(scanner);
+    const ScanSetup setup = ScanSetup::Of(scanner);
     double from = setup.minMHz;
     double to = setup.maxMHz;
     if (setup.band != -1) {
-        from = setup.channels.isEmpty() ? -1 : setup.channels.first();
-        to = setup.channels.isEmpty() ? -1 : setup.channels.last();
+        from = setup.positions.isEmpty() ? -1 : setup.positions.first();
+        to = setup.positions.isEmpty() ? -1 : setup.positions.last();
     }
     settings->append({ScannerKey, selected[0]->m_strName});
     settings->append({ScannerHintKey, selected[0]->m_strHint});
@@ -484,7 +457,7 @@ void CScanGraphTool::RestoreSavedScan()
 
     // The scan it had when the scene was saved, unless it has that already;
     // items that name no step, band, group or channel of it set nothing.
-    const ScanSetup setup = SetupOf(scanner);
+    const ScanSetup setup = ScanSetup::Of(scanner);
     if (saved.stepIndex < 0 || saved.stepIndex >= scanner->GetStepSizes().size()) {
         // No step of this scanner.
     } else if (saved.band == -1) {
@@ -505,8 +478,8 @@ void CScanGraphTool::RestoreSavedScan()
         const int from = whole || !within ? -1 : int(saved.from);
         const int to = whole || !within ? -1 : int(saved.to);
         const bool same = setup.band == saved.band && setup.group == saved.group
-                          && setup.stepIndex == saved.stepIndex && setup.channels.value(0, -1) == from
-                          && (setup.channels.isEmpty() ? -1 : setup.channels.last()) == to;
+                          && setup.stepIndex == saved.stepIndex && setup.positions.value(0, -1) == from
+                          && (setup.positions.isEmpty() ? -1 : setup.positions.last()) == to;
         if (!same && (whole || within))
             scanner->SetBandScan(saved.band, saved.group, saved.stepIndex, from, to);
     }
@@ -572,15 +545,7 @@ double CScanGraphTool::ScanMinimum(CScannerEntry* entry)
     IScanner* scanner = ConnectCandidate(GetComponentInterface(), candidate);
     if (!scanner)
         return 0.0;
-    int band = -1;
-    int group = -1;
-    int step = 0;
-    QVector<int> channels;
-    double low = 0.0;
-    double high = 0.0;
-    double progress = 0.0;
-    int channelized = 0;
-    scanner->GetScanSetup(&band, &group, &step, &channels, &low, &high, &progress, &channelized);
+    const double low = ScanSetup::Of(scanner).minMHz;
     --scanner->m_nRefCount;
     return low;
 }
@@ -827,16 +792,7 @@ void CScanGraphTool::slotSourceChanged()
         if (group) {
             AdoptFrequencyLabelMode(1);
         } else if (IScanner* scanner = m_entries[0].GetScanner()) {
-            int band = -1;
-            int scanGroup = -1;
-            int step = 0;
-            QVector<int> channels;
-            double low = 0.0;
-            double high = 0.0;
-            double progress = 0.0;
-            int channelized = 0;
-            scanner->GetScanSetup(&band, &scanGroup, &step, &channels, &low, &high, &progress, &channelized);
-            if (band == -1)
+            if (ScanSetup::Of(scanner).band == -1)
                 AdoptFrequencyLabelMode(1);
         }
     }
@@ -945,15 +901,9 @@ void CScanGraphTool::UpdateMarkers()
         IScanner* scanner = slot.GetScanner();
         if (!scanner)
             continue;
-        int band = -1;
-        int group = -1;
-        int step = 0;
-        QVector<int> channels;
-        double low = 0.0;
-        double high = 0.0;
-        double progress = 0.0;
-        int channelized = 0;
-        scanner->GetScanSetup(&band, &group, &step, &channels, &low, &high, &progress, &channelized);
+        const ScanSetup setup = ScanSetup::Of(scanner);
+        const double low = setup.minMHz;
+        const double high = setup.maxMHz;
 
         std::vector<GenericGraphMarker> markers;
         QList<CFrequencyLabel> labels;

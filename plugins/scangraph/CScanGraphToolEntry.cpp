@@ -191,8 +191,7 @@ bool CScanGraphToolEntry::Update(bool force)
 CScanGraphToolEntry::Setup CScanGraphToolEntry::ReadSetup()
 {
     Setup setup;
-    m_pScanner->GetScanSetup(&setup.band, &setup.group, &setup.stepIndex, &setup.positions, &setup.minMHz,
-                             &setup.maxMHz, &setup.progress, &setup.channelized);
+    static_cast<ScanSetup&>(setup) = ScanSetup::Of(m_pScanner);
     setup.frequencies.reserve(setup.positions.size());
     for (int position : setup.positions) {
         double frequency = 0.0;

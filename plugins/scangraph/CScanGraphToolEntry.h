@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GenericGraph.h"
+#include "ScanSetup.h"
 #include "WaterfallPlotEx.h"
 
 #include <QObject>
@@ -50,16 +51,8 @@ public:
     int GetRedrawCount() const { return m_nRedraws; }
 
 private:
-    struct Setup
+    struct Setup : ScanSetup
     {
-        int band = -1;
-        int group = -1;
-        int stepIndex = 0;
-        QVector<int> positions;
-        double minMHz = 0.0;
-        double maxMHz = 0.0;
-        double progress = 0.0;
-        int channelized = 0;
         // Per channel position: its frequency (0 when the plan has none) and,
         // for one group, its number text.
         QVector<float> frequencies;

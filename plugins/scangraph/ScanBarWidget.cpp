@@ -15,6 +15,7 @@
 #include "IZarvoPrototype.h"
 #include "InterfaceIds.h"
 #include "ScanGraphResources.h"
+#include "ScanSetup.h"
 #include "ZarvoDateTimeEdit.h"
 #include "ZarvoHelpClient.h"
 #include "ZarvoPrompt.h"
@@ -373,20 +374,14 @@ void ScanBarWidget::UpdateWithScanner(CScannerEntry* entry)
     const bool busy = m_pScanner->IsScanBusy();
     const bool canStart = m_pScanner->CanStartScan();
     const bool canStop = m_pScanner->CanStopScan();
-    int band = -1;
-    int group = -1;
-    int stepIndex = 0;
-    QVector<int> channels;
-    double minMHz = 0.0;
-    double maxMHz = 0.0;
-    double progress = 0.0;
-    int channelized = 0;
-    m_pScanner->GetScanSetup(&band, &group, &stepIndex, &channels, &minMHz, &maxMHz, &progress, &channelized);
+    const ScanSetup setup = ScanSetup::Of(m_pScanner);
+    const int band = setup.band;
+    const int group = setup.group;
     int from = -1;
     int to = -1;
-    if (band != -1 && !channels.isEmpty()) {
-        from = channels.first();
-        to = channels.last();
+    if (band != -1 && !setup.positions.isEmpty()) {
+        from = setup.positions.first();
+        to = setup.positions.last();
     }
 
     bool bandChanged = false;
@@ -415,8 +410,8 @@ void ScanBarWidget::UpdateWithScanner(CScannerEntry* entry)
         m_bKeepFreeEntries = false;
     if (band == -1) {
         if (!m_bKeepFreeEntries) {
-            ShowFreeValue(m_wndEditMin, minMHz);
-            ShowFreeValue(m_wndEditMax, maxMHz);
+            ShowFreeValue(m_wndEditMin, setup.minMHz);
+            ShowFreeValue(m_wndEditMax, setup.maxMHz);
         }
         stackedWidgetFrequencyFrom->setCurrentWidget(page_2);
         stackedWidgetFrequencyTo->setCurrentWidget(page_4);
@@ -506,10 +501,7 @@ void ScanBarWidget::FillBands()
     int filter = -1;
     int current = -1;
     if (!usableOffline) {
-        int group = -1, stepIndex = 0, channelized = 0;
-        QVector<int> channels;
-        double minMHz = 0.0, maxMHz = 0.0, progress = 0.0;
-        m_pScanner->GetScanSetup(&current, &group, &stepIndex, &channels, &minMHz, &maxMHz, &progress, &channelized);
+        current = ScanSetup::Of(m_pScanner).band;
         filter = m_pBandManager->NeedsFirmwareUpgrade(current) ? current : m_pBandManager->GetUpgradeIndex(current);
     }
     for (auto it = bands.cbegin(); it != bands.cend(); ++it) {

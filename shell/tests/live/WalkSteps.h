@@ -1,20 +1,22 @@
 #pragma once
 
-// Steps the whole-program walks share: the views of one class, the KT7
-// receivers ready in live mode, a click on a check box of a plot's source
-// list, and the "Going To Live Mode" answer that copies the scene to the
-// hardware.
+// Steps the whole-program walks share: the views of one class, the serial
+// connections, the KT7 receivers ready in live mode, a click on a check box of
+// a plot's source list, and the "Going To Live Mode" answer that copies the
+// scene to the hardware.
 #include "CCalvexGlobals.h"
 #include "CCalvexTool.h"
 #include "CTunableListBox.h"
 #include "Framework.h"
 #include "IZarvoComponent.h"
+#include "SerialLinkIds.h"
 
 #include <QDialog>
 #include <QList>
 #include <QListWidgetItem>
 #include <QMutexLocker>
 #include <QPushButton>
+#include <QStringList>
 #include <QStyle>
 #include <QTest>
 
@@ -31,6 +33,16 @@ QList<T*> Widgets(Framework* host, const GUID& classId)
         if (T* widget = qobject_cast<T*>(component->GetWidget()))
             widgets.append(widget);
     return widgets;
+}
+
+// The serial connections of the scene, by port.
+inline QStringList SerialLinkNames(Framework* host)
+{
+    QStringList names;
+    for (IZarvoComponent* link : host->GetComponents(CLSID_SerialZarvoLinkTool, 3))
+        names << link->GetName();
+    names.sort();
+    return names;
 }
 
 // The KT7 receivers bound to a device whose properties have all come in.

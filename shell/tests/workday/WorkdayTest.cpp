@@ -568,14 +568,7 @@ protected:
     }
 
     // The serial connections of the scene, by port.
-    QStringList LinkNames() const
-    {
-        QStringList names;
-        for (IZarvoComponent* link : Host()->GetComponents(CLSID_SerialZarvoLinkTool, 3))
-            names << link->GetName();
-        names.sort();
-        return names;
-    }
+    QStringList LinkNames() const { return WalkSteps::SerialLinkNames(Host()); }
 
     CHB440Tool* Hub() const
     {
