@@ -952,15 +952,9 @@ void CScanGraphTool::UpdateBandLabels(IScanner* scanner, IBandManager* bandManag
 {
     std::vector<GenericGraphRangeLabel> labels;
     if (scanner && bandManager) {
-        int band = -1;
-        int group = -1;
-        int step = 0;
-        QVector<int> channels;
-        double low = 0.0;
-        double high = 0.0;
-        double progress = 0.0;
-        int channelized = 0;
-        scanner->GetScanSetup(&band, &group, &step, &channels, &low, &high, &progress, &channelized);
+        const ScanSetup setup = ScanSetup::Of(scanner);
+        const int band = setup.band;
+        const int group = setup.group;
         // A band reached by a firmware upgrade spans the bands it joins.
         if (group == -1 && bandManager->NeedsFirmwareUpgrade(band)) {
             const int groups = bandManager->GetGroupCount(band);

@@ -27,6 +27,7 @@
 #include "IHistorySource.h"
 #include "IScanner.h"
 #include "ScanBarWidget.h"
+#include "ScanSetup.h"
 #include "W6Ids.h"
 #include "WinRadioIds.h"
 #include "ISummarySource.h"
@@ -717,15 +718,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SaveFinishedScan(plot, scanner, Path(QStringLiteral("sweep.sca"))));
         // One sweep over 470-471 MHz; its loudest point is the carrier.
         ASSERT_EQ(scanner->GetScanTimes().size(), 1);
-        int band = 0;
-        int group = 0;
-        int step = 0;
-        QVector<int> channels;
-        double low = 0;
-        double high = 0;
-        double progress = 0;
-        int channelized = 0;
-        scanner->GetScanSetup(&band, &group, &step, &channels, &low, &high, &progress, &channelized);
+        const ScanSetup setup = ScanSetup::Of(scanner);
+        const double low = setup.minMHz;
+        const double high = setup.maxMHz;
         EXPECT_DOUBLE_EQ(low, 470.0);
         EXPECT_DOUBLE_EQ(high, 471.0);
         const QVector<float> levels = scanner->GetScanLevels(0);
