@@ -15,8 +15,8 @@ QPoint FindSurfacePosition(const QSize& size, const QList<QRect>& others, int su
 // Where a new floating window with a frame of the given size opens: centred
 // over owner (the main window's frame) and moved into screen, then set off
 // diagonally by step, first down and right, then up and left, to the first
-// place within screen that covers no part of the top band (step high) of any of the
-// others, so that no window hides another. When there is none, the centred
-// place.
+// place within screen that covers no part of the top band (step high) of any
+// of the others, so that no window hides another. When there is none, the
+// centred place.
 QPoint FindFloatingPosition(const QSize& size, const QRect& owner, const QRect& screen, const QList<QRect>& others,
                             int step);

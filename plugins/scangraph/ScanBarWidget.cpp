@@ -276,10 +276,9 @@ void ScanBarWidget::WholeFreeRange(double* minMHz, double* maxMHz) const
 
 void ScanBarWidget::ScannedRange(double* minMHz, double* maxMHz) const
 {
-    int band = -1, group = -1, stepIndex = 0, channelized = 0;
-    QVector<int> channels;
-    double progress = 0.0;
-    m_pScanner->GetScanSetup(&band, &group, &stepIndex, &channels, minMHz, maxMHz, &progress, &channelized);
+    const ScanSetup setup = ScanSetup::Of(m_pScanner);
+    *minMHz = setup.minMHz;
+    *maxMHz = setup.maxMHz;
 }
 
 void ScanBarWidget::SetFrequencyLabelMode(int mode)
