@@ -181,6 +181,32 @@ TEST_F(CScanGraphToolTest, AFreeRangeStartsOnlyWhenTheBarHoldsAValidRange)
     EXPECT_EQ(sweeper->Calls(QStringLiteral("StartScan")), 1);
 }
 
+TEST_F(CScanGraphToolTest, AFreeRangeTheBarGivesUpNeverReachesTheAxis)
+{
+    OfferingChannelTool* device = AddDevice();
+    FakeScanner* sweeper = AddSweeper(device, QStringLiteral("PC"), 470.0, 480.0);
+    CScanGraphTool* tool = Open();
+    ASSERT_EQ(tool->ScanBar()->GetCurrentBand(), -1);
+    const auto expectAxis = [tool](double low, double high) {
+        float from = 0.0f;
+        float to = 0.0f;
+        tool->Entry(0)->GetGraph()->GetXRange(from, to);
+        EXPECT_NEAR(from, low, 0.001);
+        EXPECT_NEAR(to, high, 0.001);
+    };
+    expectAxis(469.8, 480.204);
+
+    // A reversed range: the axis shows the scanner's whole range (25 to 1000
+    // MHz and a fiftieth each side), never the typed one.
+    tool->ScanBar()->m_wndEditMin->setText(QStringLiteral("700"));
+    tool->ScanBar()->m_wndEditMax->setText(QStringLiteral("500"));
+    emit tool->ScanBar()->m_wndEditMax->editingFinished();
+    EXPECT_EQ(sweeper->m_calls.filter("SetFreeScan"), QStringList{"SetFreeScan(25,1000,0)"});
+    tool->UpdatePlots(true);
+    expectAxis(5.5, 1019.89);
+    EXPECT_TRUE(m_prompt.AskedSoFar().isEmpty());
+}
+
 TEST_F(CScanGraphToolTest, AnUpgradeBandShowsOneBracketPerGroupWithoutTheEmptyOnes)
 {
     const int combined = m_plan.AddBand(QStringLiteral("Combined"));
