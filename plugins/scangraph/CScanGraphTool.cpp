@@ -445,23 +445,28 @@ void CScanGraphTool::SceneLoaded()
     RestoreSavedScan();
 }
 
+bool CScanGraphTool::IsSavedEntry(const CScannerEntry* entry) const
+{
+    return m_savedScan && entry && !entry->IsGroup() && entry->m_strHint == m_savedScan->hint
+           && entry->m_strName == m_savedScan->name;
+}
+
 bool CScanGraphTool::IsSavedScanner(IScanner* scanner) const
 {
     if (!m_savedScan || !scanner || scanner->GetName() != m_savedScan->hint)
         return false;
-    const CScannerEntry* entry = CScannerEntryList::Find(scanner->GetComponent(), scanner->GetName());
-    return (entry && entry->m_strName == m_savedScan->name) || scanner->GetComponent() == m_savedScan->provider;
+    return IsSavedEntry(CScannerEntryList::Find(scanner->GetComponent(), scanner->GetName()))
+           || scanner->GetComponent() == m_savedScan->provider;
 }
 
 void CScanGraphTool::ShowSavedScanner()
 {
     IScanner* shown = m_entries[0].GetScanner();
-    const CScannerEntry* shownEntry = shown ? CScannerEntryList::Find(shown->GetComponent(), shown->GetName()) : nullptr;
-    if (shownEntry && shownEntry->m_strHint == m_savedScan->hint && shownEntry->m_strName == m_savedScan->name)
+    if (shown && IsSavedEntry(CScannerEntryList::Find(shown->GetComponent(), shown->GetName())))
         return;
     for (CScannerEntry* entry : CScannerEntryList::Entries()) {
         QTreeWidgetItem* row = m_pList->ItemOfEntry(entry);
-        if (row && !entry->IsGroup() && entry->m_strHint == m_savedScan->hint && entry->m_strName == m_savedScan->name) {
+        if (row && IsSavedEntry(entry)) {
             const QScopedValueRollback<bool> placing(m_bPlacingSavedScanner, true);
             m_pList->setCurrentItem(row);
             return;

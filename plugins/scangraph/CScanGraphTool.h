@@ -162,7 +162,9 @@ private:
     void RestoreSavedScan();
     // Selects the kept scanner's row when another scanner is shown.
     void ShowSavedScanner();
-    // Whether scanner is the one the scene kept its scan for.
+    // Whether the list entry, or the scanner, is the one the scene kept its
+    // scan for.
+    bool IsSavedEntry(const CScannerEntry* entry) const;
     bool IsSavedScanner(IScanner* scanner) const;
     // Drops the kept scan when the user shows another scanner.
     void ForgetSavedScanOnChoice();
