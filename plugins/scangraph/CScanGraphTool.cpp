@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -90,11 +91,11 @@ const QString StepSizeKey = QStringLiteral("StepSize");
 const QString FromKey = QStringLiteral("From");
 const QString ToKey = QStringLiteral("To");
 
-// The plan's name of a band; empty for a band it does not list.
+// The plan's name of a band; empty for a band it does not list. Bands are
+// known by their ids: not every plan lists their names.
 QString BandNameOf(IBandManager* plan, int band)
 {
-    const int index = int(plan->GetBandIds().indexOf(band));
-    return index < 0 ? QString() : plan->GetBandNames().value(index);
+    return plan->GetBandIds().contains(band) ? plan->GetBandName(band) : QString();
 }
 
 }
@@ -175,6 +176,7 @@ bool CScanGraphTool::Initialize(const QString& name)
     m_pList = m_pScanBar->tunablesList;
     connect(m_pList, &CScanGraphTunableTree::updateList, this, &CScanGraphTool::slotUpdateList);
     connect(m_pList, &CScanGraphTunableTree::sourceChanged, this, &CScanGraphTool::slotSourceChanged);
+    connect(m_pList, &CScanGraphTunableTree::sourceChanged, this, &CScanGraphTool::ForgetSavedScanOnChoice);
     // A drop on the bar takes a scanner out of its group, as a drop on the list does.
     connect(m_pScanBar, &ScanBarWidget::sourceChanged, this, &CScanGraphTool::slotUpdateList);
     connect(m_pScanBar, &ScanBarWidget::print, this, &CScanGraphTool::slotPrint);
@@ -288,6 +290,7 @@ void CScanGraphTool::TimerTick()
     if (!m_bInitialized)
         return;
     UpdateList();
+    RestoreSavedScan();
     UpdatePlots(false);
     m_pScanBar->UpdateFromSource();
     RegisterTimer();
@@ -326,6 +329,8 @@ void CScanGraphTool::ComponentRemoved(IZarvoComponent* component)
     else if (IsInterfaceOf(component, m_pScanBar->GetBandManager()))
         m_pScanBar->InterfaceReleased(m_pScanBar->GetBandManager());
 
+    if (m_savedScan && m_savedScan->provider == component)
+        m_savedScan->provider = nullptr;
     m_candidates.erase(std::remove_if(m_candidates.begin(), m_candidates.end(),
                                       [component](const Candidate& candidate) {
                                           return candidate.provider == component;
@@ -344,8 +349,13 @@ IZarvoInterface* CScanGraphTool::ConnectTo(IZarvoComponent* provider, GUID iid, 
     // A scene may list the scanner's component after this tool.
     if (!m_pList->ItemOfEntry(CScannerEntryList::Find(provider, hint)))
         UpdateList();
-    if (QTreeWidgetItem* row = m_pList->ItemOfEntry(CScannerEntryList::Find(provider, hint)))
+    // The scene's own connection is the scanner its kept scan belongs to.
+    if (m_savedScan && m_savedScan->hint == hint)
+        m_savedScan->provider = provider;
+    if (QTreeWidgetItem* row = m_pList->ItemOfEntry(CScannerEntryList::Find(provider, hint))) {
+        const QScopedValueRollback<bool> placing(m_bPlacingSavedScanner, true);
         m_pList->setCurrentItem(row);
+    }
     UpdatePlots(true);
     return nullptr;
 }
@@ -427,33 +437,64 @@ bool CScanGraphTool::LoadSettings(const QList<QPair<QString, QString>>& settings
 
 void CScanGraphTool::SceneLoaded()
 {
+    if (!m_savedScan || !m_bInitialized)
+        return;
+    // The scene's connection shows the scanner when its component came back
+    // with the scene; one found again by the devices is known by its name.
+    UpdateList();
     RestoreSavedScan();
+}
+
+bool CScanGraphTool::IsSavedEntry(const CScannerEntry* entry) const
+{
+    return m_savedScan && entry && !entry->IsGroup() && entry->m_strHint == m_savedScan->hint
+           && entry->m_strName == m_savedScan->name;
+}
+
+bool CScanGraphTool::IsSavedScanner(IScanner* scanner) const
+{
+    if (!m_savedScan || !scanner || scanner->GetName() != m_savedScan->hint)
+        return false;
+    return IsSavedEntry(CScannerEntryList::Find(scanner->GetComponent(), scanner->GetName()))
+           || scanner->GetComponent() == m_savedScan->provider;
+}
+
+void CScanGraphTool::ShowSavedScanner()
+{
+    IScanner* shown = m_entries[0].GetScanner();
+    if (shown && IsSavedEntry(CScannerEntryList::Find(shown->GetComponent(), shown->GetName())))
+        return;
+    for (CScannerEntry* entry : CScannerEntryList::Entries()) {
+        QTreeWidgetItem* row = m_pList->ItemOfEntry(entry);
+        if (row && IsSavedEntry(entry)) {
+            const QScopedValueRollback<bool> placing(m_bPlacingSavedScanner, true);
+            m_pList->setCurrentItem(row);
+            return;
+        }
+    }
+}
+
+void CScanGraphTool::ForgetSavedScanOnChoice()
+{
+    // The user showed another scanner: the scene's scan is not wanted any more.
+    IScanner* shown = m_entries[0].GetScanner();
+    if (m_savedScan && !m_bPlacingSavedScanner && shown && !IsSavedScanner(shown))
+        m_savedScan.reset();
 }
 
 void CScanGraphTool::RestoreSavedScan()
 {
     if (!m_savedScan || !m_bInitialized)
         return;
-    const SavedScan saved = *m_savedScan;
-    m_savedScan.reset();
-    // The scene's connection shows the scanner when its component came back
-    // with the scene; one found again by the devices is known by its name.
-    UpdateList();
-    IScanner* shown = m_entries[0].GetScanner();
-    const CScannerEntry* shownEntry = shown ? CScannerEntryList::Find(shown->GetComponent(), shown->GetName()) : nullptr;
-    if (!shownEntry || shownEntry->m_strHint != saved.hint || shownEntry->m_strName != saved.name) {
-        for (CScannerEntry* entry : CScannerEntryList::Entries()) {
-            QTreeWidgetItem* row = m_pList->ItemOfEntry(entry);
-            if (row && !entry->IsGroup() && entry->m_strHint == saved.hint && entry->m_strName == saved.name) {
-                m_pList->setCurrentItem(row);
-                break;
-            }
-        }
-    }
+    ShowSavedScanner();
     IScanner* scanner = m_entries[0].GetScanner();
     IBandManager* plan = m_entries[0].GetBandManager();
-    if (!scanner || !plan || scanner->GetName() != saved.hint || !scanner->CanStartScan())
+    // Kept until the scanner is shown and can take a scan: a receiver does
+    // not before it is live and reachable, nor while it scans.
+    if (!plan || !IsSavedScanner(scanner) || !scanner->CanStartScan())
         return;
+    const SavedScan saved = *m_savedScan;
+    m_savedScan.reset();
 
     // The scan it had when the scene was saved, unless it has that already;
     // items that name no step, band, group or channel of it set nothing.

@@ -131,6 +131,9 @@ private:
         // Channel positions for a band, MHz for a free range.
         double from = -1.0;
         double to = -1.0;
+        // The scene's connection to it, when the scene had its component;
+        // only compared, never called.
+        IZarvoComponent* provider = nullptr;
     };
 
     struct Candidate
@@ -154,8 +157,17 @@ private:
     void MoveRow(CScannerEntry* entry);
     // Takes the entry's row out; true when it was the current row.
     bool RemoveRow(CScannerEntry* entry);
-    // Shows the scanner the scene kept and gives it its kept scan, when it is listed.
+    // Shows the scanner the scene kept, when it is listed, and gives it its
+    // kept scan once it can take one; until then the kept scan waits.
     void RestoreSavedScan();
+    // Selects the kept scanner's row when another scanner is shown.
+    void ShowSavedScanner();
+    // Whether the list entry, or the scanner, is the one the scene kept its
+    // scan for.
+    bool IsSavedEntry(const CScannerEntry* entry) const;
+    bool IsSavedScanner(IScanner* scanner) const;
+    // Drops the kept scan when the user shows another scanner.
+    void ForgetSavedScanOnChoice();
     void RegisterTimer();
     int ToolCount() const;
     int SlotsWithScanner() const;
@@ -177,6 +189,9 @@ private:
     qint64 m_nTimeEnd = 0;
     int m_nTimerInterval = 1000;
     std::vector<CGraph*> m_plotList;
-    // Read from a scene, restored once the scene is loaded.
+    // Read from a scene, restored once the scene is loaded and its scanner
+    // can take it.
     std::optional<SavedScan> m_savedScan;
+    // The kept scanner's row is being made current by the scene, not the user.
+    bool m_bPlacingSavedScanner = false;
 };

@@ -167,7 +167,6 @@ void ScanBarWidget::Hold(IScanner* scanner, IBandManager* bandManager)
     if (scanner == m_pScanner && bandManager == m_pBandManager)
         return;
     Drop();
-    m_bKeepFreeEntries = false;
     m_pScanner = scanner;
     m_pBandManager = bandManager;
     m_bCounted = scanner && bandManager;
@@ -274,11 +273,10 @@ void ScanBarWidget::WholeFreeRange(double* minMHz, double* maxMHz) const
     m_pScanner->GetFreeRangeInfo(&usableOffline, minMHz, maxMHz);
 }
 
-void ScanBarWidget::ScannedRange(double* minMHz, double* maxMHz) const
+void ScanBarWidget::TypedOrWholeRange(double* minMHz, double* maxMHz) const
 {
-    const ScanSetup setup = ScanSetup::Of(m_pScanner);
-    *minMHz = setup.minMHz;
-    *maxMHz = setup.maxMHz;
+    if (!GetFreeRange(minMHz, maxMHz))
+        WholeFreeRange(minMHz, maxMHz);
 }
 
 void ScanBarWidget::SetFrequencyLabelMode(int mode)
@@ -405,13 +403,9 @@ void ScanBarWidget::UpdateWithScanner(CScannerEntry* entry)
     UpdateDisplayChoices();
 
     bool rangeValid = true;
-    if (band != -1)
-        m_bKeepFreeEntries = false;
     if (band == -1) {
-        if (!m_bKeepFreeEntries) {
-            ShowFreeValue(m_wndEditMin, setup.minMHz);
-            ShowFreeValue(m_wndEditMax, setup.maxMHz);
-        }
+        ShowFreeValue(m_wndEditMin, setup.minMHz);
+        ShowFreeValue(m_wndEditMax, setup.maxMHz);
         stackedWidgetFrequencyFrom->setCurrentWidget(page_2);
         stackedWidgetFrequencyTo->setCurrentWidget(page_4);
         m_wndLabelMin->show();
@@ -605,7 +599,6 @@ int ScanBarWidget::CurrentGroup() const
 
 void ScanBarWidget::ApplyBandGroup(int band, int group)
 {
-    m_bKeepFreeEntries = false;
     if (band == -1) {
         double low = 0.0;
         double high = 0.0;
@@ -678,9 +671,7 @@ void ScanBarWidget::slotStepSizeChanged(int step)
     if (band == -1) {
         double low = 0.0;
         double high = 0.0;
-        // Entries that are no range leave the range as it is.
-        if (!GetFreeRange(&low, &high))
-            ScannedRange(&low, &high);
+        TypedOrWholeRange(&low, &high);
         m_pScanner->SetFreeScan(low, high, step);
     } else {
         const int from = comboBoxFrequencyFrom->currentIndex();
@@ -693,39 +684,14 @@ void ScanBarWidget::slotFreeMinMaxFrequencyChanged()
 {
     if (!m_pScanner)
         return;
+    // Entries that are no range the scanner can take give way to its whole
+    // range, which the edits show once they lose the focus; nothing starts
+    // from them meanwhile.
     double low = 0.0;
     double high = 0.0;
-    if (!GetFreeRange(&low, &high)) {
-        RefuseFreeRange();
-        return;
-    }
-    m_bKeepFreeEntries = false;
+    TypedOrWholeRange(&low, &high);
     m_pScanner->SetFreeScan(low, high, GetStepIndex());
     Refresh();
-}
-
-void ScanBarWidget::RefuseFreeRange()
-{
-    // The scanner keeps its range; the entries stay for the user to correct,
-    // and nothing starts from them.
-    m_bKeepFreeEntries = true;
-    // An edit loses the focus also when its window goes (a new scene, the
-    // plot closed): nobody is asked then.
-    if (!isVisible()) {
-        UpdateFromSource();
-        return;
-    }
-    double limitLow = 0.0;
-    double limitHigh = 0.0;
-    WholeFreeRange(&limitLow, &limitHigh);
-    const QPointer<ScanBarWidget> self(this);
-    ZarvoPrompt::Warning(this, windowTitle(),
-                         tr("The frequency range is not valid.\nEnter two frequencies from %1 to %2 MHz, the first "
-                            "not above the second.")
-                             .arg(QString::number(limitLow, 'f', 3), QString::number(limitHigh, 'f', 3)),
-                         QMessageBox::Ok);
-    if (self)
-        UpdateFromSource();
 }
 
 void ScanBarWidget::slotAttenuateToggled(bool on)

@@ -107,10 +107,9 @@ private:
     int CurrentGroup() const;
     // The scanner's whole free range.
     void WholeFreeRange(double* minMHz, double* maxMHz) const;
-    // The range the scanner scans now.
-    void ScannedRange(double* minMHz, double* maxMHz) const;
-    // Tells the user the free-range entries are no range the scanner can take.
-    void RefuseFreeRange();
+    // The range typed in the two edits, or the scanner's whole free range
+    // when they hold none it can take.
+    void TypedOrWholeRange(double* minMHz, double* maxMHz) const;
     IZarvoPrototype* FindScanFilePrototype() const;
     // A group member's scanner, count raised; null when it has none.
     static IScanner* ConnectMember(const CScannerEntry* member);
@@ -128,8 +127,6 @@ private:
     IScanner* m_pScanner = nullptr;
     // Whether the held pair's counts were raised.
     bool m_bCounted = false;
-    // The free-range edits hold a refused entry: updates leave it as typed.
-    bool m_bKeepFreeEntries = false;
     IScanBarOwner* m_pTool;
     IZarvoFramework* m_pFramework;
 };

@@ -181,6 +181,32 @@ TEST_F(CScanGraphToolTest, AFreeRangeStartsOnlyWhenTheBarHoldsAValidRange)
     EXPECT_EQ(sweeper->Calls(QStringLiteral("StartScan")), 1);
 }
 
+TEST_F(CScanGraphToolTest, AFreeRangeTheBarGivesUpNeverReachesTheAxis)
+{
+    OfferingChannelTool* device = AddDevice();
+    FakeScanner* sweeper = AddSweeper(device, QStringLiteral("PC"), 470.0, 480.0);
+    CScanGraphTool* tool = Open();
+    ASSERT_EQ(tool->ScanBar()->GetCurrentBand(), -1);
+    const auto expectAxis = [tool](double low, double high) {
+        float from = 0.0f;
+        float to = 0.0f;
+        tool->Entry(0)->GetGraph()->GetXRange(from, to);
+        EXPECT_NEAR(from, low, 0.001);
+        EXPECT_NEAR(to, high, 0.001);
+    };
+    expectAxis(469.8, 480.204);
+
+    // A reversed range: the axis shows the scanner's whole range (25 to 1000
+    // MHz and a fiftieth each side), never the typed one.
+    tool->ScanBar()->m_wndEditMin->setText(QStringLiteral("700"));
+    tool->ScanBar()->m_wndEditMax->setText(QStringLiteral("500"));
+    emit tool->ScanBar()->m_wndEditMax->editingFinished();
+    EXPECT_EQ(sweeper->m_calls.filter("SetFreeScan"), QStringList{"SetFreeScan(25,1000,0)"});
+    tool->UpdatePlots(true);
+    expectAxis(5.5, 1019.89);
+    EXPECT_TRUE(m_prompt.AskedSoFar().isEmpty());
+}
+
 TEST_F(CScanGraphToolTest, AnUpgradeBandShowsOneBracketPerGroupWithoutTheEmptyOnes)
 {
     const int combined = m_plan.AddBand(QStringLiteral("Combined"));
@@ -362,8 +388,7 @@ TEST_F(CScanGraphToolTest, AReopenedSceneShowsTheKeptScannerScanningWhatItScanne
 
     // Nothing is set where the kept scan no longer fits: a band the plan now
     // names otherwise, a channel or step the scanner does not have, a range
-    // outside the scanner's, items that do not read, or a scanner that scans
-    // already.
+    // outside the scanner's, or items that do not read.
     struct Case
     {
         const char* what;
@@ -382,10 +407,64 @@ TEST_F(CScanGraphToolTest, AReopenedSceneShowsTheKeptScannerScanningWhatItScanne
         EXPECT_TRUE(receiver->m_calls.filter("SetBandScan").isEmpty()) << c.what;
         EXPECT_TRUE(sweeper->m_calls.filter("SetFreeScan").isEmpty()) << c.what;
     }
+
+    // A scanner that cannot take a scan yet (a receiver in design mode, or
+    // one that scans) gets the kept one as soon as it can, once.
     reset();
     receiver->m_bCanStart = false;
     EXPECT_EQ(reopen(band)->Entry(0)->GetScanner(), receiver);
+    m_framework.TickTimerClients();
     EXPECT_TRUE(receiver->m_calls.filter("SetBandScan").isEmpty());
+    receiver->m_bCanStart = true;
+    m_framework.TickTimerClients();
+    EXPECT_EQ(receiver->m_calls.filter("SetBandScan"), QStringList{"SetBandScan(0,0,1,1,2)"});
+    EXPECT_EQ(plot->ScanBar()->comboBoxGroup->currentIndex(), 1);
+    receiver->SetBandScan(0, -1, 0, -1, -1);
+    m_framework.TickTimerClients();
+    EXPECT_EQ(receiver->m_calls.filter("SetBandScan").size(), 2);
+
+    // Unless the user shows another scanner meanwhile.
+    reset();
+    receiver->m_bCanStart = false;
+    reopen(band);
+    Select(plot, sweeper);
+    Select(plot, receiver);
+    receiver->m_bCanStart = true;
+    m_framework.TickTimerClients();
+    EXPECT_TRUE(receiver->m_calls.filter("SetBandScan").isEmpty());
+}
+
+TEST_F(CScanGraphToolTest, AKeptScanFindsItsBandByIdInAPlanThatListsNoBandNames)
+{
+    // Like the generic band plans, which answer an empty list of names.
+    class UnlistedNames : public FakeBandManager
+    {
+    public:
+        QStringList GetBandNames() override { return {}; }
+    } plan;
+    plan.m_bSystem = false;
+    plan.AddBand(QStringLiteral("UHF"));
+    plan.AddGroup(0, QStringLiteral("Group A"), {470.100, 470.500});
+    const int vhf = plan.AddBand(QStringLiteral("VHF"));
+    plan.AddGroup(vhf, QStringLiteral("Group B"), {174.100, 174.500, 175.000});
+    OfferingChannelTool* device = AddDevice();
+    FakeScanner* receiver = AddReceiver(device, QStringLiteral("Rx A"));
+    receiver->m_pBandManager = &plan;
+    receiver->SetBandScan(vhf, 0, 0, 1, 2);
+    receiver->m_channels = {1, 2};
+
+    CScanGraphTool* saved = Open();
+    QList<QPair<QString, QString>> items;
+    saved->GetComponentInterface()->SaveSettings(&items, 2);
+    m_framework.RemoveComponent(saved->GetComponentInterface());
+    EXPECT_EQ(items.mid(2, 2), (QList<QPair<QString, QString>>{{"Band", "1"}, {"BandName", "VHF"}}));
+
+    receiver->SetBandScan(0, -1, 0, -1, -1);
+    receiver->m_calls.clear();
+    CScanGraphTool* reopened = Open();
+    reopened->GetComponentInterface()->LoadSettings(items, 2);
+    reopened->GetComponentInterface()->SceneLoaded();
+    EXPECT_EQ(receiver->m_calls.filter("SetBandScan"), QStringList{"SetBandScan(1,0,0,1,2)"});
 }
 
 TEST_F(CScanGraphToolTest, SwitchingToDesignModeAsksOnlyWhileAReceiverScans)

@@ -284,16 +284,13 @@ TEST_F(ScanBarWidgetTest, AScannerUsableOfflineOffersNoneAndEveryBand)
     EXPECT_TRUE(Bar().m_wndEditMin->isEnabled());
     EXPECT_TRUE(Bar().pushButtonStart->isEnabled());
 
-    // Typed values go to the scanner; what is not a range is refused (below).
+    // Typed values go to the scanner; what is not a range gives way to the
+    // whole one (below).
     Bar().m_wndEditMin->setText(QStringLiteral("470.5"));
     Bar().m_wndEditMax->setText(QStringLiteral("480"));
     emit Bar().m_wndEditMax->editingFinished();
     EXPECT_EQ(m_scanner->m_calls.filter("SetFreeScan").last(), QStringLiteral("SetFreeScan(470.5,480,0)"));
     EXPECT_EQ(Bar().m_wndEditMin->text(), QStringLiteral("470.500"));
-    Bar().m_wndEditMin->setText(QStringLiteral("490"));
-    emit Bar().m_wndEditMin->editingFinished();
-    EXPECT_EQ(m_scanner->m_calls.filter("SetFreeScan").last(), QStringLiteral("SetFreeScan(470.5,480,0)"));
-    EXPECT_EQ(Bar().m_wndEditMin->text(), QStringLiteral("490"));
 
     // An edit being typed in is not overwritten.
     Bar().show();
@@ -330,67 +327,54 @@ TEST_F(ScanBarWidgetTest, FreeRangesAreCheckedAgainstTheScannersLimits)
     }
 }
 
-TEST_F(ScanBarWidgetTest, AFreeRangeTheScannerCannotTakeIsRefusedAndKeptAsTyped)
+TEST_F(ScanBarWidgetTest, AFreeRangeTheScannerCannotTakeGivesWayToItsWholeRangeWithoutAMessage)
 {
     m_scanner->m_nUsableOffline = 1;
     Select(m_scanner);
     Bar().show();
     Choose(Bar().comboBoxBand, 0);
-    Bar().m_wndEditMin->setText(QStringLiteral("470"));
-    Bar().m_wndEditMax->setText(QStringLiteral("480"));
-    emit Bar().m_wndEditMax->editingFinished();
-    ASSERT_EQ(m_scanner->m_calls.filter("SetFreeScan").last(), QStringLiteral("SetFreeScan(470,480,0)"));
-    ASSERT_TRUE(m_prompt.AskedSoFar().isEmpty());
 
+    // Not numbers, reversed, outside the scanner's limits, or half typed (a
+    // From above the To of the range before).
     struct Case
     {
         const char* low;
         const char* high;
-    } cases[] = {{"abc", "480"}, {"470", "xyz"}, {"480", "470"}, {"100", "480"},
+    } cases[] = {{"abc", "480"}, {"470", "xyz"}, {"700", "500"}, {"490", "480"}, {"100", "480"},
                  {"470", "1200"}, {"0", "480"}, {"", "480"}, {"nan", "480"}};
     for (const Case& c : cases) {
-        const QString low = QString::fromLatin1(c.low);
-        const QString high = QString::fromLatin1(c.high);
-        const int asked = m_prompt.AskedSoFar().size();
-        const QStringList calls = m_scanner->m_calls.filter("SetFreeScan");
-        m_prompt.PushButton(QMessageBox::Ok);
-        Bar().m_wndEditMin->setText(low);
-        Bar().m_wndEditMax->setText(high);
+        Bar().m_wndEditMin->setText(QStringLiteral("470"));
+        Bar().m_wndEditMax->setText(QStringLiteral("480"));
         emit Bar().m_wndEditMax->editingFinished();
-        // The scanner keeps the range it had; the message names the limits.
-        EXPECT_EQ(m_scanner->m_calls.filter("SetFreeScan"), calls) << c.low << " " << c.high;
-        ASSERT_EQ(m_prompt.AskedSoFar().size(), asked + 1) << c.low << " " << c.high;
-        EXPECT_EQ(m_prompt.AskedSoFar().last().title, QStringLiteral("Frequency Plot"));
-        EXPECT_TRUE(m_prompt.AskedSoFar().last().text.contains(QStringLiteral("150.000 to 1000.000 MHz")))
-            << qPrintable(m_prompt.AskedSoFar().last().text);
-        // What was typed stays to be corrected, also through the timer's
-        // updates and a change of step; nothing can start from it.
-        Bar().UpdateFromSource();
-        Choose(Bar().comboBoxStepSize, 1);
-        Choose(Bar().comboBoxStepSize, 0);
-        EXPECT_EQ(Bar().m_wndEditMin->text(), low);
-        EXPECT_EQ(Bar().m_wndEditMax->text(), high);
-        EXPECT_FALSE(Bar().pushButtonStart->isEnabled()) << c.low << " " << c.high;
-        EXPECT_EQ(m_scanner->m_dMinMHz, 470.0);
-        EXPECT_EQ(m_scanner->m_dMaxMHz, 480.0);
+        ASSERT_EQ(m_scanner->m_calls.filter("SetFreeScan").last(), QStringLiteral("SetFreeScan(470,480,0)"));
+
+        Bar().m_wndEditMin->setText(QString::fromLatin1(c.low));
+        Bar().m_wndEditMax->setText(QString::fromLatin1(c.high));
+        emit Bar().m_wndEditMin->editingFinished();
+        EXPECT_EQ(m_scanner->m_calls.filter("SetFreeScan").last(), QStringLiteral("SetFreeScan(150,1000,0)"))
+            << c.low << " " << c.high;
+        EXPECT_EQ(Bar().m_wndEditMin->text(), QStringLiteral("150.000")) << c.low << " " << c.high;
+        EXPECT_EQ(Bar().m_wndEditMax->text(), QStringLiteral("1000.000")) << c.low << " " << c.high;
+        EXPECT_TRUE(Bar().pushButtonStart->isEnabled()) << c.low << " " << c.high;
     }
+    EXPECT_TRUE(m_prompt.AskedSoFar().isEmpty());
 
-    // Corrected, the range goes to the scanner.
-    Bar().m_wndEditMin->setText(QStringLiteral("465"));
-    Bar().m_wndEditMax->setText(QStringLiteral("480"));
-    emit Bar().m_wndEditMin->editingFinished();
-    EXPECT_EQ(m_scanner->m_calls.filter("SetFreeScan").last(), QStringLiteral("SetFreeScan(465,480,0)"));
-    EXPECT_EQ(Bar().m_wndEditMin->text(), QStringLiteral("465.000"));
+    // Entered in an edit that keeps the focus, the text stays while the edit
+    // has it, and nothing can start from it; the next update after the edit
+    // was left replaces it.
+    Bar().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Bar()));
+    Bar().m_wndEditMin->setFocus();
+    Bar().m_wndEditMin->selectAll();
+    QTest::keyClicks(Bar().m_wndEditMin, QStringLiteral("abc"));
+    QTest::keyClick(Bar().m_wndEditMin, Qt::Key_Return);
+    EXPECT_EQ(Bar().m_wndEditMin->text(), QStringLiteral("abc"));
+    EXPECT_FALSE(Bar().pushButtonStart->isEnabled());
+    Bar().m_wndEditMax->setFocus();
+    Bar().UpdateFromSource();
+    EXPECT_EQ(Bar().m_wndEditMin->text(), QStringLiteral("150.000"));
     EXPECT_TRUE(Bar().pushButtonStart->isEnabled());
-
-    // A bar that is going away (its edit loses the focus as it hides) asks
-    // nothing, and sends nothing either.
-    const int asked = m_prompt.AskedSoFar().size();
-    Bar().hide();
-    Bar().m_wndEditMax->setText(QStringLiteral("xyz"));
-    emit Bar().m_wndEditMax->editingFinished();
-    EXPECT_EQ(m_prompt.AskedSoFar().size(), asked);
-    EXPECT_EQ(m_scanner->m_calls.filter("SetFreeScan").last(), QStringLiteral("SetFreeScan(465,480,0)"));
+    EXPECT_TRUE(m_prompt.AskedSoFar().isEmpty());
 }
 
 TEST_F(ScanBarWidgetTest, FromAndToPushEachOther)

@@ -433,6 +433,28 @@ TEST_F(Workday, NewPlotWindowsOpenOverTheMainWindowsCentre)
     EXPECT_LE((frames.first().center() - main.center()).manhattanLength(), 1);
 }
 
+// The demo's first plot shows the WiNRADiO scanners' first band; Start there
+// sweeps across a carrier of the demo world.
+TEST_F(Workday, TheDemosFirstScanShowsACarrier)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(ChooseFromView(QStringLiteral("Add Frequency Plot")));
+    ASSERT_EQ(Plots().size(), 1);
+    CScanGraphTool* plot = Plots().first();
+    QPushButton* start = plot->ScanBar()->pushButtonStart;
+    ASSERT_TRUE(start->isEnabled());
+    QTest::mouseClick(start, Qt::LeftButton);
+    const auto strongest = [plot] {
+        float level = -200.0f;
+        for (const TracePoint& point : plot->Entry(0)->GetTracePoints())
+            level = std::max(level, point.y);
+        return level;
+    };
+    EXPECT_TRUE(TestWait::Until([&] { return strongest() > -60.0f; })) << strongest();
+    plot->StopScans();
+    plot->Entry(0)->GetScanner()->SetSavePending(false);
+}
+
 namespace
 {
 // A working day and the next start: two runs of the program, each in its own
