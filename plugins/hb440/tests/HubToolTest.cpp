@@ -6,6 +6,8 @@
 #include "InterfaceIds.h"
 #include "W6Data.h"
 
+#include <QDialog>
+
 using HubTool = HubPluginTest;
 
 TEST_F(HubTool, NameOutsideTheAddressesBecomesZero)
@@ -228,6 +230,33 @@ TEST_F(HubTool, SceneTuningOutsideTheBandPlanIsRefused)
     EXPECT_EQ(engine->GetGroup(1), int(W6Data::NoGroup));
     EXPECT_EQ(engine->GetChannel(1), int(W6Data::NoChannel));
     EXPECT_FALSE(m_log.Contains(QStringLiteral("HB440: scene receiver")));
+}
+
+// Hub tools and their settings dialog each hold the W6 plan while they need
+// it, and a plan of another family looked at on the way keeps its count.
+TEST_F(HubTool, BandPlanCountsComeBackWhenHubsGo)
+{
+    FakeBandManager other;
+    other.m_nFamily = IBandManager::FamilyCalvex;
+    auto* owner = new FakeTool;
+    owner->Provide(IID_IBandManager, &other);
+    // Ahead of the W6 plan, as the framework may list it.
+    m_framework.m_components.prepend(owner->GetComponentInterface());
+    // The prototype's reference.
+    EXPECT_EQ(m_plan.m_nRefCount, 1);
+    for (int round = 0; round < 3; ++round) {
+        CHB440Tool* hub = AddHub(QStringLiteral("0"));
+        ASSERT_NE(hub, nullptr);
+        EXPECT_EQ(m_plan.m_nRefCount, 2);
+        m_prompt.PushDialog([](QDialog*) { return int(QDialog::Rejected); });
+        hub->ShowConnectionOptions();
+        EXPECT_TRUE(m_prompt.AllAnswered());
+        EXPECT_EQ(m_plan.m_nRefCount, 2);
+        m_framework.RemoveComponent(hub->GetComponentInterface());
+    }
+    EXPECT_EQ(m_plan.m_nRefCount, 1);
+    EXPECT_EQ(other.m_nRefCount, 0);
+    m_framework.RemoveComponent(owner->GetComponentInterface());
 }
 
 using HubToolOnShippedPlan = HubOnShippedPlanTest;
