@@ -306,7 +306,8 @@ TEST_F(HubToolOnShippedPlan, SceneTuningOnEveryShippedBandIsKept)
         const CW6ChannelInfo info = hub->GetChannelInfo(0);
         EXPECT_EQ(info.m_strBandName, plan->GetBandName(t.band));
         EXPECT_FLOAT_EQ(info.m_fFrequency, float(plan->GetFrequency(t.band, t.group, t.channel)));
-        EXPECT_FALSE(m_log.Contains(QStringLiteral("is not in the band plan"))) << m_log.Lines().join('\n').toStdString();
+        EXPECT_FALSE(m_log.Contains(QStringLiteral("is not in the band plan")))
+            << m_log.Lines().join('\n').toStdString();
     }
 
     const Tuning refused[] = {{0, 0, 0}, {4, 0, 0}, {3, plan->GetGroupCount(3), 0}};

@@ -237,12 +237,7 @@ TEST_F(PropDialog, OKWithNoGroupSelectedKeepsTheReceiversTuning)
     EXPECT_TRUE(m_log.Contains(QStringLiteral("HB440: receiver 0:"))) << m_log.Lines().join('\n').toStdString();
 }
 
-namespace
-{
-class PropDialogOnShippedPlan : public HubOnShippedPlanTest
-{
-};
-}
+using PropDialogOnShippedPlan = HubOnShippedPlanTest;
 
 // A receiver on N1, the shipped plan's band id 3, takes the group and
 // channel chosen for it.
@@ -256,7 +251,8 @@ TEST_F(PropDialogOnShippedPlan, OKTunesAReceiverOnTheLastBand)
     LearnReceiver(hub, fields);
     ASSERT_EQ(engine->GetBandCode(0), 3);
     PushUser<CPropDialog>(m_prompt, [](CPropDialog* dialog) {
-        EXPECT_TRUE(dialog->m_wndLabelBand->text().startsWith(QStringLiteral("N1 ("))) << dialog->m_wndLabelBand->text().toStdString();
+        const QString band = dialog->m_wndLabelBand->text();
+        EXPECT_TRUE(band.startsWith(QStringLiteral("N1 ("))) << band.toStdString();
         dialog->m_wndComboGroup->setCurrentIndex(2);
         dialog->m_wndComboChannel->setCurrentIndex(5);
         Click(dialog->okPB);
