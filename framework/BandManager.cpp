@@ -14,13 +14,12 @@ IBandManager* FindBandManager(IZarvoFramework* framework, int family)
         return nullptr;
     const QList<IZarvoComponent*> providers = framework->GetComponents(IID_IBandManager, 1);
     for (IZarvoComponent* component : providers) {
+        // GetInterface raises no count, so a plan passed over has nothing to give back.
         auto* manager = dynamic_cast<IBandManager*>(component->GetInterface(IID_IBandManager));
-        if (!manager)
-            continue;
-        if (manager->IsSystemBandManager() && manager->GetFamily() == family)
+        if (manager && manager->IsSystemBandManager() && manager->GetFamily() == family) {
+            ++manager->m_nRefCount;
             return manager;
-        // Every plan looked at and not handed out is released.
-        --manager->m_nRefCount;
+        }
     }
     return nullptr;
 }

@@ -8,8 +8,9 @@ class IBandManager;
 class IZarvoFramework;
 class QTextStream;
 
-// The shared band plan of a family (IBandManager::Family), or null. Its
-// reference count is left as it was: the caller does not lower it.
+// The shared band plan of a family (IBandManager::Family), or null, with its
+// reference count raised: the caller lowers it once when done. The plans
+// looked at and passed over keep their counts (looking counts nothing).
 IBandManager* FindBandManager(IZarvoFramework* framework, int family);
 
 namespace BandManager

@@ -117,7 +117,10 @@ void Touch(const QString& path)
 }
 }
 
-TEST(FindBandManager, TakesTheFirstSharedPlanOfTheFamilyAndReleasesTheOthers)
+// The plan found comes with one reference for the caller; the plans passed
+// over were only looked at and keep their counts, so a find and its release
+// leave every count where it was, however often they repeat.
+TEST(FindBandManager, TakesTheFirstSharedPlanOfTheFamilyWithAReferenceForTheCaller)
 {
     FakeFramework framework;
     FakeTool other;   // provides no band manager
@@ -128,14 +131,23 @@ TEST(FindBandManager, TakesTheFirstSharedPlanOfTheFamilyAndReleasesTheOthers)
     for (CComponentControl* c : std::initializer_list<CComponentControl*>{&other, &bound, &generic, &calvex, &second})
         framework.AddComponent(c->GetComponentInterface());
 
-    EXPECT_EQ(FindBandManager(&framework, IBandManager::FamilyCalvex), ManagerOf(calvex));
-    EXPECT_EQ(ManagerOf(calvex)->m_nRefCount, 0);
-    EXPECT_EQ(ManagerOf(bound)->m_nRefCount, -1);
-    EXPECT_EQ(ManagerOf(generic)->m_nRefCount, -1);
-    EXPECT_EQ(ManagerOf(second)->m_nRefCount, 0);   // not looked at
+    const auto counts = [&] {
+        QList<int> all;
+        for (CComponentControl* c : std::initializer_list<CComponentControl*>{&bound, &generic, &calvex, &second})
+            all << ManagerOf(*c)->m_nRefCount;
+        return all;
+    };
+    for (int round = 0; round < 3; ++round) {
+        IBandManager* found = FindBandManager(&framework, IBandManager::FamilyCalvex);
+        ASSERT_EQ(found, ManagerOf(calvex));
+        EXPECT_EQ(counts(), (QList<int>{0, 0, 1, 0}));
+        --found->m_nRefCount;
+    }
+    EXPECT_EQ(counts(), (QList<int>{0, 0, 0, 0}));
 
     EXPECT_EQ(FindBandManager(&framework, IBandManager::FamilyHB440), nullptr);
     EXPECT_EQ(FindBandManager(nullptr, IBandManager::FamilyCalvex), nullptr);
+    EXPECT_EQ(counts(), (QList<int>{0, 0, 0, 0}));
 }
 
 TEST(BandManagerPrototype, ConnectHandsOutTheBandManagerOnly)

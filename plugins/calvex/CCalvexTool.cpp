@@ -1,5 +1,6 @@
 #include "CCalvexTool.h"
 
+#include "BandManager.h"
 #include "CBandManagerConnection.h"
 #include "CCalvexChannelAdapters.h"
 #include "CCalvexGlobals.h"
@@ -143,17 +144,8 @@ bool CCalvexTool::Initialize(const QString& name)
     CCalvexGlobals::Instance().tools.append(&m_xCalvexTool);
     SetName(name);
 
-    const QList<IZarvoComponent*> providers = m_pFramework->GetComponents(IID_IBandManager, 1);
-    for (IZarvoComponent* provider : providers) {
-        auto* plan = dynamic_cast<IBandManager*>(provider->GetInterface(IID_IBandManager));
-        if (!plan)
-            continue;
-        ++plan->m_nRefCount;
-        if (!m_piGenericBandManager && plan->GetFamily() == IBandManager::FamilyCalvex)
-            m_piGenericBandManager = plan;
-        else
-            --plan->m_nRefCount;
-    }
+    // Held with the count FindBandManager raised until the tool goes.
+    m_piGenericBandManager = FindBandManager(m_pFramework, IBandManager::FamilyCalvex);
     if (!m_piGenericBandManager)
         return false;
 

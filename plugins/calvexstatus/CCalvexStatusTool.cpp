@@ -2,6 +2,7 @@
 
 #include "BandManager.h"
 #include "CCalvexStatusImages.h"
+#include "IBandManager.h"
 #include "IZarvoFramework.h"
 #include "InterfaceIds.h"
 
@@ -72,6 +73,11 @@ void CCalvexStatusTool::Shutdown()
 {
     if (m_pFramework)
         m_pFramework->SetTimerClient(GetComponentInterface(), 0, 1);
+    // Held with the count FindBandManager raised.
+    if (m_pBandManager) {
+        --m_pBandManager->m_nRefCount;
+        m_pBandManager = nullptr;
+    }
 }
 
 void CCalvexStatusTool::ReleaseChannel()

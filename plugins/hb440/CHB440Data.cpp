@@ -739,7 +739,8 @@ bool CHB440Data::IsPlannedTuning(int band, int group, int channelIndex) const
 {
     if (band == W6Data::NoBand)
         return group == W6Data::NoGroup && channelIndex == W6Data::NoChannel;
-    if (!m_pBandManager || band < 0 || band >= m_pBandManager->GetBandCount())
+    // Bands are known by their band-file ids, which need not run from 0.
+    if (!m_pBandManager || !m_pBandManager->GetBandIds().contains(band))
         return false;
     if (group == W6Data::NoGroup)
         return channelIndex == W6Data::NoChannel;

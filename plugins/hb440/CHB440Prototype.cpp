@@ -148,10 +148,10 @@ IZarvoComponent* CHB440Prototype::CreateTool(const QString& name, int location)
 
 bool CHB440Prototype::Start()
 {
+    // Held with the count FindBandManager raised until Shutdown drops it.
     m_pBandManager = FindBandManager(m_pFramework, 1);
     if (!m_pBandManager)
         return false;
-    ++m_pBandManager->m_nRefCount;
     Shared().m_pFramework = m_pFramework;
     m_pDiscovery = std::make_unique<CHB440Data>(nullptr, m_pBandManager, 0, -1);
     const int lifetime = QSettings().value(QStringLiteral("Vault Lifetime"), 0).toInt();

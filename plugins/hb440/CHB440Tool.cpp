@@ -177,6 +177,10 @@ void CHB440Tool::Shutdown()
 {
     Shared().m_hubTools.removeAll(this);
     m_pEngine.reset();
+    if (m_pBandManager) {
+        --m_pBandManager->m_nRefCount;
+        m_pBandManager = nullptr;
+    }
     RefreshPrototypeActions();
 }
 

@@ -235,8 +235,12 @@ void CKelmoratWizardPrototype::addScannerTargets(TableBuild& build, IScanner* sc
             QTimer::singleShot(StepSizeWaitMs, &wait, &QEventLoop::quit);
             ask.start(StepSizeAskMs);
             wait.exec(QEventLoop::ExcludeUserInputEvents);
-            if (removed())
+            if (removed()) {
+                // The plan may outlive the scanner's component (a shared plan does).
+                if (plan)
+                    --plan->m_nRefCount;
                 return;
+            }
         }
         for (float mhz : stepSizes)
             record.stepSizes.append(MHzToKHz(mhz));

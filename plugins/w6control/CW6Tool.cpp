@@ -59,10 +59,10 @@ CW6Tool::~CW6Tool() = default;
 bool CW6Tool::Initialize(const QString& name)
 {
     SetName(name);
+    // Held with the count FindBandManager raised until Shutdown.
     m_pBandManager = FindBandManager(m_pFramework, W6BandFamily);
     if (!m_pBandManager)
         return false;
-    ++m_pBandManager->m_nRefCount;
     m_nTimerInterval = QSettings().value(QLatin1String(TimerIntervalKey), DefaultTimerInterval).toInt();
     m_pFramework->SetTimerClient(GetComponentInterface(), m_nTimerInterval, 1);
     CW6Faceplate::Acquire();
@@ -74,6 +74,11 @@ void CW6Tool::Shutdown()
     if (m_pFramework)
         m_pFramework->SetTimerClient(GetComponentInterface(), 0, 1);
     DropChannel();
+    DropBandManager();
+}
+
+void CW6Tool::DropBandManager()
+{
     if (m_pBandManager)
         --m_pBandManager->m_nRefCount;
     m_pBandManager = nullptr;
@@ -144,7 +149,7 @@ void CW6Tool::TimerTick()
 void CW6Tool::ComponentRemoved(IZarvoComponent* component)
 {
     if (m_pBandManager && IsInterfaceOf(component, m_pBandManager))
-        m_pBandManager = nullptr;
+        DropBandManager();
     if (m_pChannel && IsInterfaceOf(component, m_pChannel))
         ChannelGone();
 }

@@ -50,6 +50,7 @@ protected:
 private:
     bool BindChannel(IZarvoComponent* provider, const QString& hint);
     void DropChannel();
+    void DropBandManager();
     // The channel or its owner went: so does the view.
     void ChannelGone();
 

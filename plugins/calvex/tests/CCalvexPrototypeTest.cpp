@@ -69,6 +69,22 @@ TEST_F(Prototype, DescribesThePlugin)
     EXPECT_EQ(Checked(m_pPrototype->GetBoxSortActions()), QStringLiteral("Hardware ID"));
 }
 
+// The prototype and each tool hold the KT7 plan once while they live.
+TEST_F(Prototype, HoldsTheKt7PlanOnceUntilItGoes)
+{
+    EXPECT_EQ(m_pBands->m_nRefCount, 1);
+    for (int round = 0; round < 3; ++round) {
+        CCalvexTool* tool = CreateTool();
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(m_pBands->m_nRefCount, 2);
+        m_framework.RemoveComponent(tool->GetComponentInterface());
+    }
+    EXPECT_EQ(m_pBands->m_nRefCount, 1);
+    m_framework.RemoveComponent(m_pPrototype->GetComponentInterface());
+    m_pPrototype = nullptr;
+    EXPECT_EQ(m_pBands->m_nRefCount, 0);
+}
+
 TEST_F(Prototype, WithoutTheKt7BandPlanItStaysOut)
 {
     CCalvexPrototype prototype;

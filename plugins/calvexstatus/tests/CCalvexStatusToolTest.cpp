@@ -77,6 +77,22 @@ TEST(CalvexStatusToolStart, NeedsTheKt7BandPlan)
     EXPECT_EQ(world.AddTool(0), nullptr);
 }
 
+// Each view holds one reference on the KT7 plan while it lives.
+TEST_F(StatusTool, HoldsTheKt7PlanWhileItLives)
+{
+    EXPECT_EQ(m_world.m_plan.m_nRefCount, 1);
+    for (int round = 0; round < 3; ++round) {
+        CCalvexStatusTool* second = m_world.AddTool(1);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(m_world.m_plan.m_nRefCount, 2);
+        m_world.m_framework.RemoveComponent(second->GetComponentInterface());
+    }
+    EXPECT_EQ(m_world.m_plan.m_nRefCount, 1);
+    m_world.m_framework.RemoveComponent(m_pTool->GetComponentInterface());
+    m_pTool = nullptr;
+    EXPECT_EQ(m_world.m_plan.m_nRefCount, 0);
+}
+
 TEST_F(StatusTool, TimerClientFromTheSettingUntilShutdown)
 {
     FakeFramework::TimerClient client = m_world.m_framework.FindTimerClient(m_pTool->GetComponentInterface());

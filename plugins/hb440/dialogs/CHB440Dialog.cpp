@@ -146,6 +146,7 @@ void CHB440Dialog::InitDialog()
                 box->addItem(plan->GetBandName(band), band);
             box->setCurrentIndex(engine ? box->findData(engine->GetBandCode(FirstChannel(slot))) : -1);
         }
+        --plan->m_nRefCount;
     }
 
     m_wndComboDeviceType->clear();

@@ -20,7 +20,7 @@ IZarvoInterface* FakeLinkClient::ConnectTo(IZarvoComponent* provider, GUID iid, 
     return device;
 }
 
-HubPluginTest::HubPluginTest()
+HubPluginTest::HubPluginTest(IBandManager* plan)
 {
     Shared().Reset();
     m_plan.m_nFamily = 1;
@@ -33,7 +33,7 @@ HubPluginTest::HubPluginTest()
     m_plan.AddBand(QStringLiteral("M1"));
     m_plan.AddGroup(2, QStringLiteral("01"), {518.2, 519.0});
     m_pPlans = new FakeTool;
-    m_pPlans->Provide(IID_IBandManager, &m_plan);
+    m_pPlans->Provide(IID_IBandManager, plan ? plan : &m_plan);
     m_framework.AddComponent(m_pPlans->GetComponentInterface());
     m_pPrototype = new CHB440Prototype;
     m_framework.AddComponent(m_pPrototype->GetComponentInterface());

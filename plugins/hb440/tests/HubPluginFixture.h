@@ -29,12 +29,13 @@ public:
 };
 
 // The hub prototype started in a fake framework with a W6 band plan of
-// family 1 (band 0 "A", band 1 "L1", band 2 "M1"), on a fake clock, with
-// scripted prompts and a captured log. Hub tools come from the framework.
+// family 1 (band 0 "A", band 1 "L1", band 2 "M1"), or with plan in its place,
+// on a fake clock, with scripted prompts and a captured log. Hub tools come
+// from the framework.
 class HubPluginTest : public ::testing::Test
 {
 protected:
-    HubPluginTest();
+    explicit HubPluginTest(IBandManager* plan = nullptr);
     ~HubPluginTest() override;
 
     FakeLinkClient* AddLink(const QString& port);
@@ -56,4 +57,15 @@ protected:
     FakeTool* m_pPlans = nullptr;
     CHB440Prototype* m_pPrototype = nullptr;
     QStringList m_createdNames;
+};
+
+// The same on the band plan read from the shipped band files (L1, M1 and N1
+// are bands 1, 2 and 3).
+class HubOnShippedPlanTest : public HubPluginTest
+{
+protected:
+    HubOnShippedPlanTest()
+        : HubPluginTest(ShippedW6Plan())
+    {
+    }
 };

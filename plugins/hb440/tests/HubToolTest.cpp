@@ -1,9 +1,12 @@
 // The hub tool: names, texts, alerts, scene items, removal and its adapters.
 #include "HubPluginFixture.h"
 
+#include "IBandManager.h"
 #include "IHistorySource.h"
 #include "InterfaceIds.h"
 #include "W6Data.h"
+
+#include <QDialog>
 
 using HubTool = HubPluginTest;
 
@@ -227,6 +230,96 @@ TEST_F(HubTool, SceneTuningOutsideTheBandPlanIsRefused)
     EXPECT_EQ(engine->GetGroup(1), int(W6Data::NoGroup));
     EXPECT_EQ(engine->GetChannel(1), int(W6Data::NoChannel));
     EXPECT_FALSE(m_log.Contains(QStringLiteral("HB440: scene receiver")));
+}
+
+// Hub tools and their settings dialog each hold the W6 plan while they need
+// it, and a plan of another family looked at on the way keeps its count.
+TEST_F(HubTool, BandPlanCountsComeBackWhenHubsGo)
+{
+    FakeBandManager other;
+    other.m_nFamily = IBandManager::FamilyCalvex;
+    auto* owner = new FakeTool;
+    owner->Provide(IID_IBandManager, &other);
+    // Ahead of the W6 plan, as the framework may list it.
+    m_framework.m_components.prepend(owner->GetComponentInterface());
+    // The prototype's reference.
+    EXPECT_EQ(m_plan.m_nRefCount, 1);
+    for (int round = 0; round < 3; ++round) {
+        CHB440Tool* hub = AddHub(QStringLiteral("0"));
+        ASSERT_NE(hub, nullptr);
+        EXPECT_EQ(m_plan.m_nRefCount, 2);
+        m_prompt.PushDialog([](QDialog*) { return int(QDialog::Rejected); });
+        hub->ShowConnectionOptions();
+        EXPECT_TRUE(m_prompt.AllAnswered());
+        EXPECT_EQ(m_plan.m_nRefCount, 2);
+        m_framework.RemoveComponent(hub->GetComponentInterface());
+    }
+    EXPECT_EQ(m_plan.m_nRefCount, 1);
+    EXPECT_EQ(other.m_nRefCount, 0);
+    m_framework.RemoveComponent(owner->GetComponentInterface());
+}
+
+using HubToolOnShippedPlan = HubOnShippedPlanTest;
+
+// Bands are known by their band-file ids, 1 to 3 in the shipped plan: a scene
+// receiver on any of them, N1 (id 3) too, is saved again as it was loaded;
+// an id the plan does not hold leaves the receiver as it was.
+TEST_F(HubToolOnShippedPlan, SceneTuningOnEveryShippedBandIsKept)
+{
+    IBandManager* plan = ShippedW6Plan();
+    ASSERT_EQ(plan->GetBandIds(), (QVector<int>{1, 2, 3}));
+    ASSERT_EQ(plan->GetBandName(3), QStringLiteral("N1"));
+    CHB440Tool* hub = AddHub(QStringLiteral("0"));
+    CHB440Data* engine = hub->GetEngine();
+    const auto load = [hub](int band, int group, int channel) {
+        return hub->LoadSettings({{"Receiver", "0"}, {"Name", "VOX1"}, {"Band", QString::number(band)},
+                                  {"Group", QString::number(group)}, {"Channel", QString::number(channel)}},
+                                 0);
+    };
+    const auto saved = [hub] {
+        QList<QPair<QString, QString>> items;
+        hub->SaveSettings(&items, 0);
+        QStringList tuning;
+        for (const auto& [key, value] : items)
+            if (key == QLatin1String("Band") || key == QLatin1String("Group") || key == QLatin1String("Channel"))
+                tuning << value;
+        return tuning.join(QLatin1Char('/')).toStdString();
+    };
+
+    struct Tuning
+    {
+        int band;
+        int group;
+        int channel;
+    };
+    // The reported receiver: N1, group 2, channel 5.
+    QList<Tuning> kept{{3, 2, 5}};
+    for (const int band : plan->GetBandIds()) {
+        const int lastGroup = plan->GetGroupCount(band) - 1;
+        kept << Tuning{band, 0, 0} << Tuning{band, lastGroup, plan->GetChannelCount(band, lastGroup) - 1};
+    }
+    for (const Tuning& t : kept) {
+        SCOPED_TRACE(testing::Message() << t.band << "/" << t.group << "/" << t.channel);
+        m_log.Clear();
+        ASSERT_TRUE(load(t.band, t.group, t.channel));
+        EXPECT_EQ(saved(), QStringLiteral("%1/%2/%3").arg(t.band).arg(t.group).arg(t.channel).toStdString());
+        const CW6ChannelInfo info = hub->GetChannelInfo(0);
+        EXPECT_EQ(info.m_strBandName, plan->GetBandName(t.band));
+        EXPECT_FLOAT_EQ(info.m_fFrequency, float(plan->GetFrequency(t.band, t.group, t.channel)));
+        EXPECT_FALSE(m_log.Contains(QStringLiteral("is not in the band plan")))
+            << m_log.Lines().join('\n').toStdString();
+    }
+
+    const Tuning refused[] = {{0, 0, 0}, {4, 0, 0}, {3, plan->GetGroupCount(3), 0}};
+    for (const Tuning& t : refused) {
+        SCOPED_TRACE(testing::Message() << t.band << "/" << t.group << "/" << t.channel);
+        ASSERT_TRUE(load(3, 2, 5));
+        m_log.Clear();
+        ASSERT_TRUE(load(t.band, t.group, t.channel));
+        EXPECT_EQ(saved(), "3/2/5");
+        EXPECT_TRUE(m_log.Contains(QStringLiteral("is not in the band plan")));
+    }
+    EXPECT_EQ(engine->GetBandCode(0), 3);
 }
 
 TEST_F(HubTool, RemovingAnAllOnlineHubInLiveModeOnlyResetsInactiveReceivers)

@@ -319,6 +319,10 @@ TEST_F(WizardPrototype, AScannerRemovedWhileTheTableWaitsLeavesNoRecord)
     FakeChannelTool* going = AddTool();
     AddScanner(QStringLiteral("QMVN"), QStringLiteral("A"), QStringLiteral("Gone early"), {0.025f}, going);
     FakeScanner* waiting = AddScanner(QStringLiteral("QMV"), QStringLiteral("N1"), QStringLiteral("Gone"), {}, going);
+    // A shared plan stays when the scanner's component goes: its count comes back.
+    FakeBandManager shared;
+    waiting->m_pBandManager = &shared;
+    waiting->m_bRaiseBandManagerCount = true;
     FakeScanner* staying = AddScanner(QStringLiteral("QMVN"), QStringLiteral("A"), QStringLiteral("Stays"));
     FakeChannelTool* later = AddTool();
     AddScanner(QStringLiteral("QMVN"), QStringLiteral("B"), QStringLiteral("Gone later"), {0.025f}, later);
@@ -334,4 +338,5 @@ TEST_F(WizardPrototype, AScannerRemovedWhileTheTableWaitsLeavesNoRecord)
     EXPECT_EQ(TableText(table), QStringList{"QMVN/A:Stays"});
     EXPECT_EQ(table[0].scanners[0].scanner, staying);
     EXPECT_EQ(staying->m_nRefCount, 1);
+    EXPECT_EQ(shared.m_nRefCount, 0);
 }

@@ -184,6 +184,19 @@ TEST_F(W6ToolTest, NeedsTheSerialLinkedBandPlan)
     EXPECT_NE(m_pPrototype->CreateTool(QStringLiteral("W6"), 2), nullptr);
 }
 
+// Each view holds one reference on the plan while it lives.
+TEST_F(W6ToolTest, HoldsTheBandPlanWhileItLives)
+{
+    for (int round = 0; round < 3; ++round) {
+        CW6Tool* tool = OpenView();
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(m_plan.m_nRefCount, 1);
+        m_framework.RemoveComponent(tool->GetComponentInterface());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_plan.m_nRefCount, 0);
+    }
+}
+
 TEST_F(W6ToolTest, PollsAtTheSettingsInterval)
 {
     CW6Tool* tool = OpenView();

@@ -124,6 +124,12 @@ protected:
         QSignalSpy loaded(Host(), &Framework::pluginsLoaded);
         ASSERT_TRUE(loaded.count() > 0 || loaded.wait(TestWait::LimitMs()));
         ASSERT_TRUE(m_prompt.AllAnswered());
+        // The prototypes' plans outlive the program's window: their counts are read after it.
+        m_plans.clear();
+        for (IZarvoComponent* component : Host()->GetComponents(IID_IBandManager, 1))
+            if (component->GetInterface(IID_IZarvoPrototype))
+                if (auto* plan = dynamic_cast<IBandManager*>(component->GetInterface(IID_IBandManager)))
+                    m_plans << plan;
         NewQuestions();
         m_window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
@@ -238,6 +244,18 @@ protected:
         return counts.join(QLatin1Char('\n')).toStdString();
     }
 
+    // The band plans of the prototypes whose count is not 0 once the program
+    // has ended, one "<family> <count>" line each: every holder, whatever it
+    // calls the plan, has let go of it by then.
+    std::string PlansStillCounted() const
+    {
+        QStringList counts;
+        for (IBandManager* plan : m_plans)
+            if (plan->m_nRefCount != 0)
+                counts << QStringLiteral("%1 %2").arg(plan->GetFamilyName()).arg(plan->m_nRefCount.load());
+        return counts.join(QLatin1Char('\n')).toStdString();
+    }
+
     // The plot's rows of single scanners, once rows of every given tool class are there.
     QList<QTreeWidgetItem*> ScannerRows(CScanGraphTunableTree* list, const QList<GUID>& waitFor) const
     {
@@ -262,6 +280,7 @@ protected:
     SimSerialControl m_serial;
     ScriptedPrompt m_prompt;
     QPointer<MainWindow> m_window;
+    QList<IBandManager*> m_plans;
     int m_nSeen = 0;
     // The settings store outlives the test (the next run starts from it).
     bool m_bKeepSettings = false;
@@ -400,6 +419,73 @@ TEST_F(Workday, BandPlanCountsBalanceOverAPlotOnEveryScanner)
     EXPECT_FALSE(released.isEmpty());
     EXPECT_TRUE(released.filter(QRegularExpression(QStringLiteral("count -\\d"))).isEmpty())
         << qPrintable(released.join(QLatin1Char('\n')));
+}
+
+// Save, New and Open over and over without pauses, with the hub, its W6
+// receivers, a W6 and a KT7 status view and the KT7 receivers in the scene:
+// every band plan's count is where the first Open left it after each round,
+// and back to 0 when the program ends.
+TEST_F(Workday, BandPlanCountsHoldOverQuickSaveNewOpen)
+{
+    LogCapture log;
+    // SIM1 added and the connection dialog closed: the port stays this computer's.
+    m_prompt.PushDialog([this](QDialog* dialog) {
+        AddFirstPort(dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("m_btnClose")), Qt::LeftButton);
+        return dialog->result();
+    });
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(GoLive());
+    IZarvoComponent* hub = nullptr;
+    ASSERT_TRUE(TestWait::Until([&] {
+        hub = Host()->FindComponent(CLSID_HB440Tool, QStringLiteral("0"), false);
+        auto* tool = hub ? qobject_cast<CHB440Tool*>(hub->GetWidget()) : nullptr;
+        return tool && tool->GetEngine()->IsReceiverOnline(0) && WalkSteps::ReadyKt7Receivers() == 2;
+    }));
+    const QList<CCalvexTool*> receivers = WalkSteps::Widgets<CCalvexTool>(Host(), CLSID_CalvexTool);
+    ASSERT_FALSE(receivers.isEmpty());
+    // A status view of each kind, on the first W6 receiver and the first KT7 channel.
+    const struct
+    {
+        GUID view;
+        IZarvoComponent* device;
+        GUID channel;
+    } views[] = {{CLSID_W6Tool, hub, IID_IW6Channel},
+                 {CLSID_CalvexStatusTool, receivers.first()->GetComponentInterface(), IID_ICalvexChannel}};
+    for (const auto& v : views) {
+        IZarvoComponent* view = Host()->CreateComponent(v.view, QString(), 2);
+        ASSERT_NE(view, nullptr);
+        IZarvoInterface* channel = view->ConnectTo(v.device, v.channel, QStringLiteral("0"));
+        ASSERT_NE(channel, nullptr);
+    }
+    ASSERT_NO_FATAL_FAILURE(GoDesign());
+
+    const QString path = m_dir.filePath(QStringLiteral("devices.scn"));
+    m_prompt.PushFileName(path);
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_S));
+    ASSERT_TRUE(QFile::exists(path));
+    std::string first;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_S));
+        ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_N));
+        m_prompt.PushFileName(path);
+        ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_O));
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        ASSERT_EQ(Host()->GetComponents(CLSID_W6Tool, 3).size(), 1);
+        ASSERT_EQ(Host()->GetComponents(CLSID_CalvexStatusTool, 3).size(), 1);
+        ASSERT_EQ(Host()->GetComponents(CLSID_CalvexTool, 3).size(), receivers.size());
+        // What the event loop would do next: the cleared scene's tools go.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (round == 0)
+            first = PlanCounts();
+        EXPECT_EQ(PlanCounts(), first);
+    }
+
+    Close();
+    EXPECT_TRUE(log.Lines().filter(QStringLiteral("count -")).isEmpty())
+        << qPrintable(log.Lines().filter(QStringLiteral("released m_")).join(QLatin1Char('\n')));
+    EXPECT_EQ(PlansStillCounted(), "");
 }
 
 // New plot windows float fully on the screen over the main window's centre,
@@ -732,13 +818,16 @@ protected:
         }));
     }
 
-    // No log line tells of a failure the user cannot see.
-    static void ExpectCleanLog(const LogCapture& log)
+    // No log line tells of a failure the user cannot see, and no band plan
+    // was released more often (or less) than it was taken, whether or not its
+    // holder logs the count.
+    void ExpectCleanLog(const LogCapture& log) const
     {
         for (const QString& text : {QStringLiteral("Failed to create"), QStringLiteral("Failed to find the component"),
                                     QStringLiteral("Ambiguous shortcut"), QStringLiteral("count -")})
             EXPECT_TRUE(log.Lines().filter(text).isEmpty())
                 << qPrintable(text) << ":\n" << qPrintable(log.Lines().filter(text).join(QLatin1Char('\n')));
+        EXPECT_EQ(PlansStillCounted(), "");
     }
 
     // The state file names the serial port once.

@@ -236,3 +236,31 @@ TEST_F(PropDialog, OKWithNoGroupSelectedKeepsTheReceiversTuning)
     EXPECT_EQ(engine->GetReceiverName(0), QStringLiteral("NEW"));
     EXPECT_TRUE(m_log.Contains(QStringLiteral("HB440: receiver 0:"))) << m_log.Lines().join('\n').toStdString();
 }
+
+using PropDialogOnShippedPlan = HubOnShippedPlanTest;
+
+// A receiver on N1, the shipped plan's band id 3, takes the group and
+// channel chosen for it.
+TEST_F(PropDialogOnShippedPlan, OKTunesAReceiverOnTheLastBand)
+{
+    CHB440Tool* hub = AddHub(QStringLiteral("0"));
+    CHB440Data* engine = hub->GetEngine();
+    LiveLongAgo();
+    InquiryFields fields;
+    fields.band = 3;
+    LearnReceiver(hub, fields);
+    ASSERT_EQ(engine->GetBandCode(0), 3);
+    PushUser<CPropDialog>(m_prompt, [](CPropDialog* dialog) {
+        const QString band = dialog->m_wndLabelBand->text();
+        EXPECT_TRUE(band.startsWith(QStringLiteral("N1 ("))) << band.toStdString();
+        dialog->m_wndComboGroup->setCurrentIndex(2);
+        dialog->m_wndComboChannel->setCurrentIndex(5);
+        Click(dialog->okPB);
+    });
+    hub->EditReceiver(0);
+    EXPECT_EQ(engine->GetBandCode(0), 3);
+    EXPECT_EQ(engine->GetGroup(0), 2);
+    EXPECT_EQ(engine->GetChannel(0), 5);
+    EXPECT_TRUE(engine->IsProgrammingRequested(0));
+    EXPECT_FALSE(m_log.Contains(QStringLiteral("is not in the band plan"))) << m_log.Lines().join('\n').toStdString();
+}
