@@ -357,6 +357,6 @@ void SystemSynthesisSelectionPage::autoPrioritizeDown()
 void SystemSynthesisSelectionPage::defaultCompatibilityLevelChanged(KelmoratDevice::CompatibilityLevel level)
 {
     m_ui->synthesisList->clear();
+    // Auto-prioritize keeps its state for the rows the next entry brings back.
     m_ui->compatibilityLevelCB->setCurrentIndex(m_ui->compatibilityLevelCB->findData(int(level)));
-    updateAutoButtonAfterShrink();
 }
