@@ -6,6 +6,11 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QScreen>
+#include <QSpacerItem>
+
+#include <algorithm>
 
 namespace
 {
@@ -26,6 +31,25 @@ QString RunFileDialog(QFileDialog::AcceptMode mode, QWidget* parent, const QStri
     return dialog.selectedFiles().value(0);
 }
 
+// Qt sizes a message box for its text and buttons and leaves its title little
+// room, so a window manager shortens a long title over a short text ("Are you
+// sure?"). The box is made as wide as its title in a bold face, beside room
+// for the frame's icon and buttons.
+void KeepTitleWhole(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid || box.windowTitle().isEmpty())
+        return;
+    QFont font = box.font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    int width = metrics.horizontalAdvance(box.windowTitle()) + 6 * metrics.height();
+    if (const QScreen* screen = box.screen())
+        width = std::min(width, screen->availableGeometry().width() / 2);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 class DialogPrompt : public IZarvoPrompt
 {
 public:
@@ -35,6 +59,7 @@ public:
     {
         QMessageBox box(icon, title, text, buttons, parent);
         box.setDefaultButton(defaultButton);
+        KeepTitleWhole(box);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     }
     QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,

@@ -119,6 +119,30 @@ TEST_F(ZarvoPromptTest, TheRealSaveDialogAddsTheSuffixAndNamesTheRealFileBeforeR
     EXPECT_EQ(path, Path(QStringLiteral("fresh.scn")));
 }
 
+// A long title over a short question: the box is wide enough for the whole
+// title in a bold face beside the frame's icon and three buttons (each at
+// least a line high), so the window manager does not shorten it.
+TEST_F(ZarvoPromptTest, TheRealMessageBoxHoldsItsWholeTitle)
+{
+    const QString title = QStringLiteral("Frequency Compatibility Calculator");
+    int width = 0;
+    ModalDriver driver({[&width](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box || !box->isVisible())
+            return false;
+        width = box->width();
+        QTimer::singleShot(0, box->button(QMessageBox::No), &QAbstractButton::click);
+        return true;
+    }});
+    EXPECT_EQ(ZarvoPrompt::Question(nullptr, title, QStringLiteral("Are you sure? All data will be lost.")),
+              QMessageBox::No);
+    EXPECT_TRUE(driver.AllDone());
+    QFont bold = QApplication::font("QMessageBox");
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    EXPECT_GE(width, metrics.horizontalAdvance(title) + 4 * metrics.height());
+}
+
 TEST_F(ZarvoPromptTest, TheRealOpenDialogFindsATypedNameWithItsSuffix)
 {
     QString filter = QStringLiteral("Scene Files (*.scn)");

@@ -24,9 +24,9 @@ namespace
 {
 CKelmoratWizardPrototype* g_pInstance = nullptr;
 
-// How long the table build waits for step sizes a device has not reported
-// yet, and how often it asks again meanwhile.
-constexpr int StepSizeWaitMs = 2000;
+// How long the table build waits, once for all scanners, for step sizes
+// the devices have not reported yet, and how often it asks again meanwhile.
+constexpr int StepSizeWaitMs = 1000;
 constexpr int StepSizeAskMs = 25;
 }
 
@@ -46,6 +46,9 @@ struct CKelmoratWizardPrototype::TableBuild
 {
     QVector<KelmoratBandScanners> table;
     QList<IZarvoComponent*> removed;
+    // Records (entry, record positions) still without the step sizes their
+    // device can report.
+    QVector<QPair<int, int>> awaited;
 };
 
 CKelmoratWizardPrototype::CKelmoratWizardPrototype()
@@ -195,6 +198,7 @@ QVector<KelmoratBandScanners> CKelmoratWizardPrototype::buildBandScanners()
         }
         addScannerTargets(build, scanner, component);
     }
+    awaitStepSizes(build);
     m_builds.removeOne(&build);
     // Nobody holds a position in the new table yet: drop what a removal emptied.
     for (KelmoratBandScanners& entry : build.table)
@@ -209,7 +213,6 @@ QVector<KelmoratBandScanners> CKelmoratWizardPrototype::buildBandScanners()
 
 void CKelmoratWizardPrototype::addScannerTargets(TableBuild& build, IScanner* scanner, IZarvoComponent* component)
 {
-    const auto removed = [&build, component] { return build.removed.contains(component); };
     const int count = scanner->GetTargetCount();
     IBandManager* plan = scanner->GetBandManager();
     bool kept = false;
@@ -220,29 +223,7 @@ void CKelmoratWizardPrototype::addScannerTargets(TableBuild& build, IScanner* sc
         scanner->GetTarget(index, &series, &band, &record.receiverName, &record.deviceId, &record.bandIndex);
         if (plan && plan->NeedsFirmwareUpgrade(record.bandIndex))
             continue;
-        QVector<float> stepSizes = scanner->GetStepSizes();
-        if (stepSizes.isEmpty()) {
-            // The device may still be reporting them: events other than user
-            // input run until they come, the component goes or time is up.
-            QEventLoop wait;
-            QTimer ask;
-            connect(&ask, &QTimer::timeout, &wait, [&] {
-                if (!removed())
-                    stepSizes = scanner->GetStepSizes();
-                if (removed() || !stepSizes.isEmpty())
-                    wait.quit();
-            });
-            QTimer::singleShot(StepSizeWaitMs, &wait, &QEventLoop::quit);
-            ask.start(StepSizeAskMs);
-            wait.exec(QEventLoop::ExcludeUserInputEvents);
-            if (removed()) {
-                // The plan may outlive the scanner's component (a shared plan does).
-                if (plan)
-                    --plan->m_nRefCount;
-                return;
-            }
-        }
-        for (float mhz : stepSizes)
+        for (float mhz : scanner->GetStepSizes())
             record.stepSizes.append(MHzToKHz(mhz));
         record.scanner = scanner;
         record.component = component;
@@ -258,6 +239,9 @@ void CKelmoratWizardPrototype::addScannerTargets(TableBuild& build, IScanner* sc
             entry = build.table.end() - 1;
         }
         entry->scanners.append(record);
+        // A target without a band in its plan has no step sizes to report.
+        if (record.stepSizes.isEmpty() && record.bandIndex >= 0)
+            build.awaited.append({int(entry - build.table.begin()), int(entry->scanners.size()) - 1});
         kept = true;
     }
     // The plan was looked up once and is done with; the table keeps the scanner's reference.
@@ -265,6 +249,38 @@ void CKelmoratWizardPrototype::addScannerTargets(TableBuild& build, IScanner* sc
         --plan->m_nRefCount;
     if (!kept)
         --scanner->m_nRefCount;
+}
+
+void CKelmoratWizardPrototype::awaitStepSizes(TableBuild& build)
+{
+    // Asks every awaited scanner again; true when none is left waiting for.
+    const auto askAgain = [&build] {
+        const auto answered = [&build](const QPair<int, int>& at) {
+            KelmoratBandScanner& record = build.table[at.first].scanners[at.second];
+            if (!record.scanner)
+                return true; // its component went
+            for (float mhz : record.scanner->GetStepSizes())
+                record.stepSizes.append(MHzToKHz(mhz));
+            return !record.stepSizes.isEmpty();
+        };
+        build.awaited.erase(std::remove_if(build.awaited.begin(), build.awaited.end(), answered),
+                            build.awaited.end());
+        return build.awaited.isEmpty();
+    };
+    if (build.awaited.isEmpty())
+        return;
+    // Devices may still be reporting them: events other than user input run
+    // until every one has answered or gone, or time is up.
+    QEventLoop wait;
+    QTimer ask;
+    connect(&ask, &QTimer::timeout, &wait, [&] {
+        if (askAgain())
+            wait.quit();
+    });
+    QTimer::singleShot(StepSizeWaitMs, &wait, &QEventLoop::quit);
+    ask.start(StepSizeAskMs);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    build.awaited.clear();
 }
 
 void CKelmoratWizardPrototype::addModel(KelmoratCore* model)

@@ -50,7 +50,8 @@ public:
                                              const KelmoratFrequency& frequency);
     // A new scanner table from the scanners the scene offers now; unique by
     // series and band, in discovery order. Lets events run (user input
-    // excluded) while it waits for step sizes a device has not reported yet.
+    // excluded) while it waits, once and briefly, for step sizes devices have
+    // not reported yet; never for a target without a band in its plan.
     QVector<KelmoratBandScanners> buildBandScanners();
 
     QString rememberedDeviceResults() const { return m_strRememberedDeviceResults; }
@@ -70,6 +71,8 @@ private:
     struct TableBuild;
 
     void addScannerTargets(TableBuild& build, IScanner* scanner, IZarvoComponent* component);
+    // One wait for all the step sizes the build still lacks and can get.
+    void awaitStepSizes(TableBuild& build);
 
     QMap<QString, IBandManager*> m_bandManagers;
     bool m_bEditingAllowed = false;

@@ -5,18 +5,25 @@
 //             request's existing frequencies: the engine as a child
 //             process, then its report read (1,530 items): under 1 s;
 //   SC1       a scan of 470-698 MHz at 25 kHz (9,120 samples): samples
-//             file, engine, findings read: under 0.5 s.
+//             file, engine, findings read: under 0.5 s;
+//   W1        opening the coordination wizard, live, with three KT7
+//             receivers that have no band yet (no step sizes to report):
+//             built and shown on its first page: under 0.3 s.
 // Each figure is the fastest of a few runs. Ends with a non-zero code when a
 // target is missed.
 #include "FCSeriesInfo.h"
+#include "FakeChannelTool.h"
 #include "FakeFramework.h"
+#include "FakeScanner.h"
 #include "KelmorProgram.h"
 #include "KelmoratCore.h"
 #include "KelmoratProgressReader.h"
 #include "KelmoratRun.h"
+#include "KelmoratWizard.h"
+#include "KelmoratWizardPlugin.h"
 #include "ScanAnalyzer.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -191,11 +198,42 @@ bool ScanInterpretation()
                       .arg(onAir.size()))
            && !tv.isEmpty() && !onAir.isEmpty();
 }
+
+bool OpenWizard(const QString& directory)
+{
+    FakeFramework framework;
+    framework.m_strCompatibilityDirectory = directory;
+    framework.m_bLive = true;
+    KelmoratWizardPlugin plugin;
+    framework.AddComponent(plugin.GetPrototypeComponent());
+    plugin.GetPrototypeComponent()->Initialize(QStringLiteral("Frequency Compatibility Calculator"));
+    // As a KT7 receiver channel answers before its device has told it its band.
+    FakeChannelTool receivers[3];
+    for (FakeChannelTool& tool : receivers) {
+        framework.AddComponent(tool.GetComponentInterface());
+        FakeScanner* scanner = tool.AddScanner();
+        scanner->m_targets.append({QStringLiteral("QMVN"), QString(), QStringLiteral("Rx"), QStringLiteral("Box"), -1});
+        scanner->m_stepSizes = {};
+        scanner->m_nUsableOffline = 0;
+        scanner->m_bSelected = true;
+    }
+    bool shown = false;
+    const double seconds = Fastest(3, [&] {
+        KelmoratWizard wizard(&framework);
+        wizard.show();
+        QCoreApplication::processEvents();
+        shown = wizard.isVisible() && wizard.currentId() == wizard.startId();
+    });
+    return Report("W1", seconds, 0.3, QStringLiteral("three receivers without a band")) && shown;
+}
 }
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The wizard needs no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     qInstallMessageHandler(Quiet);
     QTemporaryDir folder;
     if (!folder.isValid() || !MakeCompatibilityDirectory(folder)) {
@@ -207,5 +245,6 @@ int main(int argc, char** argv)
     bool met = Progress();
     met = Analysis(folder.path()) && met;
     met = ScanInterpretation() && met;
+    met = OpenWizard(folder.path()) && met;
     return met ? 0 : 1;
 }

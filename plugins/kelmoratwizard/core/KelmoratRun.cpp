@@ -353,6 +353,9 @@ QList<KelmoratConflict> KelmoratRun::parseConflicts(const QByteArray& output) co
             continue;
         }
         line.remove(QLatin1Char('\r'));
+        // A synthesis's solution lines are no conflicts: the solution reader takes them.
+        if (ResultPattern().match(line).hasMatch())
+            continue;
         QString item;
         bool haveItem = false;
         if (const QRegularExpressionMatch channel = ChannelPattern().match(line); channel.hasMatch()) {

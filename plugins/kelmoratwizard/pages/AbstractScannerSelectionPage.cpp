@@ -1,6 +1,7 @@
 #include "AbstractScannerSelectionPage.h"
 
 #include "IScanner.h"
+#include "IZarvoComponent.h"
 #include "KelmoratCore.h"
 #include "KelmoratCountryData.h"
 #include "ZarvoPrompt.h"
@@ -9,11 +10,26 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
+
+namespace
+{
+// How often a step box left empty asks its scanner again.
+constexpr int StepSizeAskMs = 250;
+}
 
 AbstractScannerSelectionPage::AbstractScannerSelectionPage(KelmoratCore* core, QWidget* parent)
     : KitWizardPage(parent)
     , m_pCore(core)
+    , m_pStepSizeTimer(new QTimer(this))
 {
+    connect(m_pStepSizeTimer, &QTimer::timeout, this, &AbstractScannerSelectionPage::fillAwaitedStepSizes);
+    // A receiver that goes is not asked again.
+    connect(core, &KelmoratCore::scannersRemoved, this, [this](IZarvoComponent* component) {
+        for (auto it = m_awaitedStepSizes.begin(); it != m_awaitedStepSizes.end();)
+            it = it->component == component ? m_awaitedStepSizes.erase(it) : std::next(it);
+    });
+
     setTitle(tr("Scanner Selection and Compatibility Properties"));
     setSubTitle(tr("Choose which receiver should scan the spectrum for active TV channels and other wireless "
                    "devices for each series/band. Increase step size for less accurate but faster scan. Select "
@@ -123,6 +139,29 @@ void AbstractScannerSelectionPage::FillStepSizes(QComboBox* box, IScanner* scann
         for (float step : scanner->GetStepSizes())
             box->addItem(tr("%1 MHz").arg(double(step), 0, 'f', 3), double(step));
     box->setEnabled(box->count() > 1);
+    // A device may report them later (a receiver that learns its band): the
+    // box is filled then, without anyone waiting for it now.
+    if (scanner && box->count() == 0)
+        m_awaitedStepSizes.insert(box, {box, scanner, scanner->GetComponent()});
+    else
+        m_awaitedStepSizes.remove(box);
+    if (m_awaitedStepSizes.isEmpty())
+        m_pStepSizeTimer->stop();
+    else if (!m_pStepSizeTimer->isActive())
+        m_pStepSizeTimer->start(StepSizeAskMs);
+}
+
+void AbstractScannerSelectionPage::fillAwaitedStepSizes()
+{
+    for (QComboBox* key : m_awaitedStepSizes.keys()) {
+        const AwaitedStepSizes awaited = m_awaitedStepSizes.value(key);
+        if (!awaited.box)
+            m_awaitedStepSizes.remove(key);
+        else if (!awaited.scanner->GetStepSizes().isEmpty())
+            FillStepSizes(awaited.box, awaited.scanner);
+    }
+    if (m_awaitedStepSizes.isEmpty())
+        m_pStepSizeTimer->stop();
 }
 
 void AbstractScannerSelectionPage::storeStepIndex(const QString& series, const QString& band,

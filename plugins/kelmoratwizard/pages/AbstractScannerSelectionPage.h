@@ -4,11 +4,14 @@
 #include "ui_AbstractScannerSelectionPage.h"
 
 #include <QList>
+#include <QMap>
 #include <QPointer>
 
 class IScanner;
+class IZarvoComponent;
 class KelmoratCore;
 class QComboBox;
+class QTimer;
 
 // Page 2: which receiver scans each series and band before the frequencies
 // are worked out, and the country, user group and default compatibility
@@ -54,8 +57,8 @@ protected:
     // The scanner works without live hardware (the PC scanner, scan files).
     static bool IsUsableOffline(IScanner* scanner);
     // The items "%1 MHz" of the scanner's step sizes; the box is usable only
-    // with a choice.
-    static void FillStepSizes(QComboBox* box, IScanner* scanner);
+    // with a choice. Sizes the scanner reports later fill the box when they come.
+    void FillStepSizes(QComboBox* box, IScanner* scanner);
     // The record of the scanner-table entry that holds the chosen scanner
     // takes the box's step size.
     void storeStepIndex(const QString& series, const QString& band, const QComboBox* stepBox);
@@ -63,5 +66,19 @@ protected:
     KelmoratCore* m_pCore;
 
 private:
+    // Fills the boxes whose scanners have reported their step sizes since.
+    void fillAwaitedStepSizes();
+
+    // A step box left empty and the scanner chosen for it.
+    struct AwaitedStepSizes
+    {
+        QPointer<QComboBox> box;
+        IScanner* scanner = nullptr;
+        IZarvoComponent* component = nullptr;
+    };
+
     QPointer<QComboBox> m_pResetBox;
+    // Polled, as nothing announces the sizes.
+    QMap<QComboBox*, AwaitedStepSizes> m_awaitedStepSizes;
+    QTimer* m_pStepSizeTimer;
 };

@@ -36,6 +36,9 @@ SynthesisProgressPage::SynthesisProgressPage(KelmoratCore* core, QWidget* parent
     setSubTitle(tr("Click the Next button to use the current best solutions."));
     m_ui->resultTree->header()->setSectionsMovable(false);
     m_ui->resultTree->header()->setSectionResizeMode(QHeaderView::Stretch);
+    // An equal share of the width cut "Compatibility Level" short: that column
+    // takes what its heading and its rows' level boxes need, the others stretch.
+    m_ui->resultTree->header()->setSectionResizeMode(LevelColumn, QHeaderView::ResizeToContents);
     m_ui->completeLabel->setText(m_strCompleteText.arg(0).arg(0));
     connect(m_ui->startPB, &QPushButton::clicked, this, &SynthesisProgressPage::startClicked);
 }

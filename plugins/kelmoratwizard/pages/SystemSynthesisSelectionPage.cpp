@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -73,8 +74,21 @@ SystemSynthesisSelectionPage::SystemSynthesisSelectionPage(KelmoratCore* core, Q
     setSubTitle(tr("Select transmit power and compatibility level to be synthesized for each networked receiver.  "
                    "Enter number of additional channels needed for each series, band, transmit power and "
                    "compatibility level to be synthesized below.  Click Next when done."));
-    m_ui->synthesisList->header()->setSectionsMovable(false);
-    m_ui->synthesisList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    QHeaderView* header = m_ui->synthesisList->header();
+    header->setSectionsMovable(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // A stretched last column was squeezed below its heading once the others
+    // grew; sized to its contents it never is.
+    header->setStretchLastSection(false);
+    // The list is wide enough for its headings and a receiver row's level
+    // box, so the columns show whole at the wizard's normal size.
+    const CompatLevelComboBox levelBox(KelmoratDevice::MoreFrequencies, nullptr);
+    int listWidth = 2 * m_ui->synthesisList->frameWidth()
+                    + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_ui->synthesisList);
+    for (int column = 0; column < header->count(); ++column)
+        listWidth += column == LevelColumn ? std::max(header->sectionSizeHint(column), levelBox.sizeHint().width())
+                                           : header->sectionSizeHint(column);
+    m_ui->synthesisList->setMinimumWidth(listWidth);
 
     connect(m_ui->addToListPB, &QPushButton::clicked, this, &QWizardPage::completeChanged);
     connect(m_ui->removePB, &QPushButton::clicked, this, &QWizardPage::completeChanged);
@@ -357,6 +371,6 @@ void SystemSynthesisSelectionPage::autoPrioritizeDown()
 void SystemSynthesisSelectionPage::defaultCompatibilityLevelChanged(KelmoratDevice::CompatibilityLevel level)
 {
     m_ui->synthesisList->clear();
+    // Auto-prioritize keeps its state for the rows the next entry brings back.
     m_ui->compatibilityLevelCB->setCurrentIndex(m_ui->compatibilityLevelCB->findData(int(level)));
-    updateAutoButtonAfterShrink();
 }

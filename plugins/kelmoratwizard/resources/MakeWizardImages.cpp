@@ -122,23 +122,24 @@ QImage Background()
     return image;
 }
 
-// 900 x 84, the header band behind the page title and up to three lines of
+// 1000 x 84, the header band behind the page title and up to three lines of
 // subtitle. QWizard makes a wizard with a banner exactly as wide and its
 // header as high as the banner (when the pages fit), so this width is the
-// coordination wizard's: room for pages about 700 pixels wide beside the
-// watermark.
+// coordination wizard's: room for pages about 800 pixels wide beside the
+// watermark, which the system synthesis selection's list with its boxes
+// beside the inputs needs.
 QImage Banner()
 {
-    QImage image(900, 84, QImage::Format_ARGB32);
+    QImage image(1000, 84, QImage::Format_ARGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient back(0, 0, 900, 0);
+    QLinearGradient back(0, 0, 1000, 0);
     back.setColorAt(0, QColor(255, 255, 255));
     back.setColorAt(0.3, QColor(225, 234, 248));
     back.setColorAt(1, QColor(205, 220, 242));
     p.fillRect(image.rect(), back);
     p.setOpacity(0.2);
-    DrawCarriers(p, QRectF(600, 28, 200, 50), 10, QColor(120, 150, 200));
+    DrawCarriers(p, QRectF(700, 28, 200, 50), 10, QColor(120, 150, 200));
     p.end();
     return image;
 }

@@ -313,6 +313,59 @@ TEST_F(WizardPrototype, WaitsForStepSizesReportedAMomentLater)
     EXPECT_EQ(table[0].scanners[0].stepSizes, (QVector<int>{25, 125}));
 }
 
+// A receiver without a band (a KT7 tool that has not reported one) has no
+// step sizes to report: the table goes on at once, no events run for it.
+TEST_F(WizardPrototype, DoesNotWaitForScannersWithoutABand)
+{
+    m_framework.m_bLive = true;
+    QList<FakeScanner*> scanners;
+    for (const char* name : {"One", "Two", "Three"}) {
+        FakeScanner* scanner = AddScanner(QStringLiteral("QMVN"), QString(), QString::fromLatin1(name), {});
+        scanner->m_targets[0].bandIndex = -1;
+        scanners << scanner;
+    }
+    bool eventsRan = false;
+    QTimer::singleShot(0, [&eventsRan] { eventsRan = true; });
+
+    const QVector<KelmoratBandScanners> table = Prototype()->buildBandScanners();
+    EXPECT_FALSE(eventsRan);
+    ASSERT_EQ(TableText(table), QStringList{"QMVN/:One,Two,Three"});
+    for (FakeScanner* scanner : scanners)
+        EXPECT_EQ(scanner->Calls(QStringLiteral("GetStepSizes")), 1);
+    QCoreApplication::processEvents();
+}
+
+// Scanners whose step sizes come a moment later are all waited for at once:
+// each is asked before the wait, which then asks them all in turn.
+TEST_F(WizardPrototype, WaitsOnceForAllScannersStillReportingStepSizes)
+{
+    m_framework.m_bLive = true;
+    QStringList asked;
+    QList<FakeScanner*> scanners;
+    for (const char* name : {"A", "B", "C"}) {
+        const QString band = QString::fromLatin1(name);
+        FakeScanner* scanner = AddScanner(QStringLiteral("S"), band, band, {});
+        scanner->m_onCall = [&asked, band](const QString& operation) {
+            if (operation == QLatin1String("GetStepSizes"))
+                asked << band;
+        };
+        scanners << scanner;
+    }
+    QTimer::singleShot(300, [&scanners] {
+        for (FakeScanner* scanner : scanners)
+            scanner->m_stepSizes = {0.025f, 0.125f};
+    });
+
+    const QVector<KelmoratBandScanners> table = Prototype()->buildBandScanners();
+    ASSERT_EQ(TableText(table), (QStringList{"S/A:A", "S/B:B", "S/C:C"}));
+    for (const KelmoratBandScanners& entry : table)
+        EXPECT_EQ(entry.scanners[0].stepSizes, (QVector<int>{25, 125})) << entry.band.toStdString();
+    ASSERT_GE(asked.size(), 6);
+    EXPECT_EQ(asked.mid(0, 6), (QStringList{"A", "B", "C", "A", "B", "C"}));
+    for (FakeScanner* scanner : scanners)
+        scanner->m_onCall = nullptr;
+}
+
 TEST_F(WizardPrototype, AScannerRemovedWhileTheTableWaitsLeavesNoRecord)
 {
     m_framework.m_bLive = true;

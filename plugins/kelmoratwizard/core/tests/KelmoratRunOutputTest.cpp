@@ -189,6 +189,24 @@ TEST_F(EngineOutput, ReportRules)
     EXPECT_TRUE(log.HasLine(QStringLiteral("Could not parse: Name With Blanks A - 480.000,10mW")));
 }
 
+// A synthesis prints its solutions after the report: they are the solution
+// reader's, and the conflict reader passes them by without a word.
+TEST_F(EngineOutput, TheConflictReaderLeavesTheSolutionLinesAlone)
+{
+    KelmoratRun run(nullptr, QString());
+    run.setResultCount(2);
+    run.setDevices({Device("QMVN", "A", 2), Device("MCW", "E1", 1), Device("QMVN", "B", 0, {540000})});
+    LogCapture log;
+    const QByteArray output = Fixture(QStringLiteral("synthesis-three-requests.txt"))
+                              + "Channel to Channel Spacing Conflicts\nQMVN A - 471.200,10mW\n";
+    const QList<KelmoratConflict> conflicts = run.parseConflicts(output);
+    EXPECT_FALSE(log.Contains(QStringLiteral("Could not parse"))) << log.Lines().join('\n').toStdString();
+    // A conflict after them is still read.
+    ASSERT_EQ(Headings(conflicts), QStringList{"Channel to Channel Spacing Conflicts"});
+    EXPECT_EQ(conflicts[0].lines, QStringList{"QMVN A - 471.200,10mW"});
+    EXPECT_EQ(run.parseSolutions(output).size(), 2);
+}
+
 TEST_F(EngineOutput, SolutionsAreCutIntoOneLinePerRequest)
 {
     FakeBandManager plan(nullptr, {QStringLiteral("QMVN")});

@@ -153,6 +153,32 @@ TEST_F(DefaultScannerPage, ChoosesTheLaterOfTwoSelectedIdleScannersAndStoresItsS
     EXPECT_EQ(Model()->bandScanners()[1].scanners[0].stepIndex, 0);
 }
 
+// A receiver that learns its band after the wizard opened reports its step
+// sizes only then: the row's step box fills when they come.
+TEST_F(DefaultScannerPage, StepSizesReportedLaterFillTheStepBoxWhenTheyCome)
+{
+    m_framework.m_bLive = true;
+    QList<FakeScanner*> scanners;
+    for (const char* band : {"A", "B"}) {
+        scanners << AddLiveScanner(QStringLiteral("QMVN"), QString::fromLatin1(band), QStringLiteral("Rx"), true);
+        scanners.last()->m_stepSizes = {};
+        scanners.last()->m_targets[0].bandIndex = -1;
+    }
+    FakeChannelTool* going = m_tools.last();
+    OpenPage();
+    ASSERT_EQ(Table()->rowCount(), 2);
+    EXPECT_EQ(StepBox(0)->count(), 0);
+    EXPECT_FALSE(StepBox(0)->isEnabled());
+
+    // The second receiver goes while its box waits: it is not asked again.
+    RemoveTool(going);
+    scanners[0]->m_stepSizes = {0.025f, 0.05f};
+    EXPECT_TRUE(TestWait::Until([this] { return StepBox(0)->count() == 2; }));
+    EXPECT_EQ(Items(StepBox(0)), QStringList({"0.025 MHz", "0.050 MHz"}));
+    EXPECT_TRUE(StepBox(0)->isEnabled());
+    EXPECT_EQ(StepBox(1)->count(), 0);
+}
+
 TEST_F(DefaultScannerPage, LeavingForwardAnnouncesTheLevelThroughUnspecified)
 {
     OpenPage();

@@ -242,3 +242,26 @@ TEST_F(SystemSelection, ADefaultLevelChangeEmptiesTheListAndReceiverRowsReturnAt
     Page()->pageEntry();
     EXPECT_EQ(Requests(), QStringList({"R Zed B 1 10mW More Robust"}));
 }
+
+// Leaving the scanner selection always announces the default level, which
+// empties the list before the page is first shown: the receiver rows it then
+// brings find Auto-prioritize as it started, enabled.
+TEST_F(SystemSelection, AutoPrioritizeIsThereForTheReceiverRowsAfterALevelChange)
+{
+    for (const char* key : {"1", "2", "3", "4"})
+        AddTunable(QStringLiteral("Zed"), QStringLiteral("B"), 480.0, QString::fromLatin1(key));
+    Page();
+    EXPECT_TRUE(Child<QPushButton>("autoPB")->isEnabled());
+    m_model->setDefaultCompatibilityLevel(KelmoratDevice::Unspecified);
+    m_model->setDefaultCompatibilityLevel(KelmoratDevice::Standard);
+    Page()->pageEntry();
+    ASSERT_EQ(List()->topLevelItemCount(), 4);
+    EXPECT_TRUE(Child<QPushButton>("autoPB")->isEnabled());
+
+    // Pressed, it stays off through a level change and the rows' return.
+    Child<QPushButton>("autoPB")->click();
+    m_model->setDefaultCompatibilityLevel(KelmoratDevice::MoreRobust);
+    Page()->pageEntry();
+    ASSERT_EQ(List()->topLevelItemCount(), 4);
+    EXPECT_FALSE(Child<QPushButton>("autoPB")->isEnabled());
+}
