@@ -483,7 +483,10 @@ bool Framework::LoadToolGraph(const QString& path, int mode)
             if (!dock)
                 continue;
             const bool floating = bar.m_nBarId == DockState::BarFloating;
-            dock->setFloating(floating);
+            // Setting the state a window already has hides and shows it again:
+            // a window manager still mapping it may then withdraw it for good.
+            if (dock->isFloating() != floating)
+                dock->setFloating(floating);
             if (floating)
                 dock->move(bar.m_nXPos, bar.m_nYPos);
             else if (mainWindow && area != Qt::NoDockWidgetArea)

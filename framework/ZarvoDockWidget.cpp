@@ -67,6 +67,9 @@ ZarvoDockWidget::ZarvoDockWidget(QWidget* parent, QWidget* content)
 
 ZarvoDockWidget::~ZarvoDockWidget()
 {
+    // Deleting a window that holds the focus moves it on from the base
+    // destructor: this window's repaint must not run half torn down.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     Registry().removeAll(this);
 }
 

@@ -104,7 +104,9 @@ void ZarvoToolButton::slotActionChanged()
 
 QPixmap ZarvoToolButton::IconPixmap() const
 {
-    return icon().pixmap(QSize(MaxIconSize, MaxIconSize), QIcon::Normal, QIcon::Off);
+    // Greyed when disabled: the faint disabled skin alone leaves a full-colour
+    // icon that reads as a button to press.
+    return icon().pixmap(QSize(MaxIconSize, MaxIconSize), isEnabled() ? QIcon::Normal : QIcon::Disabled, QIcon::Off);
 }
 
 QString ZarvoToolButton::StateSuffix() const

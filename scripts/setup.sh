@@ -11,7 +11,7 @@ build=${1:-"$root/build"}
 packages=(build-essential cmake ninja-build ccache pkg-config
           qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
           googletest libgtest-dev libgmock-dev libbenchmark-dev
-          clang-14 libclang-rt-14-dev lld poppler-utils xvfb xdotool)
+          clang-14 libclang-rt-14-dev lld poppler-utils xvfb xdotool openbox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

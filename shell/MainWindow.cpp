@@ -463,6 +463,13 @@ void MainWindow::showEvent(QShowEvent* event)
     // absent monitor would put it off-screen.
     if (!m_bPlacementChecked && !isMaximized()) {
         m_bPlacementChecked = true;
+        // Without a stored place the window takes the middle of its screen
+        // itself rather than wait for the window manager to put it somewhere:
+        // what opens over it at once (the first start's dialog) needs to know
+        // where it stands.
+        if (!testAttribute(Qt::WA_Moved))
+            if (const QScreen* own = screen())
+                move(own->availableGeometry().center() - QPoint(width() / 2, height() / 2));
         QList<QRect> screens;
         for (QScreen* screen : QGuiApplication::screens())
             screens.append(screen->availableGeometry());

@@ -9,8 +9,8 @@ HEIGHT = 32
 WIDTHS = {"left": 4, "middle": 4, "right": 4}
 # state: (top colour, bottom colour, border colour), RGBA. Enabled buttons are
 # raised: a light body under a dark outline with a white line along its top.
-# A disabled button has no body at all, only a faint outline, so that it reads
-# as disabled at a glance although its icon is drawn as it stands.
+# A disabled button has no body at all, only a faint outline, and the button
+# draws its icon greyed, so that it reads as disabled at a glance.
 STATES = {
     "released": ((255, 255, 255, 255), (222, 227, 236, 255), (92, 102, 124, 255)),
     "hover": ((242, 248, 255, 255), (196, 218, 246, 255), (48, 100, 176, 255)),

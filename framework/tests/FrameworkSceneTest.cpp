@@ -276,6 +276,36 @@ TEST_F(FrameworkScenes, LoadingTheGoldenFileRestoresTheScene)
     EXPECT_FALSE(m_framework->IsModified());
 }
 
+// A window that opens floating and is restored floating is shown once and
+// never hidden on the way: a window manager that sees it withdrawn while it
+// maps it may leave it unmapped for good.
+TEST_F(FrameworkScenes, AFloatingWindowRestoredFloatingIsNeverHidden)
+{
+    Load();
+    m_nInitialArea = 0;
+    struct HideCounter : QObject
+    {
+        QList<QObject*> hidden;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Hide && qobject_cast<ZarvoDockWidget*>(watched))
+                hidden << watched;
+            return false;
+        }
+    } counter;
+    qApp->installEventFilter(&counter);
+    const bool loaded = m_framework->LoadToolGraph(SceneExample::FixturePath(), 2);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&counter);
+    ASSERT_TRUE(loaded);
+
+    ConnectingTool* b = Tool(SceneExample::DockClass, "B");
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(DockOf(b)->isFloating());
+    EXPECT_TRUE(DockOf(b)->isVisible());
+    EXPECT_FALSE(counter.hidden.contains(DockOf(b)));
+}
+
 // A file that is no valid scene is read completely before anything changes:
 // the user is told and the current scene stays as it was.
 TEST_F(FrameworkScenes, BadSceneFilesAreRefusedWithTheSceneIntact)

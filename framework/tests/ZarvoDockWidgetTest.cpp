@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,22 @@ TEST(ZarvoDockWidget, ContentThatRefusesToCloseKeepsItsWindow)
     EXPECT_FALSE(dock.close());
     EXPECT_EQ(closed, 0);
     dock.TakeContent();
+}
+
+// A window deleted while it holds the focus hands the focus on as it goes:
+// it must not repaint its title bar half torn down.
+TEST(ZarvoDockWidget, DeletingTheWindowThatHoldsTheFocus)
+{
+    auto* content = new QWidget;
+    content->setFocusPolicy(Qt::StrongFocus);
+    auto* dock = new ZarvoDockWidget(nullptr, content);
+    dock->show();
+    dock->activateWindow();
+    content->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dock));
+    ASSERT_TRUE(content->hasFocus());
+    delete dock;
+    EXPECT_TRUE(ZarvoDockWidget::GetAllDockWidgets().isEmpty());
 }
 
 // Docked at the left the tool's maximum width holds, its height is free; a

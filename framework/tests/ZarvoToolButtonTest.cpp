@@ -78,3 +78,22 @@ TEST(ZarvoToolButton, SkinPiecesComeFromTheResources)
     const QImage image = button->grab().toImage();
     EXPECT_EQ(image.size(), QSize(60, 24));
 }
+
+// A button whose action is disabled (New, Open and Save in live mode) looks
+// disabled: its icon is drawn greyed, not in full colour.
+TEST(ZarvoToolButton, ADisabledButtonDrawsItsIconGreyed)
+{
+    QPixmap red(24, 24);
+    red.fill(Qt::red);
+    QAction action(QIcon(red), QStringLiteral("&Open Scene..."));
+    QToolBar bar;
+    ZarvoToolButton* button = ZarvoToolButton::CreateForAction(&action, &bar);
+    button->resize(button->sizeHint());
+    const QPoint iconCentre((button->width() - 24) / 2 - 1 + 12, (button->height() - 24) / 2 + 12);
+    auto saturation = [&] { return QColor(button->grab().toImage().pixel(iconCentre)).hsvSaturation(); };
+    EXPECT_GT(saturation(), 200);
+    action.setEnabled(false);
+    EXPECT_LT(saturation(), 60);
+    action.setEnabled(true);
+    EXPECT_GT(saturation(), 200);
+}

@@ -7,6 +7,7 @@
 #include "ZarvoHelpClient.h"
 #include "ZarvoMdiWindow.h"
 #include "ZarvoModeSwitch.h"
+#include "ZarvoPaths.h"
 #include "ZarvoToolBar.h"
 #include "ZarvoToolButton.h"
 #include "ZarvoVersion.h"
@@ -21,8 +22,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
@@ -157,6 +160,21 @@ TEST_F(MainWindowTest, LoadingThePlugInsShowsTheWindowWithItsFixedMenus)
     // No window on the control surface yet.
     EXPECT_FALSE(ui->actionClear_Control_Surface->isEnabled());
     EXPECT_FALSE(ui->actionCompact_Tools_on_Control_Surface->isEnabled());
+}
+
+// The first start has no stored place: the window takes the middle of its
+// screen before it shows, so that a dialog opened over it at once (the
+// connection dialog) and the window manager agree on where it stands.
+TEST_F(MainWindowTest, AFirstStartPutsTheWindowInTheMiddleOfItsScreen)
+{
+    QTemporaryDir noStateFile;
+    ZarvoPaths::SetWritableDirectory(noStateFile.path());
+    Open();
+    ZarvoPaths::SetWritableDirectory(QString());
+    ASSERT_TRUE(window->isVisible());
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_LE((window->frameGeometry().center() - screen.center()).manhattanLength(), 2)
+        << window->frameGeometry().x() << "," << window->frameGeometry().y();
 }
 
 TEST_F(MainWindowTest, ComponentEntriesAreMergedByMenuTitle)
