@@ -914,6 +914,11 @@ protected:
         EXPECT_FALSE(tuned.isEmpty());
     }
 };
+
+// The demo's network again, in a process of its own.
+class Kt7DemoRenameWalk : public Kt7DemoWalk
+{
+};
 }
 
 TEST_F(Kt7Walk, FromDesignModeThroughTheLiveReceiversToTheReopenedScene)
@@ -958,7 +963,7 @@ TEST_F(Kt7Walk, FromDesignModeThroughTheLiveReceiversToTheReopenedScene)
 
 // A rename taken back before the receiver answered: the receiver ends on the
 // name it had, however often the SETs are retried.
-TEST_F(Kt7DemoWalk, ARenameTakenBackBeforeTheAnswerLeavesTheReceiversName)
+TEST_F(Kt7DemoRenameWalk, ARenameTakenBackBeforeTheAnswerLeavesTheReceiversName)
 {
     {
         SCOPED_TRACE("1. live mode");
