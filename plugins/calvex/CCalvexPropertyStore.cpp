@@ -156,6 +156,21 @@ void CCalvexPropertyStore::CopyValuesFrom(const CCalvexPropertyStore& other)
     values = std::move(copy);
 }
 
+void CCalvexPropertyStore::AddMissingFrom(const CCalvexPropertyStore& other)
+{
+    if (this == &other)
+        return;
+    QMap<CCalvexPropertyKey, CCalvexPropertyValue> copy;
+    {
+        QMutexLocker locker(&other.mutex);
+        copy = other.values;
+    }
+    QMutexLocker locker(&mutex);
+    for (auto it = copy.constBegin(); it != copy.constEnd(); ++it)
+        if (!values.contains(it.key()))
+            values.insert(it.key(), it.value());
+}
+
 void CCalvexPropertyStore::CopySortKeys(const CCalvexPropertyStore& other)
 {
     channelSortKey[0] = other.channelSortKey[0];

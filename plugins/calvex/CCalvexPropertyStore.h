@@ -67,6 +67,8 @@ public:
     void ClearExceptIdentity();
     // Every entry of other with its time stamp; the sort keys stay.
     void CopyValuesFrom(const CCalvexPropertyStore& other);
+    // Every entry of other that this store lacks, with its time stamp.
+    void AddMissingFrom(const CCalvexPropertyStore& other);
     void CopySortKeys(const CCalvexPropertyStore& other);
     // A snapshot of every entry in key order.
     QList<QPair<CCalvexPropertyKey, QStringList>> GetEntries() const;

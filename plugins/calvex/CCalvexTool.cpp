@@ -314,7 +314,7 @@ bool CCalvexTool::LoadSettings(const QList<QPair<QString, QString>>& settings, i
 bool CCalvexTool::SaveSettings(QList<QPair<QString, QString>>* settings, int)
 {
     QMutexLocker locker(&m_mutex);
-    m_reported.SaveToPairs(settings);
+    SceneStore().SaveToPairs(settings);
     return true;
 }
 
@@ -339,6 +339,7 @@ void CCalvexTool::SetAttached(bool attach)
         // Whatever the tool held (design, scene, last device) is programmed
         // into the device once the device's own values are known.
         m_target = m_reported;
+        KeepSceneValues();
         m_reported.ClearExceptIdentity();
         for (int channel = 0; channel < GetChannelCount(); ++channel)
             ResetScanState(channel);
@@ -346,6 +347,11 @@ void CCalvexTool::SetAttached(bool attach)
         m_nTicksSinceAttach = 0;
         m_nReadyTicks = -1;
     } else {
+        // A value the device has not reported is unknown, not empty: a quick
+        // return to design mode leaves the scene's own.
+        if (m_bAttached)
+            m_reported = SceneStore();
+        m_sceneValues.Clear();
         m_outputQueue.clear();
         m_outputKinds.clear();
         m_lastSend = CTimeStamp();
@@ -358,6 +364,23 @@ void CCalvexTool::SetAttached(bool attach)
         m_attachTime = CTimeStamp();
     }
     m_bAttached = attach;
+}
+
+CCalvexPropertyStore CCalvexTool::SceneStore() const
+{
+    CCalvexPropertyStore scene = ExpectedStore();
+    if (m_bAttached)
+        scene.AddMissingFrom(m_sceneValues);
+    return scene;
+}
+
+void CCalvexTool::KeepSceneValues()
+{
+    m_sceneValues = SceneStore();
+    // The identity is the tool's own: what the device reports, or none once
+    // the prototype dropped an id that tools shared.
+    for (const char* name : {"MODEL_NAME", "FREQ_BAND", "HARDWARE_ID"})
+        m_sceneValues.SetString(QLatin1String(name), -1, QString());
 }
 
 int CCalvexTool::GetHardwareId()
@@ -463,7 +486,10 @@ int CCalvexTool::GetChannelCount() const
 void CCalvexTool::Refresh()
 {
     QMutexLocker locker(&m_mutex);
-    // The device timer asks for everything again.
+    // The device timer asks for everything again; until the answers come,
+    // the scene keeps what the device reported last.
+    if (m_bAttached)
+        KeepSceneValues();
     m_reported.ClearExceptIdentity();
 }
 

@@ -86,6 +86,8 @@ public:
     static constexpr int GetWithdrawMs = 2500;
     static constexpr int SetRetryMs = 4000;
     static constexpr int SetAbandonMs = 20000;
+    // Answers to different notes that may wait in the output queue at once.
+    static constexpr int MaxQueuedNotes = 4;
 
     explicit CCalvexTool(QWidget* parent = nullptr);
     ~CCalvexTool() override;
@@ -144,6 +146,9 @@ public:
     void SendAnswer(const QString& text, const QString& kind);
     // Whether a line of that kind waits in the queue.
     bool IsQueued(const QString& kind) const;
+    // "NOTED" with the note's id, unless the same answer, or too many others,
+    // still wait in the queue.
+    void AnswerNote(const QString& id);
     void SendNow(const QString& text);
     // The position of the first request with exactly these tokens, or -1.
     int FindRequest(const QStringList& tokens) const;
@@ -156,6 +161,17 @@ public:
     // Applies wanted values: sent when live and ready, kept for the device
     // timer when live and not ready, taken over at once in design mode.
     void ProgramStore(const CCalvexPropertyStore& wanted);
+    // What the receiver holds once it has taken every SET still pending: the
+    // reported values with the pending ones over them. Wanted values start
+    // from it, so that an edit leaves the user's earlier, unanswered ones be.
+    CCalvexPropertyStore ExpectedStore() const;
+    // What the scene holds of the receiver: the expected values, and, while a
+    // device is attached, the values the tool held before for whatever the
+    // device has not reported yet.
+    CCalvexPropertyStore SceneStore() const;
+    // Takes the scene's values, as they stand, as those that hold until the
+    // device reports its own.
+    void KeepSceneValues();
 
     // Channels, samples and scans (CCalvexToolChannels.cpp).
     void StoreSample(int channel, int levelA, int levelB);
@@ -451,6 +467,9 @@ private:
     bool m_bStopping = false;
     CCalvexPropertyStore m_reported;
     CCalvexPropertyStore m_target;
+    // The values the tool held when its device attached: each stands in the
+    // scene until the device reports its own.
+    CCalvexPropertyStore m_sceneValues;
     bool m_bRfAutoLogging = false;
     int m_nRequestAlertCounter = 0;
     QList<CCalvexRequest> m_requests;

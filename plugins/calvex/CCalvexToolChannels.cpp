@@ -376,7 +376,7 @@ void CCalvexTool::Tune(int channel, int kHz, const QString& groupText, const QSt
                 const int groupCode = m_pBandConnection->GetGroupCode(band, group);
                 const int channelCode = m_pBandConnection->GetChannelCode(band, group, index);
                 if (live) {
-                    CCalvexPropertyStore wanted(m_reported);
+                    CCalvexPropertyStore wanted = ExpectedStore();
                     wanted.SetGroupChan(channel, groupCode, channelCode);
                     SendStoreChanges(wanted);
                 } else {
@@ -392,7 +392,7 @@ void CCalvexTool::Tune(int channel, int kHz, const QString& groupText, const QSt
         }
     }
     if (live) {
-        CCalvexPropertyStore wanted(m_reported);
+        CCalvexPropertyStore wanted = ExpectedStore();
         wanted.SetFrequency(channel, kHz);
         SendStoreChanges(wanted);
     } else {
@@ -407,7 +407,7 @@ void CCalvexTool::SetTransmitterPower(int channel, int level)
     QMutexLocker locker(&m_mutex);
     const int code = level == 1 ? 1 : 0;
     if (IsLive()) {
-        CCalvexPropertyStore wanted(m_reported);
+        CCalvexPropertyStore wanted = ExpectedStore();
         wanted.SetTxIrPower(channel, code);
         SendStoreChanges(wanted);
     } else {

@@ -34,6 +34,26 @@ QString UpdateCommand(int channel)
     return QStringLiteral("UPDATE %1 ADD").arg(channel + 1);
 }
 
+// The property and value of a tracked SET: "SET", the channel number unless
+// a box property, the name and the value tokens.
+bool ReadSet(const QStringList& tokens, QString* name, int* channel, QStringList* values)
+{
+    if (tokens.size() < 3 || tokens.first() != QLatin1String("SET"))
+        return false;
+    int at = 1;
+    int number = 0;
+    *channel = -1;
+    if (ParseInt(tokens.at(1), &number)) {
+        *channel = number - 1;
+        ++at;
+    }
+    if (at >= tokens.size())
+        return false;
+    *name = tokens.at(at);
+    *values = tokens.mid(at + 1);
+    return true;
+}
+
 // Asked on every tick of every tool: made once.
 const QStringList& UpdateTokens(int channel)
 {
@@ -70,6 +90,20 @@ void CCalvexTool::SendAnswer(const QString& text, const QString& kind)
     // the pacing empties it.
     if (!IsQueued(kind))
         SendCommand(text, false, kind);
+}
+
+void CCalvexTool::AnswerNote(const QString& id)
+{
+    QMutexLocker locker(&m_mutex);
+    // Every note is answered. One left unanswered comes again: a repeated one
+    // waits once, and a device that sends new notes faster than the pacing
+    // lets the answers out hears of the others when it repeats them.
+    const QString answer = QStringLiteral("NOTED ") + id;
+    const auto waiting = std::count_if(m_outputKinds.cbegin(), m_outputKinds.cend(), [](const QString& kind) {
+        return kind.startsWith(QLatin1String("NOTED "));
+    });
+    if (waiting < MaxQueuedNotes)
+        SendAnswer(answer, answer);
 }
 
 bool CCalvexTool::IsQueued(const QString& kind) const
@@ -319,6 +353,19 @@ void CCalvexTool::TimerTick()
     }
 }
 
+CCalvexPropertyStore CCalvexTool::ExpectedStore() const
+{
+    CCalvexPropertyStore expected(m_reported);
+    for (const CCalvexRequest& request : m_requests) {
+        QString name;
+        int channel = -1;
+        QStringList values;
+        if (ReadSet(request.tokens, &name, &channel, &values))
+            expected.SetTokens(name, channel, values);
+    }
+    return expected;
+}
+
 QStringList CCalvexTool::GenerateProgrammingCommands(const CCalvexPropertyStore& reported,
                                                      const CCalvexPropertyStore& wanted, bool all)
 {
@@ -335,16 +382,31 @@ QStringList CCalvexTool::GenerateProgrammingCommands(const CCalvexPropertyStore&
         // A channel the device does not have can never confirm a SET.
         if (channel >= channels)
             continue;
-        if (entry.second == reported.GetTokens(name, channel))
-            continue;
-        // The new value supersedes every pending SET of the property: a retry
-        // of an older one would put the old value back on the device.
         const QStringList property = CommandTokens(QStringLiteral("SET"), channel, name);
+        const auto ofProperty = [&property](const QStringList& tokens) {
+            return tokens.mid(0, property.size()) == property;
+        };
+        // Compared with what the device holds once it has taken the SET still
+        // pending: a value taken back before the device answered is sent all
+        // the same, the device may hold the one it replaces already.
+        QStringList expected = reported.GetTokens(name, channel);
+        for (const CCalvexRequest& request : std::as_const(m_requests))
+            if (ofProperty(request.tokens))
+                expected = request.tokens.mid(property.size());
+        if (entry.second == expected)
+            continue;
+        // The new value supersedes every pending SET of the property, sent or
+        // still queued: a retry of an older one would put the old value back
+        // on the device.
         m_requests.erase(std::remove_if(m_requests.begin(), m_requests.end(),
-                                        [&property](const CCalvexRequest& request) {
-                                            return request.tokens.mid(0, property.size()) == property;
-                                        }),
+                                        [&](const CCalvexRequest& request) { return ofProperty(request.tokens); }),
                          m_requests.end());
+        for (int i = m_outputQueue.size() - 1; i >= 0; --i) {
+            if (ofProperty(SplitCommand(m_outputQueue.at(i)))) {
+                m_outputQueue.removeAt(i);
+                m_outputKinds.removeAt(i);
+            }
+        }
         const QStringList line = property + entry.second;
         kept.append({definition->id, line.join(QLatin1Char(' '))});
     }

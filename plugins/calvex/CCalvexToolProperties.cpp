@@ -98,7 +98,9 @@ void CCalvexTool::ShowChannelProperties(int channel)
     if (channel < 0 || channel >= GetChannelCount())
         return;
 
-    CCalvexPropertyStore copy(m_reported);
+    // The dialog shows the user's earlier edits that the receiver has not
+    // answered yet.
+    CCalvexPropertyStore copy = ExpectedStore();
     CChannelPropertyDlg dialog(m_pBandConnection, &copy, channel, IsLive(), m_bEditingAllowed, parent);
     locker.unlock();
     const int result = dialog.DoModal();
@@ -128,7 +130,10 @@ bool CCalvexTool::ShowCalvexProperties()
         hardwareIds.insert(m_reported.GetHardwareId());
     QWidget* parent = MainWindow(m_pFramework);
 
-    CCalvexPropertyStore copy(m_reported);
+    // The user's earlier edits that the receiver has not answered yet are
+    // part of what the dialog starts from.
+    const CCalvexPropertyStore expected = ExpectedStore();
+    CCalvexPropertyStore copy(expected);
     CBoxPropertyDlg dialog(m_piGenericBandManager, &copy, &hardwareIds, IsLive(), m_bEditingAllowed, parent);
 
     // Custom groups that a channel's scan is set up on, with those channels.
@@ -149,7 +154,7 @@ bool CCalvexTool::ShowCalvexProperties()
         return false;
 
     for (const auto& [number, channels] : scannedGroups) {
-        if (m_reported.GetCustomGroup(number) == copy.GetCustomGroup(number))
+        if (expected.GetCustomGroup(number) == copy.GetCustomGroup(number))
             continue;
         locker.unlock();
         const QMessageBox::StandardButton answer = ZarvoPrompt::Question(
@@ -170,8 +175,8 @@ bool CCalvexTool::ShowCalvexProperties()
         } else {
             // The group stays exactly as the receiver has it.
             const QString name = QStringLiteral("CUSTOM_GROUP_C%1").arg(number);
-            if (m_reported.Has(name, -1))
-                copy.SetTokens(name, -1, m_reported.GetTokens(name, -1));
+            if (expected.Has(name, -1))
+                copy.SetTokens(name, -1, expected.GetTokens(name, -1));
             else
                 copy.SetString(name, -1, QString());
         }

@@ -83,9 +83,8 @@ void CCalvexTool::HandleReport(const QStringList& tokens)
     // A line that ends after its channel has nothing to store or answer.
     if (position >= count)
         return;
-    // A note left unanswered comes again: one answer per channel may wait.
     if (note)
-        SendAnswer(QStringLiteral("NOTED ") + tokens.at(1), QStringLiteral("NOTED %1").arg(channel));
+        AnswerNote(tokens.at(1));
 
     const QString& name = tokens.at(position);
     const QStringList values = tokens.mid(position + 1);

@@ -115,13 +115,18 @@ TEST_F(Commands, ANewerSetOfAPropertySupersedesThePendingOne)
 {
     // Name A goes out, then the user's edit B before A is reported. The
     // receiver takes every SET it gets and answers from a given time on;
-    // whatever it lost, only B may follow B and it must end at B.
+    // whatever it lost, only B may follow B and it must end at B. B may be
+    // the name the receiver reports still: A taken back.
     struct Case
     {
         const char* what;
         int answersFromMs;
+        const char* second;
     };
-    const Case cases[] = {{"A's answer lost, B's answered", 500}, {"both unanswered for a while", 6000}};
+    const Case cases[] = {{"A's answer lost, B's answered", 500, "Bravo"},
+                          {"both unanswered for a while", 6000, "Bravo"},
+                          {"A taken back, A's answer lost", 500, "1"},
+                          {"A taken back, both unanswered for a while", 6000, "1"}};
     CCalvexGlobals::Instance().meterInterval = 0;
     int id = Device;
     for (const Case& c : cases) {
@@ -158,24 +163,107 @@ TEST_F(Commands, ANewerSetOfAPropertySupersedesThePendingOne)
             }
         };
         const auto edit = [&](const QString& name) {
-            CCalvexPropertyStore wanted(tool->GetReportedStore());
+            CCalvexPropertyStore wanted = tool->ExpectedStore();
             wanted.SetChanName(0, name);
             tool->ProgramStore(wanted);
             receive();
         };
 
+        ASSERT_EQ(tool->GetReportedStore().GetChanName(0), QStringLiteral("1"));
+        const QString second = QLatin1String(c.second);
         edit(QStringLiteral("Alpha"));
         run(1000);
-        edit(QStringLiteral("Bravo"));
+        edit(second);
         run(25000);
         ASSERT_FALSE(names.isEmpty());
         EXPECT_EQ(names.first(), QStringLiteral("Alpha"));
-        EXPECT_EQ(names.mid(names.indexOf(QStringLiteral("Bravo"))).filter(QStringLiteral("Alpha")), QStringList())
+        ASSERT_TRUE(names.contains(second)) << qPrintable(names.join(QLatin1Char(' ')));
+        EXPECT_EQ(names.mid(names.indexOf(second)).filter(QStringLiteral("Alpha")), QStringList())
             << qPrintable(names.join(QLatin1Char(' ')));
-        EXPECT_EQ(onReceiver, QStringLiteral("Bravo"));
-        EXPECT_EQ(tool->GetReportedStore().GetChanName(0), QStringLiteral("Bravo"));
+        EXPECT_EQ(onReceiver, second);
+        EXPECT_EQ(tool->GetReportedStore().GetChanName(0), second);
         EXPECT_TRUE(Pending(tool).filter(QStringLiteral("CHAN_NAME")).isEmpty());
     }
+}
+
+// An edit starts from what the receiver will hold: another property's edit
+// leaves a pending SET be; a SET still queued that a newer value supersedes
+// never leaves.
+TEST_F(Commands, AnEditLeavesOtherPendingSetsAndDropsSupersededQueuedOnes)
+{
+    CCalvexGlobals::Instance().meterInterval = 0;
+    CCalvexTool* tool = AttachedTool(Device);
+    ReportEverything(tool);
+    Run(tool, 1000);
+    ASSERT_TRUE(tool->IsReady());
+    CCalvexPropertyStore wanted = tool->ExpectedStore();
+    wanted.SetChanName(0, QStringLiteral("Alpha"));
+    tool->ProgramStore(wanted);
+    EXPECT_EQ(Sent(Device), QStringList{QStringLiteral("SET 1 CHAN_NAME Alpha")});
+    // Through the tuner: the name the receiver has not answered stays wanted.
+    m_clock.AdvanceMs(100);
+    tool->SetTransmitterPower(0, 1);
+    QStringList sent = Sent(Device) + Run(tool, 300);
+    EXPECT_FALSE(sent.filter(QStringLiteral("TX_IR_POWER")).isEmpty());
+    EXPECT_TRUE(sent.filter(QStringLiteral("CHAN_NAME 1")).isEmpty()) << qPrintable(sent.join(QLatin1Char('\n')));
+    EXPECT_EQ(Pending(tool).filter(QStringLiteral("CHAN_NAME")), QStringList{QStringLiteral("SET 1 CHAN_NAME Alpha")});
+    EXPECT_EQ(tool->ExpectedStore().GetChanName(0), QStringLiteral("Alpha"));
+
+    // Bravo waits in the queue behind a line sent 5 ms before; the name taken
+    // back 25 ms later goes out at once, and Bravo never.
+    m_clock.AdvanceMs(100);
+    tool->SendCommand(QStringLiteral("GET MODEL_NAME"), false);
+    m_clock.AdvanceMs(5);
+    wanted = tool->ExpectedStore();
+    wanted.SetChanName(0, QStringLiteral("Bravo"));
+    tool->ProgramStore(wanted);
+    EXPECT_EQ(tool->GetOutputQueue(), QStringList{QStringLiteral("SET 1 CHAN_NAME Bravo")});
+    m_clock.AdvanceMs(25);
+    wanted = tool->ExpectedStore();
+    wanted.SetChanName(0, QStringLiteral("1"));
+    tool->ProgramStore(wanted);
+    sent = Sent(Device) + Run(tool, 500);
+    EXPECT_TRUE(sent.filter(QStringLiteral("Bravo")).isEmpty()) << qPrintable(sent.join(QLatin1Char('\n')));
+    EXPECT_EQ(sent.filter(QStringLiteral("CHAN_NAME")).value(0).section(QLatin1Char(' '), -4),
+              QStringLiteral("SET 1 CHAN_NAME 1"));
+    EXPECT_EQ(Pending(tool).filter(QStringLiteral("CHAN_NAME")), QStringList{QStringLiteral("SET 1 CHAN_NAME 1")});
+}
+
+// Every note is answered: a note repeated while its answer waits is answered
+// once, a different one is answered too; a flood of new notes leaves only a
+// few answers waiting.
+TEST_F(Commands, EveryNoteIsAnsweredAndTheirAnswersStayFew)
+{
+    CCalvexGlobals::Instance().meterInterval = 0;
+    CCalvexTool* tool = AttachedTool(Device);
+    ReportEverything(tool);
+    Run(tool, 1000);
+    // Each time the answers wait behind a line just sent.
+    const auto justSent = [&] {
+        m_clock.AdvanceMs(100);
+        tool->SendCommand(QStringLiteral("GET MODEL_NAME"), false);
+        ASSERT_EQ(Sent(Device), QStringList{QStringLiteral("GET MODEL_NAME")});
+    };
+    justSent();
+    const QString notes[] = {"NOTE 5 1 MUTE ON", "NOTE 6 1 MUTE OFF", "NOTE 7 1 SQUELCH 12"};
+    for (int i = 0; i < 20; ++i)
+        for (const QString& note : notes)
+            tool->OnMessage(Device, note);
+    QStringList sent = Run(tool, 1000);
+    for (const char* answer : {"NOTED 5", "NOTED 6", "NOTED 7"})
+        EXPECT_EQ(Matching(sent, QLatin1String(answer)).size(), 1)
+            << answer << "\n" << qPrintable(sent.join(QLatin1Char('\n')));
+
+    justSent();
+    for (int note = 100; note < 200; ++note)
+        tool->OnMessage(Device, QStringLiteral("NOTE %1 2 MUTE ON").arg(note));
+    EXPECT_LE(tool->GetOutputQueue().size(), CCalvexTool::MaxQueuedNotes);
+    sent = Run(tool, 2000);
+    EXPECT_EQ(sent.filter(QStringLiteral("NOTED")).size(), CCalvexTool::MaxQueuedNotes)
+        << qPrintable(sent.join(QLatin1Char('\n')));
+    // The notes left unanswered come again and are answered then.
+    tool->OnMessage(Device, QStringLiteral("NOTE 199 2 MUTE ON"));
+    EXPECT_EQ(Sent(Device), QStringList{QStringLiteral("NOTED 199")});
 }
 
 TEST_F(Commands, AnUnansweredGetIsWithdrawnAndAskedAgain)
@@ -338,7 +426,7 @@ TEST_F(Commands, AFloodOfDeviceLinesLeavesTheQueueSmall)
         longest = std::max(longest, tool->GetOutputQueue().size());
         sent += Run(tool, 100);
     }
-    // One answer of each kind per channel, and the tool's own subscriptions.
+    // A few answers, and the tool's own subscriptions.
     EXPECT_LE(longest, 10);
     EXPECT_EQ(Matching(sent, QStringLiteral("SET FLASH")).size(), 1);
     EXPECT_FALSE(sent.filter(QStringLiteral("NOTED")).isEmpty());
@@ -405,20 +493,27 @@ TEST_F(Commands, ProgrammingLinesFollowThePropertyIds)
     wanted.SetChanName(1, QStringLiteral("Keys"));
     wanted.SetSquelch(1, 2);
     wanted.SetSquelch(0, 1);
-    tool->SendCommand(QStringLiteral("SET 1 AUDIO_GAIN 12"), true);
-
     EXPECT_EQ(tool->GenerateProgrammingCommands(reported, wanted, false),
               (QStringList{"SET 1 CHAN_NAME Vox", "SET 2 CHAN_NAME Keys", "SET 1 SQUELCH 11", "SET 2 SQUELCH 12",
                            "SET 1 AUDIO_GAIN 12"}));
-    // The pending identical SET gave way to the new one.
-    EXPECT_TRUE(tool->GetRequests().isEmpty());
     EXPECT_TRUE(m_log.HasLine(QStringLiteral("GenerateProgrammingCommands: \"SET 1 CHAN_NAME Vox\"")));
     EXPECT_EQ(tool->GenerateProgrammingCommands(reported, wanted, true).first(), QStringLiteral("SET IP_ADDR 10.0.0.7"));
+
+    // A SET pending with the wanted value goes on as it is; one with another
+    // value gives way to the wanted one.
+    tool->SendCommand(QStringLiteral("SET 1 AUDIO_GAIN 12"), true);
+    tool->SendCommand(QStringLiteral("SET 1 SQUELCH 15"), true);
+    EXPECT_EQ(tool->GenerateProgrammingCommands(reported, wanted, false),
+              (QStringList{"SET 1 CHAN_NAME Vox", "SET 2 CHAN_NAME Keys", "SET 1 SQUELCH 11", "SET 2 SQUELCH 12"}));
+    QStringList pending;
+    for (const CCalvexRequest& request : tool->GetRequests())
+        pending.append(request.tokens.join(QLatin1Char(' ')));
+    EXPECT_EQ(pending, QStringList{QStringLiteral("SET 1 AUDIO_GAIN 12")});
 
     // A single-channel device is never asked to set its missing second channel.
     reported.SetModelNameText(QStringLiteral("KT7S"));
     EXPECT_EQ(tool->GenerateProgrammingCommands(reported, wanted, false),
-              (QStringList{"SET 1 CHAN_NAME Vox", "SET 1 SQUELCH 11", "SET 1 AUDIO_GAIN 12"}));
+              (QStringList{"SET 1 CHAN_NAME Vox", "SET 1 SQUELCH 11"}));
 }
 
 TEST_F(Commands, TheTargetIsProgrammedOnceTheDeviceIsKnown)

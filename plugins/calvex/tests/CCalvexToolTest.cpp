@@ -182,6 +182,68 @@ TEST_F(Tool, AttachTakesTheSceneAsTarget)
     EXPECT_EQ(names, (QStringList{"FREQ_BAND", "HARDWARE_ID", "MODEL_NAME"}));
 }
 
+// Back to design mode before the device reported everything, also when the
+// device attached while the switch was pending (its reports then ignored):
+// the scene keeps its own value of whatever the device did not report, and
+// the value of an edit the device has not answered.
+TEST_F(Tool, AQuickReturnToDesignKeepsTheSceneValues)
+{
+    CCalvexTool* saved = DesignTool(9);
+    const struct
+    {
+        const char* name;
+        int channel;
+        const char* value;
+    } scene[] = {{"CHAN_NAME", 0, "Guitar"}, {"CHAN_NAME", 1, "Host"}, {"GROUP_CHAN", 0, "2 9"},
+                 {"FREQUENCY", 1, "503250"}, {"MUTE", 1, "OFF"}};
+    for (const auto& value : scene)
+        saved->GetReportedStore().SetString(QLatin1String(value.name), value.channel, QLatin1String(value.value));
+    const QList<QPair<QString, QString>> pairs = Pairs(saved);
+
+    struct Case
+    {
+        const char* what;
+        bool stopping;
+    };
+    for (const Case& c : {Case{"attached live", false}, Case{"attached while the switch was pending", true}}) {
+        SCOPED_TRACE(c.what);
+        m_framework.m_bLive = false;
+        CCalvexTool* tool = CreateTool();
+        tool->GetComponentInterface()->LoadSettings(pairs, 2);
+        m_framework.m_bLive = true;
+        if (c.stopping)
+            tool->CanFinishDesignSwitch();
+        tool->SetRavikId(0x44);
+        tool->SetAttached(true);
+        tool->OnMessage(0x44, QStringLiteral("REPORT 1 CHAN_NAME Vocals"));
+        tool->OnMessage(0x44, QStringLiteral("SAMPLE 1 RSSI 30 40"));
+        tool->SendCommand(QStringLiteral("SET 2 MUTE ON"), true);
+
+        // Saved while attached, and after the return.
+        QList<QPair<QString, QString>> expected = pairs;
+        if (!c.stopping)
+            expected.replace(expected.indexOf({QStringLiteral("P1:CHAN_NAME"), QStringLiteral("Guitar")}),
+                             {QStringLiteral("P1:CHAN_NAME"), QStringLiteral("Vocals")});
+        expected.replace(expected.indexOf({QStringLiteral("P2:MUTE"), QStringLiteral("OFF")}),
+                         {QStringLiteral("P2:MUTE"), QStringLiteral("ON")});
+        QList<QPair<QString, QString>> live = Pairs(tool);
+        if (!c.stopping)
+            live.removeAll({QStringLiteral("P1:RSSI"), QStringLiteral("30 40")});
+        EXPECT_EQ(live, expected);
+        tool->SetRavikId(-1);
+        tool->SetAttached(false);
+        m_framework.m_bLive = false;
+        EXPECT_EQ(Pairs(tool), expected);
+        EXPECT_EQ(tool->GetChannelInfo(1).name, QStringLiteral("Host"));
+        EXPECT_EQ(tool->GetReportedStore().GetGroup(0), 2);
+
+        // Detached, nothing of it comes back on a later detach.
+        tool->GetReportedStore().SetChanName(1, QStringLiteral("Keys"));
+        tool->SetAttached(false);
+        EXPECT_EQ(tool->GetChannelInfo(1).name, QStringLiteral("Keys"));
+    }
+}
+
 TEST_F(Tool, LosingTheDeviceKeepsTheIdentity)
 {
     CCalvexTool* tool = AttachedTool(0x41);

@@ -790,6 +790,58 @@ protected:
         ASSERT_EQ(m_pOne->GetChannelInfo(0).name, QStringLiteral("Lead Vox"));
     }
 
+    // A name typed into the channel dialog, then the one the receiver still
+    // reports typed back before the receiver answered: the receiver ends on
+    // the name taken back.
+    void TakeARenameBack()
+    {
+        const QString name = QStringLiteral("Lead Vox");
+        const auto rename = [this](const QString& from, const QString& to) {
+            m_prompt.PushDialog([from, to](QDialog* dialog) {
+                auto* channel = qobject_cast<CChannelPropertyDlg*>(dialog);
+                EXPECT_NE(channel, nullptr);
+                if (!channel)
+                    return int(QDialog::Rejected);
+                EXPECT_EQ(channel->m_wndEditName->text(), from);
+                channel->m_wndEditName->clear();
+                QTest::keyClicks(channel->m_wndEditName, to);
+                QTest::mouseClick(channel->okPB, Qt::LeftButton);
+                return dialog->result();
+            });
+            ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(ChannelRow(1, 0), QStringLiteral("Properties...")));
+            ASSERT_TRUE(m_prompt.AllAnswered());
+        };
+        const auto names = [this] {
+            return m_daemon.ReceivedLines(1).filter(QRegularExpression(QStringLiteral("^SET 1 CHAN_NAME ")));
+        };
+        const qsizetype before = names().size();
+        // The receiver answers no SET for a while.
+        ASSERT_TRUE(m_daemon.Control(QStringLiteral("knob 1 ignore-set on")).startsWith(QLatin1String("OK")));
+        ASSERT_NO_FATAL_FAILURE(rename(name, QStringLiteral("Alpha")));
+        ASSERT_TRUE(TestWait::Until([&] { return names().size() > before; }));
+        ASSERT_NO_FATAL_FAILURE(rename(QStringLiteral("Alpha"), name));
+        ASSERT_TRUE(m_daemon.Control(QStringLiteral("knob 1 ignore-set off")).startsWith(QLatin1String("OK")));
+
+        // Retried until answered: the last name sent is the one taken back,
+        // and the receiver reports it.
+        const auto pending = [this] {
+            QMutexLocker locker(m_pOne->GetMutex());
+            for (const CCalvexRequest& request : m_pOne->GetRequests())
+                if (request.tokens.mid(0, 3) == QStringList{"SET", "1", "CHAN_NAME"})
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(TestWait::Until([&] { return !pending(); }, std::max(TestWait::LimitMs(), 25000)));
+        const QStringList sent = names().mid(before);
+        EXPECT_EQ(sent.value(0), QStringLiteral("SET 1 CHAN_NAME Alpha"));
+        EXPECT_EQ(sent.last(), QStringLiteral("SET 1 CHAN_NAME Lead_Vox")) << qPrintable(sent.join(QLatin1Char('\n')));
+        EXPECT_EQ(sent.mid(sent.indexOf(QStringLiteral("SET 1 CHAN_NAME Lead_Vox"))).filter(QStringLiteral("Alpha")),
+                  QStringList())
+            << qPrintable(sent.join(QLatin1Char('\n')));
+        EXPECT_TRUE(TestWait::Until([&] { return m_pOne->GetChannelInfo(0).name == name; }))
+            << qPrintable(m_pOne->GetChannelInfo(0).name);
+    }
+
     // The wizard offers the receiver modes; the single-channel page scans
     // "Lead Vox"'s group with its own channel and finds a channel, which the
     // setup page assigns to it and the programming page tunes.
@@ -862,6 +914,11 @@ protected:
         EXPECT_FALSE(tuned.isEmpty());
     }
 };
+
+// The demo's network again, in a process of its own.
+class Kt7DemoRenameWalk : public Kt7DemoWalk
+{
+};
 }
 
 TEST_F(Kt7Walk, FromDesignModeThroughTheLiveReceiversToTheReopenedScene)
@@ -901,6 +958,20 @@ TEST_F(Kt7Walk, FromDesignModeThroughTheLiveReceiversToTheReopenedScene)
     {
         SCOPED_TRACE("8. a receiver lost, the scene reopened");
         ASSERT_NO_FATAL_FAILURE(LoseAReceiverAndReopenTheScene());
+    }
+}
+
+// A rename taken back before the receiver answered: the receiver ends on the
+// name it had, however often the SETs are retried.
+TEST_F(Kt7DemoRenameWalk, ARenameTakenBackBeforeTheAnswerLeavesTheReceiversName)
+{
+    {
+        SCOPED_TRACE("1. live mode");
+        ASSERT_NO_FATAL_FAILURE(GoLive());
+    }
+    {
+        SCOPED_TRACE("2. a rename taken back");
+        ASSERT_NO_FATAL_FAILURE(TakeARenameBack());
     }
 }
 

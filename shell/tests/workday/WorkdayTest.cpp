@@ -275,6 +275,54 @@ protected:
         return rows;
     }
 
+    CHB440Tool* Hub() const
+    {
+        IZarvoComponent* component = Host()->FindComponent(CLSID_HB440Tool, QStringLiteral("0"), false);
+        return component ? qobject_cast<CHB440Tool*>(component->GetWidget()) : nullptr;
+    }
+
+    // Live: the daemon's two KT7 receivers ready, the hub's two W6 receivers
+    // online, both WiNRADiO scanners there.
+    bool DevicesFound() const
+    {
+        CHB440Tool* hub = Hub();
+        return WalkSteps::ReadyKt7Receivers() == 2 && hub && hub->GetEngine()->IsReceiverOnline(0) &&
+               hub->GetEngine()->IsReceiverOnline(1) && Host()->GetComponents(CLSID_WinRadioTool, 3).size() == 2;
+    }
+
+    // What the scene says of the devices: each KT7 channel's hardware id,
+    // channel, name, group/channel and frequency, and each hub receiver's
+    // name, band, group and channel; one line each.
+    std::string DeviceValues() const
+    {
+        QStringList lines;
+        for (ICalvexTool* tool : CCalvexGlobals::Instance().tools) {
+            auto* calvex = qobject_cast<CCalvexTool*>(tool->GetComponent()->GetWidget());
+            QMutexLocker locker(calvex->GetMutex());
+            for (int channel = 0; channel < calvex->GetChannelCount(); ++channel) {
+                const CCalvexChannelInfo info = calvex->GetChannelInfo(channel);
+                lines << QStringLiteral("KT7 %1-%2 %3 %4/%5 %6")
+                             .arg(calvex->GetReportedStore().GetHardwareId())
+                             .arg(channel + 1)
+                             .arg(info.name, info.group, info.channelNumber)
+                             .arg(info.frequency);
+            }
+        }
+        if (CHB440Tool* hub = Hub()) {
+            CHB440Data* engine = hub->GetEngine();
+            for (int i = 0; i < CHB440Data::ChannelCount; ++i)
+                if (engine->IsInUse(i))
+                    lines << QStringLiteral("W6 %1 %2 %3/%4/%5")
+                                 .arg(i)
+                                 .arg(engine->GetReceiverName(i))
+                                 .arg(engine->GetBandCode(i))
+                                 .arg(engine->GetGroup(i))
+                                 .arg(engine->GetChannel(i));
+        }
+        lines.sort();
+        return lines.join(QLatin1Char('\n')).toStdString();
+    }
+
     QTemporaryDir m_dir;
     RavikAutostart m_daemon;
     SimSerialControl m_serial;
@@ -488,6 +536,68 @@ TEST_F(Workday, BandPlanCountsHoldOverQuickSaveNewOpen)
     EXPECT_EQ(PlansStillCounted(), "");
 }
 
+// A hurried user: the devices' scene opened, live ("Copy Scene to Hardware")
+// and back to design mode at once, ten times. What the devices had not
+// reported yet is unknown, not empty: the KT7 channels and the hub's
+// receivers keep the scene's values, also in the scene saved then.
+TEST_F(Workday, QuickTripsToLiveKeepTheDevicesSceneValues)
+{
+    // SIM1 added at the first start, and remembered.
+    m_prompt.PushDialog([this](QDialog* dialog) {
+        AddFirstPort(dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("m_btnClose")), Qt::LeftButton);
+        return dialog->result();
+    });
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(GoLive());
+    ASSERT_TRUE(TestWait::Until([this] { return DevicesFound(); }, std::max(TestWait::LimitMs(), 30000)))
+        << "KT7 ready " << WalkSteps::ReadyKt7Receivers();
+    ASSERT_NO_FATAL_FAILURE(GoDesign());
+    const std::string values = DeviceValues();
+    ASSERT_NE(values.find("Lead Vox"), std::string::npos) << values;
+    ASSERT_NE(values.find("W6 0"), std::string::npos) << values;
+    const QString path = m_dir.filePath(QStringLiteral("devices.scn"));
+    m_prompt.PushFileName(path);
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_S));
+    const QByteArray saved = ReadFile(path);
+    ASSERT_GT(saved.count("CHAN_NAME"), 2) << saved.constData();
+
+    m_prompt.PushFileName(path);
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_O));
+    ASSERT_TRUE(m_prompt.AllAnswered());
+    EXPECT_EQ(DeviceValues(), values);
+    for (int trip = 0; trip < 10; ++trip) {
+        SCOPED_TRACE(trip);
+        if (Host()->IsModified())
+            m_prompt.PushButton(QMessageBox::No);
+        m_prompt.PushDialog(WalkSteps::CopySceneToHardware);
+        ASSERT_NO_FATAL_FAILURE(GoLive());
+        ASSERT_TRUE(m_prompt.AllAnswered()) << qPrintable(m_prompt.AskedTexts().join(QLatin1Char('\n')));
+        ASSERT_NO_FATAL_FAILURE(GoDesign());
+        EXPECT_EQ(DeviceValues(), values);
+    }
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_S));
+    const QByteArray again = ReadFile(path);
+    for (const char* item : {"CHAN_NAME", "FREQUENCY", "GROUP_CHAN", "Receiver"})
+        EXPECT_EQ(again.count(item), saved.count(item)) << item;
+    // Every component's settings as saved the first time (window sizes aside).
+    const auto settings = [](const QByteArray& scene) {
+        QByteArrayList items;
+        for (const QByteArray& line : scene.split('\n'))
+            if (line.contains("<Key>") || line.contains("<Value>"))
+                items << line.trimmed();
+        return items.join('\n').toStdString();
+    };
+    EXPECT_EQ(settings(again), settings(saved));
+
+    // Opened once more, the scene holds the same.
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_N));
+    m_prompt.PushFileName(path);
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_O));
+    ASSERT_TRUE(m_prompt.AllAnswered());
+    EXPECT_EQ(DeviceValues(), values);
+}
+
 // New plot windows float fully on the screen over the main window's centre,
 // each next one set off from the others so that no title bar is covered.
 TEST_F(Workday, NewPlotWindowsOpenOverTheMainWindowsCentre)
@@ -677,21 +787,6 @@ protected:
 
     // The serial connections of the scene, by port.
     QStringList LinkNames() const { return WalkSteps::SerialLinkNames(Host()); }
-
-    CHB440Tool* Hub() const
-    {
-        IZarvoComponent* component = Host()->FindComponent(CLSID_HB440Tool, QStringLiteral("0"), false);
-        return component ? qobject_cast<CHB440Tool*>(component->GetWidget()) : nullptr;
-    }
-
-    // Live: the daemon's two KT7 receivers ready, the hub's two W6 receivers
-    // online, both WiNRADiO scanners there.
-    bool DevicesFound() const
-    {
-        CHB440Tool* hub = Hub();
-        return WalkSteps::ReadyKt7Receivers() == 2 && hub && hub->GetEngine()->IsReceiverOnline(0) &&
-               hub->GetEngine()->IsReceiverOnline(1) && Host()->GetComponents(CLSID_WinRadioTool, 3).size() == 2;
-    }
 
     // Ctrl+L from the day's scene: its changes are not saved, and the scene
     // goes to the hardware.
@@ -981,6 +1076,28 @@ TEST_F(AWorkingDay, ViewsSavedNewOpenedLiveThreeTimesAReceiverEditedHistoryRecor
         EXPECT_EQ(ViewList(), withStatusViews);
         EXPECT_EQ(PlotSettings(), plots);
         EXPECT_EQ(LinkNames(), QStringList{QStringLiteral("SIM1")});
+    }
+    {
+        SCOPED_TRACE("saved, opened, live and back within a second");
+        // Before the receivers have reported anything: the scene keeps the
+        // KT7 values it was saved with.
+        ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_S));
+        EXPECT_EQ(NewQuestions(), "");
+        const std::string values = DeviceValues();
+        ASSERT_NE(values.find("Lead Vox"), std::string::npos) << values;
+        m_prompt.PushFileName(scene);
+        ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_O));
+        EXPECT_EQ(NewQuestions(), "open Select Scene File to Open...");
+        m_prompt.PushDialog(WalkSteps::CopySceneToHardware);
+        ASSERT_NO_FATAL_FAILURE(GoLive());
+        EXPECT_EQ(NewQuestions(), "dialog Going To Live Mode");
+        ASSERT_NO_FATAL_FAILURE(GoDesign());
+        EXPECT_EQ(DeviceValues(), values);
+        // Live until the devices are found: the plot ticks the scene's channels.
+        ASSERT_NO_FATAL_FAILURE(GoLiveKeepingTheScene());
+        EXPECT_TRUE(TestWait::Until([this] { return Ticked() == "Guitar|Lead Vox"; })) << Ticked();
+        ASSERT_NO_FATAL_FAILURE(GoDesign());
+        EXPECT_EQ(DeviceValues(), values);
     }
     {
         SCOPED_TRACE("save and exit");
