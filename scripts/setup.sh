@@ -40,12 +40,12 @@ packages=(build-essential cmake ninja-build ccache pkg-config
           qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
           googletest libgtest-dev libgmock-dev libbenchmark-dev
           clang-14 libclang-rt-14-dev lld poppler-utils xvfb xdotool)
+missing=()
 # One query for all of them: a start of the program should not wait on it.
 declare -A installed=()
 while read -r name status; do
   [ "$status" = "install ok installed" ] && installed[$name]=1
 done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
-missing=()
 for p in "${packages[@]}"; do
   [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
