@@ -28,6 +28,7 @@ if(ZARVO_SANITIZE)
 endif()
 
 set(ZARVO_TEST_SUPPORT_DIR "${CMAKE_CURRENT_LIST_DIR}/../tests/support")
+include("${CMAKE_CURRENT_LIST_DIR}/ZarvoAutogen.cmake")
 
 # Links with lld where the compiler can use it: much quicker than the default
 # linker on the many test programs.

@@ -91,6 +91,19 @@ void CTimerClientList::DropRemoved()
 void CTimerClientList::RunPass(qint64 nowMs)
 {
     QMutexLocker locker(&m_lock);
+    // Clients are called with the list unlocked: a client takes locks of its
+    // own (a device tool's), and whoever holds one of those may register with
+    // the list at the same time.
+    struct Unlocked
+    {
+        QMutexLocker<QRecursiveMutex>& locker;
+        explicit Unlocked(QMutexLocker<QRecursiveMutex>& held)
+            : locker(held)
+        {
+            locker.unlock();
+        }
+        ~Unlocked() { locker.relock(); }
+    };
     struct DepthGuard
     {
         CTimerClientList* list;
@@ -102,12 +115,17 @@ void CTimerClientList::RunPass(qint64 nowMs)
     } guard{this};
     ++m_nPassDepth;
 
-    // By index: records appended by a client are reached in this walk.
+    // By index: records appended meanwhile are reached in this walk, and no
+    // record is freed while a pass runs.
     for (size_t i = 0; i < m_records.size(); ++i) {
         Record* record = m_records[i].get();
         if (record->removed || (record->scheduled && record->nextDueMs >= nowMs))
             continue;
-        record->client->TimerTick();
+        IZarvoComponent* client = record->client;
+        {
+            Unlocked unlocked(locker);
+            client->TimerTick();
+        }
         if (record->removed)
             continue;
         record->effectiveMs = EffectiveInterval(record->intervalMs, record->kind);

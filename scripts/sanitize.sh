@@ -21,12 +21,11 @@ started=$(date +%s)
 
 "$root/scripts/setup.sh" --packages
 # The quick Check build; precompiled headers off so that ccache serves.
-# Configured every time, like setup.sh does, to pick up added files.
+# Configured every time, so that the options hold.
 generator=()
 [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja -DCMAKE_BUILD_TYPE=Check)
 cmake -S "$root" -B "$build" "${generator[@]}" -DZARVO_SANITIZE=address,undefined \
   -DZARVO_PCH=OFF -DZARVO_BENCHMARKS=OFF >/dev/null
-find "$build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
 # The build lists each test program's tests by running it: no leak check there.
 ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" --parallel "$jobs"
 

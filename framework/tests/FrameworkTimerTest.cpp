@@ -1,8 +1,16 @@
 #include "CTimerClientList.h"
 #include "FrameworkFixture.h"
 #include "LogCapture.h"
+#include "TestWait.h"
+
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -220,4 +228,43 @@ TEST_F(FrameworkTimer, WallClockStepDoesNotStallClients)
     m_clock.AdvanceMs(101);
     Pass();
     EXPECT_EQ(Ticks(0), 3);
+}
+
+// A client's tick takes a lock of its own (a device tool's) while another
+// thread holds that lock and registers a client: the pass calls clients with
+// the list unlocked, so neither waits for the other.
+TEST_F(FrameworkTimer, ClientTakesALockWhoseHolderRegisters)
+{
+    Start();
+    CTimerClientList list(100, 100);
+    list.SetTimerClient(C(0), 10, 0);
+    QMutex toolLock;
+    std::atomic<bool> holding{false};
+    std::atomic<bool> registered{false};
+    std::thread other;
+    bool tookTheLock = false;
+    m_tools[0]->m_onCall = [&](const QString& operation) {
+        if (operation != QLatin1String("TimerTick"))
+            return;
+        other = std::thread([&] {
+            QMutexLocker tool(&toolLock);
+            holding = true;
+            list.SetTimerClient(C(1), 10, 0);
+            registered = true;
+        });
+        QDeadlineTimer limit(TestWait::LimitMs());
+        while (!holding && !limit.hasExpired())
+            QThread::yieldCurrentThread();
+        tookTheLock = toolLock.tryLock(static_cast<int>(limit.remainingTime()));
+        if (tookTheLock)
+            toolLock.unlock();
+    };
+    list.RunPass(1000);
+    other.join();
+    EXPECT_TRUE(tookTheLock);
+    EXPECT_TRUE(registered);
+    EXPECT_EQ(Ticks(1), 1) << "the client registered during the pass is reached in it";
+    list.Clear();
+    for (int i : {0, 1})
+        --C(i)->m_nRefCount;
 }

@@ -1,6 +1,7 @@
 #include "RavikInteractor.h"
 
 #include "CDcpBlockHeader.h"
+#include "CRavikDaemonReaper.h"
 #include "CRavikFrameHeader.h"
 #include "CRavikRandom.h"
 #include "RavikReceiverThread.h"
@@ -124,6 +125,8 @@ void RavikInteractor::Stop()
 
 void RavikInteractor::StartDaemon()
 {
+    // A daemon asked to end that still runs holds the port the new one needs.
+    CRavikDaemonReaper::EndAll();
     m_pDaemon = new QProcess;
     m_pDaemon->setProcessChannelMode(QProcess::MergedChannels);
     connect(m_pDaemon, &QProcess::errorOccurred, this, &RavikInteractor::slotRavikDaemonError);
@@ -137,18 +140,10 @@ void RavikInteractor::StartDaemon()
 
 void RavikInteractor::StopDaemon()
 {
-    // A polite request first. The wait is bounded, as a daemon that ignores
-    // the request must not hold up going offline or the program's exit, and
-    // it ends the daemon here: no event loop may run afterwards to reap it.
+    // The polite request; waiting for the daemon, and the kill of one that
+    // ignores it, happen off the GUI thread, or at the program's exit.
     disconnect(m_pDaemon, nullptr, this, nullptr);
-    if (m_pDaemon->state() != QProcess::NotRunning) {
-        m_pDaemon->terminate();
-        if (!m_pDaemon->waitForFinished(DaemonTerminateWaitMs)) {
-            m_pDaemon->kill();
-            m_pDaemon->waitForFinished(DaemonTerminateWaitMs);
-        }
-    }
-    delete m_pDaemon;
+    CRavikDaemonReaper::Adopt(m_pDaemon);
     m_pDaemon = nullptr;
 }
 

@@ -44,8 +44,6 @@ public:
     // The shortest link-information period: a "Network Timeout" of 0 or less
     // would flood the daemon and keep the GUI thread busy.
     static constexpr int MinLinkIntervalMs = 100;
-    // How long the daemon has to end on a polite request, and then on a kill.
-    static constexpr int DaemonTerminateWaitMs = 3000;
 
     // deliver receives every event built from a datagram, on the receiver
     // thread; random gives the own client id (seeded here).

@@ -1,10 +1,12 @@
 // ravik_bench: the network link under load. 256 simulated receivers each send
 // a text every 125 ms (2048 datagrams a second) to 257 listeners; then one
-// 100,000-byte firmware download. Prints each figure beside its target and
-// ends with a non-zero code when one is missed.
+// 100,000-byte firmware download; last, the switch to design mode while the
+// daemon the link started ignores the request to end. Prints each figure
+// beside its target and ends with a non-zero code when one is missed.
 //
 //   ravik_bench [--seconds N]      (default 60)
 #include "CRavikPrototype.h"
+#include "ChildProcesses.h"
 #include "FakeComponents.h"
 #include "FakeFramework.h"
 #include "InterfaceIds.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -242,6 +245,34 @@ int main(int argc, char** argv)
                   state == IRavikDownloader::DOWNLOAD_STATE_COMPLETE && downloadMs < 1000);
 
     framework.SetMode(false);
+
+    // The switch to design mode while the daemon the link started ignores the
+    // polite request (a stopped process cannot act on it).
+    RavikInteractor::SetCommandLine({QStringLiteral("ravik_bench")});
+    qputenv("ZARVO_SIM_RAVIK_PORT", "0");
+    qputenv("ZARVO_SIM_RAVIK_BANDS", RavikSimulator::BandDirectory().toLocal8Bit());
+    const QList<qint64> before = ChildProcesses::Of(QCoreApplication::applicationPid(), "Ravik");
+    framework.SetMode(true);
+    QList<qint64> started;
+    TestWait::Until([&] {
+        started = ChildProcesses::Of(QCoreApplication::applicationPid(), "Ravik");
+        for (qint64 pid : before)
+            started.removeAll(pid);
+        return !started.isEmpty();
+    });
+    if (started.size() == 1) {
+        ::kill(static_cast<pid_t>(started.first()), SIGSTOP);
+        elapsed.restart();
+        framework.SetMode(false);
+        const qint64 switchMs = elapsed.elapsed();
+        met &= Report("switch to design mode, daemon ignoring it", QStringLiteral("%1 ms").arg(switchMs),
+                      "under 50 ms", switchMs < 50);
+    } else {
+        framework.SetMode(false);
+        met &= Report("switch to design mode, daemon ignoring it", QStringLiteral("no daemon started"), "under 50 ms",
+                      false);
+    }
+
     for (const auto& listening : listeners)
         framework.RemoveComponent(listening->tool->GetComponentInterface());
     framework.RemoveComponent(taker->GetComponentInterface());

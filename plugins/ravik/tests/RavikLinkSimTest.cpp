@@ -290,12 +290,13 @@ TEST_F(RavikLinkSim, ListenersComeAndGoUnderLoad)
     IZarvoComponent* prototype = m_pPrototype->GetComponentInterface();
     for (int round = 0; round < 20; ++round) {
         auto* device = new FakeDevice;
-        m_framework.AddComponent(device->Component());
-        prototype->Connect(device->Component(), IID_IRavikSender, QString());
-        // This one takes itself off from inside a delivery.
+        // This one takes itself off from inside a delivery. Set before it is
+        // registered: deliveries start at once, on the link's timer thread.
         device->listener.m_onMessage = [prototype, device](quint32, const QString&) {
             prototype->InterfaceReleased(&device->listener);
         };
+        m_framework.AddComponent(device->Component());
+        prototype->Connect(device->Component(), IID_IRavikSender, QString());
         TestWait::For(15);
         m_framework.RemoveComponent(device->Component());
         delete device;

@@ -203,7 +203,8 @@ TEST(SimSerialPort, SlowDeviceAnswersLater)
 TEST(SimSerialPort, CutCableTakesWritesAndReturnsNothingUntilRepaired)
 {
     Receiver receiver;
-    int changes = 0;
+    // Raised on the port's thread as well as on this one.
+    std::atomic<int> changes{0};
     SimSerialPort port(Port(R"({"name": "SIM1", "device": "loopback", "cut": true})"), &Receiver::Callback, &receiver,
                        {[&changes] { ++changes; }, {}});
     EXPECT_TRUE(port.Stats().cut);
