@@ -68,6 +68,9 @@ ZarvoDockWidget::ZarvoDockWidget(QWidget* parent, QWidget* content)
 ZarvoDockWidget::~ZarvoDockWidget()
 {
     Registry().removeAll(this);
+    // A focused window hands the focus on as it goes: the focus handler must
+    // not reach this half-destroyed window.
+    disconnect(qApp, nullptr, this, nullptr);
 }
 
 QList<ZarvoDockWidget*> ZarvoDockWidget::GetAllDockWidgets()
