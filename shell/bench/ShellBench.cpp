@@ -31,6 +31,7 @@
 #include "MainWindow.h"
 #include "RavikAutostart.h"
 #include "SimSerialControl.h"
+#include "HeadlessProcess.h"
 #include "TestWait.h"
 #include "WalkSteps.h"
 #include "ZarvoPaths.h"
@@ -39,7 +40,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QListWidget>
@@ -49,7 +49,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -360,21 +359,11 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // Settings and files of its own, as at the program's first start.
     QTemporaryDir home;
     if (!home.isValid())
         return 3;
-    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
-        const QString path = home.filePath(QString::fromLatin1(var).toLower());
-        QDir().mkpath(path);
-        qputenv(var, path.toLocal8Bit());
-    }
-    qputenv("HOME", home.path().toLocal8Bit());
-    QStandardPaths::setTestModeEnabled(true);
-    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope, home.filePath(QStringLiteral("settings")));
+    PrepareHeadlessProcess(home);
 
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
