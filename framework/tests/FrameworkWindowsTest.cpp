@@ -321,3 +321,24 @@ TEST_F(FrameworkWindows, FocusSignalsFireOncePerChange)
     EXPECT_EQ(changed.size(), 4);
     EXPECT_EQ(changedTo.size(), 2);
 }
+
+// A dock window that holds the focus as it goes hands the focus on from its
+// destructor: nothing may call into the half-destroyed window then.
+TEST_F(FrameworkWindows, ADockWindowThatHoldsTheFocusGoesWithItsTool)
+{
+    m_mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_mainWindow));
+    for (int area : {0, 1}) {
+        m_nInitialArea = area;
+        IZarvoComponent* tool = Create(QStringLiteral("focused"), 1);
+        QPointer<ZarvoDockWidget> dock = DockOf(tool);
+        ASSERT_NE(dock, nullptr);
+        QApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus == dock || dock->isAncestorOf(focus)) << area;
+        m_framework->RemoveComponent(tool);
+        Reap();
+        EXPECT_TRUE(dock.isNull()) << area;
+    }
+    EXPECT_TRUE(ZarvoDockWidget::GetAllDockWidgets().isEmpty());
+}

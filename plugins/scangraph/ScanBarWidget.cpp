@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QMap>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
 #include <QSettings>
 
@@ -38,6 +39,37 @@ const QString ScanSuffix = QStringLiteral("sca");
 const char* const TimeChangedSignal = SIGNAL(dateTimeChanged(QDateTime));
 const char* const TimeChangedSlot = SLOT(slotTimeChanged());
 constexpr qint64 MinuteMs = 60000;
+const QColor FrameColour(221, 223, 228);
+
+// Fills a frame with its own colour as it paints. A palette of the frame's
+// own would do the same, but every control in it would then draw from a
+// palette made for this bar alone; the style keys the pictures it caches by
+// palette, so each plot ever opened would leave its own set in Qt's pixmap
+// cache.
+class CFrameBackground : public QObject
+{
+public:
+    CFrameBackground(QWidget* frame, const QColor& colour)
+        : QObject(frame)
+        , m_colour(colour)
+    {
+        frame->setAutoFillBackground(false);
+        frame->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto* frame = static_cast<QWidget*>(watched);
+            QPainter painter(frame);
+            painter.fillRect(frame->rect(), m_colour);
+        }
+        return false;
+    }
+
+private:
+    QColor m_colour;
+};
 
 struct LabelMode
 {
@@ -104,12 +136,8 @@ ScanBarWidget::ScanBarWidget(IZarvoFramework* framework, IScanBarOwner* tool, bo
     dateTimeStop->setUnspecifiedText(tr("Never"));
     pushButtonHelp->setMinimumSize(pushButtonSave->sizeHint());
     pushButtonHelp->setMaximumSize(pushButtonSave->sizeHint());
-    QPalette timePalette = frameTime->palette();
-    timePalette.setColor(QPalette::Window, QColor(221, 223, 228));
-    frameTime->setPalette(timePalette);
-    frameTime->setAutoFillBackground(true);
-    frameButtons->setPalette(timePalette);
-    frameButtons->setAutoFillBackground(true);
+    new CFrameBackground(frameTime, FrameColour);
+    new CFrameBackground(frameButtons, FrameColour);
     setAcceptDrops(true);
 
     connect(comboBoxStepSize, &QComboBox::activated, this, &ScanBarWidget::slotStepSizeChanged);

@@ -714,3 +714,25 @@ TEST_F(ScanBarWidgetTest, HelpOpensTheToolsTopic)
     Bar().pushButtonHelp->click();
     EXPECT_EQ(m_prompt.openedUrls.size(), 1);
 }
+
+// The bar's controls draw from the palette they inherit, shared by every
+// plot: the style keys the pictures it caches by palette, so a palette of a
+// bar's own would leave a set of them in Qt's pixmap cache for each plot ever
+// opened. The time and button frames keep their own background all the same.
+TEST_F(ScanBarWidgetTest, EveryBarsControlsDrawFromOneSharedPaletteOnTheBarsOwnBackground)
+{
+    ScanBarWidget other(&m_framework, &m_owner, true);
+    const QWidget* controls[][2] = {{Bar().sliderTime, other.sliderTime},
+                                    {Bar().comboBoxIntervals, other.comboBoxIntervals},
+                                    {Bar().pushButtonStart, other.pushButtonStart},
+                                    {Bar().pushButtonHelp, other.pushButtonHelp}};
+    for (const auto& pair : controls)
+        EXPECT_EQ(pair[0]->palette().cacheKey(), pair[1]->palette().cacheKey()) << qPrintable(pair[0]->objectName());
+
+    Bar().resize(900, 300);
+    for (QWidget* frame : {static_cast<QWidget*>(Bar().frameTime), static_cast<QWidget*>(Bar().frameButtons)}) {
+        // The frame's margin, clear of its controls.
+        const QImage image = frame->grab().toImage();
+        EXPECT_EQ(image.pixelColor(1, 1), QColor(221, 223, 228)) << qPrintable(frame->objectName());
+    }
+}
