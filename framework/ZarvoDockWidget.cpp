@@ -71,9 +71,6 @@ ZarvoDockWidget::~ZarvoDockWidget()
     // destructor: this window's repaint must not run half torn down.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     Registry().removeAll(this);
-    // A focused window hands the focus on as it goes: the focus handler must
-    // not reach this half-destroyed window.
-    disconnect(qApp, nullptr, this, nullptr);
 }
 
 QList<ZarvoDockWidget*> ZarvoDockWidget::GetAllDockWidgets()
