@@ -20,6 +20,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QPixmapCache>
 #include <QPluginLoader>
 #include <QScreen>
 #include <QSettings>
@@ -640,6 +641,11 @@ void Framework::RemoveTools(bool keepFlagged)
     for (IZarvoComponent* tool : tools)
         if (HasComponent(tool))
             RemoveComponent(tool);
+    // The style's and icons' cached pictures of the windows that went would
+    // otherwise stay until Qt's cache is full: every New or Open would leave
+    // its scene's behind. What is still shown draws its own again.
+    if (!tools.isEmpty())
+        QPixmapCache::clear();
 }
 
 void Framework::NewScene(bool keepFlagged)

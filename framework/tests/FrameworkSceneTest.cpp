@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -304,6 +306,21 @@ TEST_F(FrameworkScenes, AFloatingWindowRestoredFloatingIsNeverHidden)
     ASSERT_TRUE(DockOf(b)->isFloating());
     EXPECT_TRUE(DockOf(b)->isVisible());
     EXPECT_FALSE(counter.hidden.contains(DockOf(b)));
+}
+
+// The cached pictures of a cleared scene's windows go with them, or each New
+// and Open would leave its scene's behind.
+TEST_F(FrameworkScenes, ClearingTheSceneDropsTheCachedPicturesOfItsWindows)
+{
+    Load();
+    BuildExample();
+    const QString key = QStringLiteral("closed window's picture");
+    QPixmap picture(8, 8);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(QPixmapCache::insert(key, picture));
+
+    m_framework->NewScene(false);
+    EXPECT_FALSE(QPixmapCache::find(key, &picture));
 }
 
 // A file that is no valid scene is read completely before anything changes:

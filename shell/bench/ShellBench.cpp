@@ -13,14 +13,10 @@
 // framework per run; "shell_bench plots" or "shell_bench devices" runs one.
 //
 // The figure is the heap in use (mallinfo2: the blocks in use in every arena
-// plus those mapped on their own) after the cycle's deferred deletions ran.
-// The resident size is printed beside it but not judged: freed memory stays
-// with the allocator and fragments, so it moves in steps that say little
-// about one cycle. Qt's pixmap cache is switched off for the judged figure:
-// it keeps the style's and the icons' pictures of closed windows until it
-// holds 10 MB, which is Qt's bounded cache, not memory the program keeps.
-// A second run of each scene with the cache as the program has it shows
-// what the cache adds ("--pixmap-cache"; printed, not judged).
+// plus those mapped on their own) after the cycle's deferred deletions ran,
+// with Qt's pixmap cache as the program has it. The resident size is printed
+// beside it but not judged: freed memory stays with the allocator and
+// fragments, so it moves in steps that say little about one cycle.
 #include "BenchMeasure.h"
 #include "CCalvexTool.h"
 #include "CHistoryGraphTool.h"
@@ -44,7 +40,6 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
-#include <QPixmapCache>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -64,7 +59,6 @@ namespace
 {
 const QString BinDir = QStringLiteral(ZARVO_BIN_DIR);
 const QString DemoDir = QStringLiteral(ZARVO_DEMO_DIR);
-const QString CacheOption = QStringLiteral("--pixmap-cache");
 constexpr int Cycles = 50;
 constexpr int Settle = 5;
 constexpr double TargetBytesPerCycle = 10 * 1024;
@@ -251,7 +245,7 @@ bool AddDevices(Program& program, CyclePrompt& prompt)
 }
 
 // Builds the scene, saves it, runs the cycles; true when the target is met.
-bool RunScene(const QString& kind, bool pixmapCache, const QString& folder)
+bool RunScene(const QString& kind, const QString& folder)
 {
     const bool devices = kind == QLatin1String("devices");
     std::unique_ptr<RavikAutostart> daemon;
@@ -311,16 +305,11 @@ bool RunScene(const QString& kind, bool pixmapCache, const QString& folder)
 
     const double heapSlope = SlopePerCycle(heap, Settle);
     const bool met = heapSlope < TargetBytesPerCycle && prompt.messages == 0;
-    std::printf("%s, %d tools, %s:\n", qPrintable(kind), tools,
-                pixmapCache ? "with Qt's pixmap cache (at most 10 MB)" : "Qt's pixmap cache off");
+    std::printf("%s, %d tools:\n", qPrintable(kind), tools);
     std::printf("  heap in use after cycle %d: %.2f MB, after cycle %d: %.2f MB\n", Settle, heap[Settle - 1] / 1e6,
                 Cycles, heap.last() / 1e6);
     std::printf("  resident after cycle %d: %.2f MB, after cycle %d: %.2f MB (%.1f kB a cycle)\n", Settle,
                 rss[Settle - 1] / 1e6, Cycles, rss.last() / 1e6, SlopePerCycle(rss, Settle) / 1024);
-    if (pixmapCache) {
-        std::printf("  heap growth a cycle after the first %d: %.1f kB (not judged)\n", Settle, heapSlope / 1024);
-        return true;
-    }
     if (prompt.messages > 0)
         std::printf("  %d messages shown during the cycles\n", prompt.messages);
     std::printf("  heap growth a cycle after the first %d: %.1f kB (target under %.0f kB) %s\n", Settle,
@@ -328,21 +317,19 @@ bool RunScene(const QString& kind, bool pixmapCache, const QString& folder)
     return met;
 }
 
-// Every scene, each with and without the pixmap cache, in processes of their own.
+// Every scene, in a process of its own.
 int RunAll(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     bool met = true;
     for (const QString& scene : {QStringLiteral("plots"), QStringLiteral("devices")}) {
-        for (const bool cache : {false, true}) {
-            QProcess child;
-            child.setProcessChannelMode(QProcess::ForwardedChannels);
-            child.start(QCoreApplication::applicationFilePath(), cache ? QStringList{scene, CacheOption} : QStringList{scene});
-            const bool ok = child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit
-                            && child.exitCode() == 0;
-            met = ok && met;
-        }
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), QStringList{scene});
+        const bool ok = child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit
+                        && child.exitCode() == 0;
+        met = ok && met;
     }
     return met ? 0 : 1;
 }
@@ -353,9 +340,8 @@ int main(int argc, char** argv)
     if (argc < 2)
         return RunAll(argc, argv);
     const QString kind = QString::fromLocal8Bit(argv[1]);
-    const bool pixmapCache = argc > 2 && QString::fromLocal8Bit(argv[2]) == CacheOption;
-    if ((kind != QLatin1String("plots") && kind != QLatin1String("devices")) || argc > (pixmapCache ? 3 : 2)) {
-        std::fprintf(stderr, "usage: shell_bench [plots|devices [%s]]\n", qPrintable(CacheOption));
+    if ((kind != QLatin1String("plots") && kind != QLatin1String("devices")) || argc > 2) {
+        std::fprintf(stderr, "usage: shell_bench [plots|devices]\n");
         return 2;
     }
 
@@ -375,8 +361,6 @@ int main(int argc, char** argv)
     QSettings().setValue(QStringLiteral("Compatibility Directory"), BinDir + QStringLiteral("/Compatibility"));
     QSettings().setValue(QStringLiteral("Scene Directory"), home.path());
     ZarvoPaths::SetWritableDirectory(home.path());
-    if (!pixmapCache)
-        QPixmapCache::setCacheLimit(0);
 
-    return RunScene(kind, pixmapCache, home.path()) ? 0 : 1;
+    return RunScene(kind, home.path()) ? 0 : 1;
 }
