@@ -465,6 +465,8 @@ TEST_F(CScanGraphToolTest, AKeptScanFindsItsBandByIdInAPlanThatListsNoBandNames)
     reopened->GetComponentInterface()->LoadSettings(items, 2);
     reopened->GetComponentInterface()->SceneLoaded();
     EXPECT_EQ(receiver->m_calls.filter("SetBandScan"), QStringList{"SetBandScan(1,0,0,1,2)"});
+    // The plot holds the plan: it goes first.
+    m_framework.RemoveComponent(reopened->GetComponentInterface());
 }
 
 TEST_F(CScanGraphToolTest, SwitchingToDesignModeAsksOnlyWhileAReceiverScans)
