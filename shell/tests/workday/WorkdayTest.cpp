@@ -115,6 +115,18 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Launch());
     }
 
+    // Starts the program; the first start's connection dialog gets SIM1 and
+    // is left with its Close button, so the port is remembered.
+    void StartWithSim1Kept()
+    {
+        m_prompt.PushDialog([this](QDialog* dialog) {
+            AddFirstPort(dialog);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("m_btnClose")), Qt::LeftButton);
+            return dialog->result();
+        });
+        ASSERT_NO_FATAL_FAILURE(Launch());
+    }
+
     // Starts the program with the answers pushed so far.
     void Launch()
     {
@@ -476,13 +488,7 @@ TEST_F(Workday, BandPlanCountsBalanceOverAPlotOnEveryScanner)
 TEST_F(Workday, BandPlanCountsHoldOverQuickSaveNewOpen)
 {
     LogCapture log;
-    // SIM1 added and the connection dialog closed: the port stays this computer's.
-    m_prompt.PushDialog([this](QDialog* dialog) {
-        AddFirstPort(dialog);
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("m_btnClose")), Qt::LeftButton);
-        return dialog->result();
-    });
-    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(StartWithSim1Kept());
     ASSERT_NO_FATAL_FAILURE(GoLive());
     IZarvoComponent* hub = nullptr;
     ASSERT_TRUE(TestWait::Until([&] {
@@ -542,13 +548,7 @@ TEST_F(Workday, BandPlanCountsHoldOverQuickSaveNewOpen)
 // receivers keep the scene's values, also in the scene saved then.
 TEST_F(Workday, QuickTripsToLiveKeepTheDevicesSceneValues)
 {
-    // SIM1 added at the first start, and remembered.
-    m_prompt.PushDialog([this](QDialog* dialog) {
-        AddFirstPort(dialog);
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("m_btnClose")), Qt::LeftButton);
-        return dialog->result();
-    });
-    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(StartWithSim1Kept());
     ASSERT_NO_FATAL_FAILURE(GoLive());
     ASSERT_TRUE(TestWait::Until([this] { return DevicesFound(); }, std::max(TestWait::LimitMs(), 30000)))
         << "KT7 ready " << WalkSteps::ReadyKt7Receivers();
@@ -959,12 +959,7 @@ TEST_F(AWorkingDay, ViewsSavedNewOpenedLiveThreeTimesAReceiverEditedHistoryRecor
     const QString scene = DayFile(DayScene);
 
     SCOPED_TRACE("first start: SIM1 added, the connection dialog closed");
-    m_prompt.PushDialog([this](QDialog* dialog) {
-        AddFirstPort(dialog);
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("m_btnClose")), Qt::LeftButton);
-        return dialog->result();
-    });
-    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(StartWithSim1Kept());
     EXPECT_EQ(LinkNames(), QStringList{QStringLiteral("SIM1")});
 
     {
