@@ -54,6 +54,21 @@ bool ReadSet(const QStringList& tokens, QString* name, int* channel, QStringList
     return true;
 }
 
+// The values a device holds once it has taken every SET of requests: base
+// with the pending values over it, the latest of a property last.
+CCalvexPropertyStore WithPendingSets(const CCalvexPropertyStore& base, const QList<CCalvexRequest>& requests)
+{
+    CCalvexPropertyStore expected(base);
+    for (const CCalvexRequest& request : requests) {
+        QString name;
+        int channel = -1;
+        QStringList values;
+        if (ReadSet(request.tokens, &name, &channel, &values))
+            expected.SetTokens(name, channel, values);
+    }
+    return expected;
+}
+
 // Asked on every tick of every tool: made once.
 const QStringList& UpdateTokens(int channel)
 {
@@ -355,15 +370,7 @@ void CCalvexTool::TimerTick()
 
 CCalvexPropertyStore CCalvexTool::ExpectedStore() const
 {
-    CCalvexPropertyStore expected(m_reported);
-    for (const CCalvexRequest& request : m_requests) {
-        QString name;
-        int channel = -1;
-        QStringList values;
-        if (ReadSet(request.tokens, &name, &channel, &values))
-            expected.SetTokens(name, channel, values);
-    }
-    return expected;
+    return WithPendingSets(m_reported, m_requests);
 }
 
 QStringList CCalvexTool::GenerateProgrammingCommands(const CCalvexPropertyStore& reported,
@@ -372,6 +379,10 @@ QStringList CCalvexTool::GenerateProgrammingCommands(const CCalvexPropertyStore&
     QMutexLocker locker(&m_mutex);
     const CCalvexPropertySchema& schema = CCalvexGlobals::Instance().schema;
     const int channels = reported.GetModelName();
+    // Compared with what the device holds once it has taken the SETs still
+    // pending: a value taken back before the device answered is sent all the
+    // same, the device may hold the one it replaces already.
+    const CCalvexPropertyStore expected = WithPendingSets(reported, m_requests);
     QList<QPair<CalvexPropertyId, QString>> kept;
     for (const auto& entry : wanted.GetEntries()) {
         const QString& name = entry.first.name;
@@ -386,14 +397,7 @@ QStringList CCalvexTool::GenerateProgrammingCommands(const CCalvexPropertyStore&
         const auto ofProperty = [&property](const QStringList& tokens) {
             return tokens.mid(0, property.size()) == property;
         };
-        // Compared with what the device holds once it has taken the SET still
-        // pending: a value taken back before the device answered is sent all
-        // the same, the device may hold the one it replaces already.
-        QStringList expected = reported.GetTokens(name, channel);
-        for (const CCalvexRequest& request : std::as_const(m_requests))
-            if (ofProperty(request.tokens))
-                expected = request.tokens.mid(property.size());
-        if (entry.second == expected)
+        if (entry.second == expected.GetTokens(name, channel))
             continue;
         // The new value supersedes every pending SET of the property, sent or
         // still queued: a retry of an older one would put the old value back

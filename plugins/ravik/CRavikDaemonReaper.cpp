@@ -17,6 +17,19 @@ namespace
 // cannot end from holding up its caller.
 constexpr int KillWaitMs = 1000;
 
+// Gives the daemon up to graceMs to end on the request it had, kills it if it
+// is still running, and deletes it.
+void EndWithin(QProcess* daemon, int graceMs)
+{
+    if (graceMs > 0 && daemon->state() != QProcess::NotRunning)
+        daemon->waitForFinished(graceMs);
+    if (daemon->state() != QProcess::NotRunning) {
+        daemon->kill();
+        daemon->waitForFinished(KillWaitMs);
+    }
+    delete daemon;
+}
+
 // Lives in the reaper's thread, as does every daemon it holds.
 class CDaemonWatcher : public QObject
 {
@@ -45,13 +58,8 @@ public:
         m_daemons.clear();
         for (const Entry& entry : daemons) {
             entry.daemon->disconnect(this);
-            if (graceful && entry.daemon->state() != QProcess::NotRunning)
-                entry.daemon->waitForFinished(static_cast<int>(std::max<qint64>(0, entry.deadline.remainingTime())));
-            if (entry.daemon->state() != QProcess::NotRunning) {
-                entry.daemon->kill();
-                entry.daemon->waitForFinished(KillWaitMs);
-            }
-            delete entry.daemon;
+            EndWithin(entry.daemon,
+                      graceful ? static_cast<int>(std::max<qint64>(0, entry.deadline.remainingTime())) : 0);
             --*m_pPending;
         }
     }
@@ -132,11 +140,7 @@ void CRavikDaemonReaper::Adopt(QProcess* daemon)
     CDaemonWatcher* watcher = Watcher();
     if (!watcher) {
         // No thread can take it over: it is ended here.
-        if (!daemon->waitForFinished(GraceMs)) {
-            daemon->kill();
-            daemon->waitForFinished(KillWaitMs);
-        }
-        delete daemon;
+        EndWithin(daemon, GraceMs);
         return;
     }
     ++TheReaper().pending;

@@ -38,7 +38,6 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFile>
-#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
@@ -197,15 +196,7 @@ void AddFirstPort(CyclePrompt* prompt)
 {
     prompt->handlers.push_back([prompt](QDialog* dialog) {
         dialog->show();
-        prompt->handlers.push_front([](QDialog* ports) {
-            auto* list = ports->findChild<QListWidget*>(QStringLiteral("m_listBox"));
-            auto* ok = ports->findChild<QPushButton*>(QStringLiteral("m_btnOk"));
-            if (!list || !ok)
-                return int(QDialog::Rejected);
-            list->setCurrentRow(0);
-            QTest::mouseClick(ok, Qt::LeftButton);
-            return ports->result();
-        });
+        prompt->handlers.push_front(WalkSteps::PickFirstPort);
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("m_btnAdd")), Qt::LeftButton);
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("m_btnClose")), Qt::LeftButton);
         return dialog->result();

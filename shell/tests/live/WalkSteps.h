@@ -2,8 +2,8 @@
 
 // Steps the whole-program walks share: the views of one class, the serial
 // connections, the KT7 receivers ready in live mode, a click on a check box of
-// a plot's source list, and the "Going To Live Mode" answer that copies the
-// scene to the hardware.
+// a plot's source list, the port list's answer that adds the first port, and
+// the "Going To Live Mode" answer that copies the scene to the hardware.
 #include "CCalvexGlobals.h"
 #include "CCalvexTool.h"
 #include "CTunableListBox.h"
@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QListWidget>
 #include <QListWidgetItem>
 #include <QMutexLocker>
 #include <QPushButton>
@@ -65,6 +66,18 @@ inline void ClickListCheck(CTunableListBox* list, int row)
     const QRect rect = list->visualItemRect(item);
     const int indicator = list->style()->pixelMetric(QStyle::PM_IndicatorWidth);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 3 + indicator / 2, rect.center().y()));
+}
+
+// The connection dialog's list of ports answered with its first port.
+inline int PickFirstPort(QDialog* ports)
+{
+    auto* list = ports->findChild<QListWidget*>(QStringLiteral("m_listBox"));
+    auto* ok = ports->findChild<QPushButton*>(QStringLiteral("m_btnOk"));
+    if (!list || !ok)
+        return int(QDialog::Rejected);
+    list->setCurrentRow(0);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    return ports->result();
 }
 
 // The "Going To Live Mode" dialog answered with "Copy Scene to Hardware".

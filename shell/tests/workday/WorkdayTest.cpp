@@ -47,7 +47,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -150,14 +149,7 @@ protected:
     void AddFirstPort(QDialog* dialog)
     {
         dialog->show();
-        m_prompt.PushDialog([](QDialog* ports) {
-            auto* list = ports->findChild<QListWidget*>(QStringLiteral("m_listBox"));
-            if (!list)
-                return int(QDialog::Rejected);
-            list->setCurrentRow(0);
-            QTest::mouseClick(ports->findChild<QPushButton*>(QStringLiteral("m_btnOk")), Qt::LeftButton);
-            return ports->result();
-        });
+        m_prompt.PushDialog(WalkSteps::PickFirstPort);
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("m_btnAdd")), Qt::LeftButton);
     }
 
