@@ -90,20 +90,11 @@ void CTimerClientList::DropRemoved()
 
 void CTimerClientList::RunPass(qint64 nowMs)
 {
+    // The whole pass holds the list's lock: a removal on another thread
+    // returns only once the removed client's tick is over, and a client
+    // re-timed or registered from there meanwhile takes effect after the pass.
+    // The lock is recursive, so clients may change the list from their ticks.
     QMutexLocker locker(&m_lock);
-    // Clients are called with the list unlocked: a client takes locks of its
-    // own (a device tool's), and whoever holds one of those may register with
-    // the list at the same time.
-    struct Unlocked
-    {
-        QMutexLocker<QRecursiveMutex>& locker;
-        explicit Unlocked(QMutexLocker<QRecursiveMutex>& held)
-            : locker(held)
-        {
-            locker.unlock();
-        }
-        ~Unlocked() { locker.relock(); }
-    };
     struct DepthGuard
     {
         CTimerClientList* list;
@@ -121,11 +112,7 @@ void CTimerClientList::RunPass(qint64 nowMs)
         Record* record = m_records[i].get();
         if (record->removed || (record->scheduled && record->nextDueMs >= nowMs))
             continue;
-        IZarvoComponent* client = record->client;
-        {
-            Unlocked unlocked(locker);
-            client->TimerTick();
-        }
+        record->client->TimerTick();
         if (record->removed)
             continue;
         record->effectiveMs = EffectiveInterval(record->intervalMs, record->kind);

@@ -13,11 +13,9 @@ class IZarvoComponent;
 // order, and the walk of one master pass over them. Times are milliseconds of
 // the monotonic clock, so a step of the wall clock never stalls a client.
 //
-// Thread-safe: a component on another thread may register, re-time or remove
-// a client while a pass runs, and a client may do so for any client, itself
-// included, from inside its TimerTick. Clients are called without the list's
-// lock held, so one removed on another thread may still be in its current
-// call when the removal returns.
+// Thread-safe: a client may register, re-time or remove any client, itself
+// included, from inside its TimerTick; a component on another thread that does
+// so while a pass runs waits for the pass to end.
 class CTimerClientList
 {
 public:

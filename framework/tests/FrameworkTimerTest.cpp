@@ -4,12 +4,12 @@
 #include "TestWait.h"
 
 #include <QDeadlineTimer>
-#include <QMutex>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace
@@ -230,41 +230,64 @@ TEST_F(FrameworkTimer, WallClockStepDoesNotStallClients)
     EXPECT_EQ(Ticks(0), 3);
 }
 
-// A client's tick takes a lock of its own (a device tool's) while another
-// thread holds that lock and registers a client: the pass calls clients with
-// the list unlocked, so neither waits for the other.
-TEST_F(FrameworkTimer, ClientTakesALockWhoseHolderRegisters)
+// Another thread changes client 0's record while its tick runs: the change
+// waits for the pass, so the pass neither ticks a client that is being
+// removed, nor ticks one twice, nor loses a new interval.
+TEST_F(FrameworkTimer, ChangesFromAnotherThreadWaitForThePass)
 {
-    Start();
-    CTimerClientList list(100, 100);
-    list.SetTimerClient(C(0), 10, 0);
-    QMutex toolLock;
-    std::atomic<bool> holding{false};
-    std::atomic<bool> registered{false};
-    std::thread other;
-    bool tookTheLock = false;
-    m_tools[0]->m_onCall = [&](const QString& operation) {
-        if (operation != QLatin1String("TimerTick"))
-            return;
-        other = std::thread([&] {
-            QMutexLocker tool(&toolLock);
-            holding = true;
-            list.SetTimerClient(C(1), 10, 0);
-            registered = true;
-        });
-        QDeadlineTimer limit(TestWait::LimitMs());
-        while (!holding && !limit.hasExpired())
-            QThread::yieldCurrentThread();
-        tookTheLock = toolLock.tryLock(static_cast<int>(limit.remainingTime()));
-        if (tookTheLock)
-            toolLock.unlock();
+    struct Case
+    {
+        const char* name;
+        std::function<void(CTimerClientList&, IZarvoComponent*)> change;
+        bool registeredAfter;
+        int ticksNextPass;   // in a second pass at the same time
     };
-    list.RunPass(1000);
-    other.join();
-    EXPECT_TRUE(tookTheLock);
-    EXPECT_TRUE(registered);
-    EXPECT_EQ(Ticks(1), 1) << "the client registered during the pass is reached in it";
-    list.Clear();
-    for (int i : {0, 1})
-        --C(i)->m_nRefCount;
+    const Case cases[] = {
+        {"removed", [](CTimerClientList& list, IZarvoComponent* c) { list.SetTimerClient(c, 0, 0); }, false, 1},
+        {"re-timed", [](CTimerClientList& list, IZarvoComponent* c) { list.SetTimerClient(c, 2000, 0); }, true, 2},
+        {"removed and registered again",
+         [](CTimerClientList& list, IZarvoComponent* c) {
+             list.SetTimerClient(c, 0, 0);
+             list.SetTimerClient(c, 1000, 0);
+         },
+         true, 2},
+    };
+    Start();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CTimerClientList list(100, 100);
+        IZarvoComponent* client = C(0);
+        const int countBefore = client->m_nRefCount;
+        list.SetTimerClient(client, 1000, 0);
+        const int ticksBefore = Ticks(0);
+        std::atomic<bool> started{false};
+        std::atomic<bool> tickOver{false};
+        bool changedAfterTheTick = false;
+        std::thread other;
+        m_tools[0]->m_onCall = [&](const QString& operation) {
+            if (operation != QLatin1String("TimerTick") || other.joinable())
+                return;
+            other = std::thread([&] {
+                started = true;
+                test.change(list, client);
+                changedAfterTheTick = tickOver;
+            });
+            QDeadlineTimer limit(TestWait::LimitMs());
+            while (!started && !limit.hasExpired())
+                QThread::yieldCurrentThread();
+            // Room for a change that does not wait to get through.
+            QThread::msleep(50);
+            tickOver = true;
+        };
+        list.RunPass(1000);
+        other.join();
+        m_tools[0]->m_onCall = nullptr;
+        EXPECT_TRUE(changedAfterTheTick);
+        EXPECT_EQ(Ticks(0) - ticksBefore, 1);
+        list.RunPass(1000);
+        EXPECT_EQ(Ticks(0) - ticksBefore, test.ticksNextPass);
+        EXPECT_EQ(list.Contains(client), test.registeredAfter);
+        list.SetTimerClient(client, 0, 0);
+        EXPECT_EQ(client->m_nRefCount, countBefore);
+    }
 }
