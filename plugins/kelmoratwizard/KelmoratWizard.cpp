@@ -186,6 +186,12 @@ int KelmoratWizard::pageHelpId(int id)
     return g_helpTopics.value(id, DefaultHelpTopic);
 }
 
+void KelmoratWizard::resetRunStateForTests()
+{
+    g_helpTopics.clear();
+    PageTitleWidthCache.clear();
+}
+
 void KelmoratWizard::onModeChange(KelmoratCore::Mode mode)
 {
     if (m_pScannerSelectionPage) {

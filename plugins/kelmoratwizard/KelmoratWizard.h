@@ -44,6 +44,9 @@ public:
     // The help topic recorded for a page id by any wizard of the run; 501
     // when none was.
     static int pageHelpId(int id);
+    // Forgets the help topics and title widths the run has gathered; only for
+    // tests, while no wizard is open.
+    static void resetRunStateForTests();
 
     KelmoratCore* model() const { return m_pCore; }
     AbstractScannerSelectionPage* scannerSelectionPage() const { return m_pScannerSelectionPage; }

@@ -5,6 +5,7 @@
 #include "FakeFramework.h"
 #include "FakeScanner.h"
 #include "FakeTunable.h"
+#include "KelmoratWizard.h"
 #include "KelmoratWizardPlugin.h"
 #include "core/FCSeriesInfo.h"
 
@@ -16,13 +17,15 @@
 
 // A scene for the coordination tests: a fake framework holding the wizard
 // plug-in's prototype, device tools that offer fake scanners and tunables,
-// and the process-wide series catalogue, emptied before and after each test.
+// and the process-wide state of the coordination wizard (the series catalogue,
+// the help topics and title widths the run keeps), reset before and after
+// each test so that no test sees what another left.
 class CoordinationScene : public ::testing::Test
 {
 protected:
     CoordinationScene()
     {
-        FCSeriesInfo::instance()->clear();
+        ResetProcessState();
         m_framework.AddComponent(m_plugin.GetPrototypeComponent());
         m_plugin.GetPrototypeComponent()->Initialize(QStringLiteral("Frequency Compatibility Calculator"));
     }
@@ -30,7 +33,7 @@ protected:
     {
         for (FakeChannelTool* tool : m_tools)
             m_framework.RemoveComponent(tool->GetComponentInterface());
-        FCSeriesInfo::instance()->clear();
+        ResetProcessState();
     }
 
     CKelmoratWizardPrototype* Prototype() const { return CKelmoratWizardPrototype::instance(); }
@@ -84,6 +87,12 @@ protected:
         file.write(text);
         file.close();
         FCSeriesInfo::instance()->load(path);
+    }
+
+    static void ResetProcessState()
+    {
+        FCSeriesInfo::instance()->clear();
+        KelmoratWizard::resetRunStateForTests();
     }
 
     QTemporaryDir m_dir;

@@ -1,4 +1,5 @@
 #include "BandManagerStart.h"
+#include "EditedRecords.h"
 #include "FCSeriesInfo.h"
 #include "FCUserDefinableSeriesInfo.h"
 #include "LogCapture.h"
@@ -70,7 +71,11 @@ class SeriesCatalogue : public ::testing::Test
 {
 protected:
     SeriesCatalogue() { FCSeriesInfo::instance()->clear(); }
-    ~SeriesCatalogue() override { FCUserDefinableSeriesInfo::instance()->clear(); }
+    ~SeriesCatalogue() override
+    {
+        FCUserDefinableSeriesInfo::instance()->clear();
+        ForgetEditedRecords();
+    }
 
     QString Write(const QByteArray& text, const QString& name = QStringLiteral("series.txt"))
     {
@@ -353,10 +358,6 @@ TEST_F(SeriesCatalogue, HoldsTheSettingsWizardsEditedRecords)
     EXPECT_EQ(EditedBand2().name(), QStringLiteral("Two"));
     EXPECT_EQ(EditedSeries1().name(), QStringLiteral("S1"));
     EXPECT_EQ(EditedSeries2().name(), QStringLiteral("S2"));
-    SetEditedBand1(FCSeriesInfo::Band());
-    SetEditedBand2(FCSeriesInfo::Band());
-    SetEditedSeries1(FCSeriesInfo::Series());
-    SetEditedSeries2(FCSeriesInfo::Series());
 
     FCSeriesInfo::Series a;
     a.setName(QStringLiteral("b"));

@@ -4,6 +4,8 @@
 #include "KelmoratWizard.h"
 #include "ScriptedPrompt.h"
 
+#include "../../core/tests/EditedRecords.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -41,7 +43,8 @@ const char* const UserFile = "// user\n"
                              "\nend.\n";
 
 // The settings wizard over a compatibility folder of its own holding the
-// shipped series; every box it shows is answered by the script.
+// shipped series; every box it shows is answered by the script. The pages'
+// process-wide edited records are emptied again afterwards.
 class SettingsWizard : public ::testing::Test
 {
 protected:
@@ -50,7 +53,11 @@ protected:
         Copy(QStringLiteral("FCSeries.txt"));
         m_framework.m_strCompatibilityDirectory = m_dir.path();
     }
-    ~SettingsWizard() override { m_wizard.reset(); }
+    ~SettingsWizard() override
+    {
+        m_wizard.reset();
+        ForgetEditedRecords();
+    }
 
     void Copy(const QString& name)
     {
