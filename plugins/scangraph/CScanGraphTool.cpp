@@ -481,10 +481,12 @@ void CScanGraphTool::ShowSavedScanner()
 
 void CScanGraphTool::ForgetSavedScanOnChoice()
 {
+    if (!m_savedScan || m_bPlacingRow)
+        return;
     // Another scanner, a group, the group holder row or no row at all: the
     // user's choice, which the scene's scan must not take back.
     const CScannerEntry* current = m_pList->EntryOfItem(m_pList->currentItem());
-    if (!m_bPlacingRow && !(current && IsSavedScanner(current->m_pProvider, current->m_strHint)))
+    if (!current || !IsSavedScanner(current->m_pProvider, current->m_strHint))
         ForgetSavedScan();
 }
 
