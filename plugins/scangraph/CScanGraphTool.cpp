@@ -177,6 +177,7 @@ bool CScanGraphTool::Initialize(const QString& name)
     connect(m_pList, &CScanGraphTunableTree::updateList, this, &CScanGraphTool::slotUpdateList);
     connect(m_pList, &CScanGraphTunableTree::sourceChanged, this, &CScanGraphTool::slotSourceChanged);
     connect(m_pList, &CScanGraphTunableTree::sourceChanged, this, &CScanGraphTool::ForgetSavedScanOnChoice);
+    connect(m_pScanBar, &ScanBarWidget::scanChosen, this, &CScanGraphTool::ForgetSavedScan);
     // A drop on the bar takes a scanner out of its group, as a drop on the list does.
     connect(m_pScanBar, &ScanBarWidget::sourceChanged, this, &CScanGraphTool::slotUpdateList);
     connect(m_pScanBar, &ScanBarWidget::print, this, &CScanGraphTool::slotPrint);
@@ -353,7 +354,7 @@ IZarvoInterface* CScanGraphTool::ConnectTo(IZarvoComponent* provider, GUID iid, 
     if (m_savedScan && m_savedScan->hint == hint)
         m_savedScan->provider = provider;
     if (QTreeWidgetItem* row = m_pList->ItemOfEntry(CScannerEntryList::Find(provider, hint))) {
-        const QScopedValueRollback<bool> placing(m_bPlacingSavedScanner, true);
+        const QScopedValueRollback<bool> placing(m_bPlacingRow, true);
         m_pList->setCurrentItem(row);
     }
     UpdatePlots(true);
@@ -451,12 +452,16 @@ bool CScanGraphTool::IsSavedEntry(const CScannerEntry* entry) const
            && entry->m_strName == m_savedScan->name;
 }
 
+bool CScanGraphTool::IsSavedScanner(IZarvoComponent* provider, const QString& hint) const
+{
+    if (!m_savedScan || !provider || hint != m_savedScan->hint)
+        return false;
+    return IsSavedEntry(CScannerEntryList::Find(provider, hint)) || provider == m_savedScan->provider;
+}
+
 bool CScanGraphTool::IsSavedScanner(IScanner* scanner) const
 {
-    if (!m_savedScan || !scanner || scanner->GetName() != m_savedScan->hint)
-        return false;
-    return IsSavedEntry(CScannerEntryList::Find(scanner->GetComponent(), scanner->GetName()))
-           || scanner->GetComponent() == m_savedScan->provider;
+    return scanner && IsSavedScanner(scanner->GetComponent(), scanner->GetName());
 }
 
 void CScanGraphTool::ShowSavedScanner()
@@ -467,7 +472,7 @@ void CScanGraphTool::ShowSavedScanner()
     for (CScannerEntry* entry : CScannerEntryList::Entries()) {
         QTreeWidgetItem* row = m_pList->ItemOfEntry(entry);
         if (row && IsSavedEntry(entry)) {
-            const QScopedValueRollback<bool> placing(m_bPlacingSavedScanner, true);
+            const QScopedValueRollback<bool> placing(m_bPlacingRow, true);
             m_pList->setCurrentItem(row);
             return;
         }
@@ -476,10 +481,18 @@ void CScanGraphTool::ShowSavedScanner()
 
 void CScanGraphTool::ForgetSavedScanOnChoice()
 {
-    // The user showed another scanner: the scene's scan is not wanted any more.
-    IScanner* shown = m_entries[0].GetScanner();
-    if (m_savedScan && !m_bPlacingSavedScanner && shown && !IsSavedScanner(shown))
-        m_savedScan.reset();
+    if (!m_savedScan || m_bPlacingRow)
+        return;
+    // Another scanner, a group, the group holder row or no row at all: the
+    // user's choice, which the scene's scan must not take back.
+    const CScannerEntry* current = m_pList->EntryOfItem(m_pList->currentItem());
+    if (!current || !IsSavedScanner(current->m_pProvider, current->m_strHint))
+        ForgetSavedScan();
+}
+
+void CScanGraphTool::ForgetSavedScan()
+{
+    m_savedScan.reset();
 }
 
 void CScanGraphTool::RestoreSavedScan()
@@ -655,8 +668,10 @@ void CScanGraphTool::MoveRow(CScannerEntry* entry)
 {
     const bool wasCurrent = RemoveRow(entry);
     ScanGraphTunableTreeItem* row = m_pList->AddEntryItem(entry, EntryPredecessor(entry));
-    if (wasCurrent)
+    if (wasCurrent) {
+        const QScopedValueRollback<bool> placing(m_bPlacingRow, true);
         m_pList->setCurrentItem(row);
+    }
 }
 
 void CScanGraphTool::ForgetEntry(CScannerEntry* entry)

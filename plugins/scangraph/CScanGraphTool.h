@@ -165,9 +165,12 @@ private:
     // Whether the list entry, or the scanner, is the one the scene kept its
     // scan for.
     bool IsSavedEntry(const CScannerEntry* entry) const;
+    bool IsSavedScanner(IZarvoComponent* provider, const QString& hint) const;
     bool IsSavedScanner(IScanner* scanner) const;
-    // Drops the kept scan when the user shows another scanner.
+    // Drops the kept scan when the user makes another row current.
     void ForgetSavedScanOnChoice();
+    // Drops the kept scan: the user chose what the plot scans.
+    void ForgetSavedScan();
     void RegisterTimer();
     int ToolCount() const;
     int SlotsWithScanner() const;
@@ -192,6 +195,7 @@ private:
     // Read from a scene, restored once the scene is loaded and its scanner
     // can take it.
     std::optional<SavedScan> m_savedScan;
-    // The kept scanner's row is being made current by the scene, not the user.
-    bool m_bPlacingSavedScanner = false;
+    // The current row is being set by this tool (the scene's scanner, a
+    // moved row), not by the user.
+    bool m_bPlacingRow = false;
 };

@@ -643,6 +643,7 @@ void ScanBarWidget::ApplyBandGroup(int band, int group)
 
 void ScanBarWidget::slotBandChanged(int)
 {
+    emit scanChosen();
     if (!m_pScanner)
         return;
     const int band = GetCurrentBand();
@@ -667,6 +668,7 @@ void ScanBarWidget::slotBandChanged(int)
 
 void ScanBarWidget::slotGroupChanged(int index)
 {
+    emit scanChosen();
     if (!m_pScanner)
         return;
     ApplyBandGroup(GetCurrentBand(), index - 1);
@@ -675,6 +677,7 @@ void ScanBarWidget::slotGroupChanged(int index)
 
 void ScanBarWidget::slotFrequencyFromChanged(int from)
 {
+    emit scanChosen();
     if (!m_pScanner)
         return;
     const int to = qMax(from, comboBoxFrequencyTo->currentIndex());
@@ -684,6 +687,7 @@ void ScanBarWidget::slotFrequencyFromChanged(int from)
 
 void ScanBarWidget::slotFrequencyToChanged(int to)
 {
+    emit scanChosen();
     if (!m_pScanner)
         return;
     const int from = qMin(comboBoxFrequencyFrom->currentIndex(), to);
@@ -693,6 +697,7 @@ void ScanBarWidget::slotFrequencyToChanged(int to)
 
 void ScanBarWidget::slotStepSizeChanged(int step)
 {
+    emit scanChosen();
     if (!m_pScanner)
         return;
     const int band = GetCurrentBand();
@@ -710,6 +715,7 @@ void ScanBarWidget::slotStepSizeChanged(int step)
 
 void ScanBarWidget::slotFreeMinMaxFrequencyChanged()
 {
+    emit scanChosen();
     if (!m_pScanner)
         return;
     // Entries that are no range the scanner can take give way to its whole
@@ -724,6 +730,7 @@ void ScanBarWidget::slotFreeMinMaxFrequencyChanged()
 
 void ScanBarWidget::slotAttenuateToggled(bool on)
 {
+    emit scanChosen();
     if (!m_pScanner)
         return;
     m_pScanner->SetAttenuator(on);
@@ -732,6 +739,7 @@ void ScanBarWidget::slotAttenuateToggled(bool on)
 
 void ScanBarWidget::slotSingleScanToggled(bool on)
 {
+    emit scanChosen();
     // A group keeps its own flag; a scanner keeps its own in its schedule.
     CScannerEntry* entry = tunablesList->EntryOfItem(tunablesList->currentItem());
     if (entry && entry->IsGroup())
@@ -749,6 +757,7 @@ void ScanBarWidget::slotSingleScanToggled(bool on)
 void ScanBarWidget::slotTimeChanged()
 {
     const QObject* changed = sender();
+    emit scanChosen();
     // A set time starts at second 1 of its minute.
     const auto ticksOf = [](const ZarvoDateTimeEdit* editor) -> qint64 {
         if (!editor->isChecked())
@@ -802,6 +811,7 @@ IScanner* ScanBarWidget::ConnectMember(const CScannerEntry* member)
 
 void ScanBarWidget::slotStartClicked()
 {
+    emit scanChosen();
     if (!m_pScanner) {
         // Each member keeps its own schedule aside and takes the group's.
         QTreeWidgetItem* row = tunablesList->currentItem();
@@ -829,6 +839,7 @@ void ScanBarWidget::slotStartClicked()
 
 void ScanBarWidget::slotStopClicked()
 {
+    emit scanChosen();
     m_pTool->StopScans();
     QTreeWidgetItem* row = tunablesList->currentItem();
     if (!m_pScanner && tunablesList->EntryOfItem(row)) {

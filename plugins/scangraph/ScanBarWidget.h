@@ -60,6 +60,8 @@ signals:
     void print();
     void zoom(int step);
     void sourceChanged();
+    // The user set up, scheduled, started or stopped a scan here.
+    void scanChosen();
 
 public slots:
     void showDetails(bool show);

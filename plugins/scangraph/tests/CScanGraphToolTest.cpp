@@ -1,3 +1,4 @@
+#include "CGroupButton.h"
 #include "FakeFileObject.h"
 #include "PdfText.h"
 #include "ScanGraphTestSupport.h"
@@ -11,6 +12,8 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace
 {
@@ -467,6 +470,188 @@ TEST_F(CScanGraphToolTest, AKeptScanFindsItsBandByIdInAPlanThatListsNoBandNames)
     EXPECT_EQ(receiver->m_calls.filter("SetBandScan"), QStringList{"SetBandScan(1,0,0,1,2)"});
     // The plot holds the plan: it goes first.
     m_framework.RemoveComponent(reopened->GetComponentInterface());
+}
+
+namespace
+{
+// A scene whose plot showed Rx A scanning channels 2 and 3 of Group A at the
+// second step, reopened while Rx A cannot take a scan: the plot keeps that
+// scan for it. Rx B and a PC scanner are on another device.
+class CScanGraphKeptScanTest : public ScanGraphTest
+{
+protected:
+    using Items = QList<QPair<QString, QString>>;
+
+    CScanGraphKeptScanTest()
+    {
+        m_pKeptDevice = AddDevice();
+        m_pKept = AddReceiver(m_pKeptDevice, QStringLiteral("Rx A"));
+        m_pKept->m_stepSizes = {0.025f, 0.125f};
+        OfferingChannelTool* other = AddDevice();
+        m_pOther = AddReceiver(other, QStringLiteral("Rx B"));
+        m_pSweeper = AddSweeper(other, QStringLiteral("PC"));
+        m_pSweeper->m_stepSizes = {0.005f, 0.05f};
+
+        m_pKept->SetBandScan(0, 0, 1, 1, 2);
+        m_pKept->m_channels = {1, 2};
+        CScanGraphTool* saved = Open();
+        Select(saved, m_pKept);
+        saved->GetComponentInterface()->SaveSettings(&m_items, 2);
+        m_framework.RemoveComponent(saved->GetComponentInterface());
+    }
+
+    // The scene opened again, as the framework loads it: the plot, its
+    // items, its connection, then the word that the scene is there.
+    CScanGraphTool* Reopen()
+    {
+        if (m_pPlot)
+            m_framework.RemoveComponent(m_pPlot->GetComponentInterface());
+        m_pKept->SetBandScan(0, -1, 0, -1, -1);
+        m_pKept->m_channels = {0, 1, 2, 3};
+        m_pKept->m_bCanStart = false;
+        m_pSweeper->SetFreeScan(100.0, 200.0, 0);
+        m_pKept->m_calls.clear();
+        m_pPlot = Open();
+        IZarvoComponent* plot = m_pPlot->GetComponentInterface();
+        plot->LoadSettings(m_items, 2);
+        plot->ConnectTo(m_pKeptDevice->GetComponentInterface(), IID_IScanner, QStringLiteral("Rx A"));
+        plot->SceneLoaded();
+        return m_pPlot;
+    }
+
+    // Rx A can take a scan at last; the plot ticks on.
+    void KeptScannerReady()
+    {
+        m_pKeptDevice->m_bOffer = true;
+        m_pKept->m_bCanStart = true;
+        for (int tick = 0; tick < 3; ++tick)
+            m_framework.TickTimerClients();
+    }
+
+    QStringList KeptScansSet() const { return m_pKept->m_calls.filter(QStringLiteral("SetBandScan")); }
+
+    OfferingChannelTool* m_pKeptDevice = nullptr;
+    FakeScanner* m_pKept = nullptr;
+    FakeScanner* m_pOther = nullptr;
+    FakeScanner* m_pSweeper = nullptr;
+    Items m_items;
+    CScanGraphTool* m_pPlot = nullptr;
+};
+}
+
+// Another scanner, a new group or the group holder row chosen in the list
+// stays chosen: the kept scan is dropped at once and never comes back.
+TEST_F(CScanGraphKeptScanTest, TheUsersRowStaysAndTheKeptScanIsDropped)
+{
+    const struct
+    {
+        const char* what;
+        std::function<QTreeWidgetItem*(CScanGraphTool*)> choose;
+        // Only a scanner that can scan is set up from the bar.
+        bool setUpFromTheBar;
+    } cases[] = {{"another scanner",
+                  [this](CScanGraphTool* plot) {
+                      Select(plot, m_pOther);
+                      return RowOf(plot, m_pOther);
+                  },
+                  true},
+                 {"a new group",
+                  [](CScanGraphTool* plot) {
+                      plot->ScannerList()->GroupButton()->click();
+                      return plot->ScannerList()->currentItem();
+                  },
+                  false},
+                 {"the group holder row", [](CScanGraphTool* plot) {
+                      CScanGraphTunableTree* list = plot->ScannerList();
+                      list->setCurrentItem(list->GroupHolderItem());
+                      return list->currentItem();
+                  },
+                  false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_pKeptDevice->m_bOffer = true;
+        CScanGraphTool* plot = Reopen();
+        ScanBarWidget* bar = plot->ScanBar();
+        ASSERT_EQ(plot->ScannerList()->currentItem(), RowOf(plot, m_pKept));
+        // A scanner that cannot scan yet offers no choice of band or group.
+        EXPECT_FALSE(bar->comboBoxBand->isEnabled());
+        EXPECT_FALSE(bar->comboBoxGroup->isEnabled());
+
+        QTreeWidgetItem* chosen = c.choose(plot);
+        ASSERT_NE(chosen, RowOf(plot, m_pKept));
+        m_framework.TickTimerClients();
+        EXPECT_EQ(plot->ScannerList()->currentItem(), chosen);
+        KeptScannerReady();
+        EXPECT_EQ(plot->ScannerList()->currentItem(), chosen);
+        EXPECT_NE(plot->Entry(0)->GetScanner(), m_pKept);
+        EXPECT_TRUE(KeptScansSet().isEmpty()) << qPrintable(KeptScansSet().join(' '));
+        EXPECT_EQ(bar->comboBoxGroup->isEnabled(), c.setUpFromTheBar);
+    }
+}
+
+// A scene whose scanner is not listed yet shows another one; what the user
+// sets up on that one stays, and so does its row once the kept scanner comes.
+// Left alone, the plot turns to the kept scanner and gives it its scan.
+TEST_F(CScanGraphKeptScanTest, AScanSetUpOnTheBarStaysWhenTheKeptScannerComes)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(ScanBarWidget*)> choose;
+    } cases[] = {{"nothing", nullptr},
+                 {"a step", [](ScanBarWidget* bar) {
+                      bar->comboBoxStepSize->setCurrentIndex(1);
+                      emit bar->comboBoxStepSize->activated(1);
+                  }},
+                 {"a band", [](ScanBarWidget* bar) {
+                      const int uhf = bar->comboBoxBand->findText(QStringLiteral("UHF"));
+                      bar->comboBoxBand->setCurrentIndex(uhf);
+                      emit bar->comboBoxBand->activated(uhf);
+                  }},
+                 {"a free range", [](ScanBarWidget* bar) {
+                      bar->m_wndEditMin->setText(QStringLiteral("150"));
+                      emit bar->m_wndEditMin->editingFinished();
+                  }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_pKeptDevice->m_bOffer = false;
+        CScanGraphTool* plot = Reopen();
+        m_framework.TickTimerClients();
+        ASSERT_EQ(plot->ScanBar()->GetScanner(), m_pSweeper);
+        if (c.choose)
+            c.choose(plot->ScanBar());
+        KeptScannerReady();
+        if (!c.choose) {
+            EXPECT_EQ(plot->ScannerList()->currentItem(), RowOf(plot, m_pKept));
+            EXPECT_EQ(KeptScansSet(), QStringList{"SetBandScan(0,0,1,1,2)"});
+            continue;
+        }
+        EXPECT_EQ(plot->ScannerList()->currentItem(), RowOf(plot, m_pSweeper));
+        EXPECT_EQ(plot->Entry(0)->GetScanner(), m_pSweeper);
+        EXPECT_TRUE(KeptScansSet().isEmpty()) << qPrintable(KeptScansSet().join(' '));
+    }
+}
+
+// The user of another plot moves the scanner shown here into a group: its
+// row moves here too, which is no choice made in this plot.
+TEST_F(CScanGraphKeptScanTest, AnotherPlotsGroupingLeavesTheKeptScanWaiting)
+{
+    m_pOther->m_bSelected = true;
+    m_pKeptDevice->m_bOffer = false;
+    CScanGraphTool* plot = Reopen();
+    ASSERT_EQ(plot->Entry(0)->GetScanner(), m_pOther);
+    CScanGraphTool* other = Open();
+    CScanGraphTunableTree* otherList = other->ScannerList();
+    otherList->GroupButton()->click();
+    otherList->setCurrentItem(RowOf(other, m_pOther));
+    otherList->slotGroupChanged(0);
+    ASSERT_NE(EntryOf(m_pOther)->m_pGroup, nullptr);
+    ASSERT_EQ(RowOf(plot, m_pOther)->parent(), plot->ScannerList()->ItemOfEntry(EntryOf(m_pOther)->m_pGroup));
+    EXPECT_EQ(plot->ScannerList()->currentItem(), RowOf(plot, m_pOther));
+
+    KeptScannerReady();
+    EXPECT_EQ(plot->ScannerList()->currentItem(), RowOf(plot, m_pKept));
+    EXPECT_EQ(KeptScansSet(), QStringList{"SetBandScan(0,0,1,1,2)"});
 }
 
 TEST_F(CScanGraphToolTest, SwitchingToDesignModeAsksOnlyWhileAReceiverScans)

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -439,6 +440,52 @@ TEST_F(ScanBarWidgetTest, TimesStartAtSecondOneAndNeverLieInThePast)
     Bar().checkBoxSingleScan->setChecked(true);
     EXPECT_TRUE(m_scanner->m_bSingle);
     EXPECT_EQ(m_scanner->m_scheduleStart.GetTicks(), Ticks(QDateTime(tomorrow, QTime(12, 1, 1))));
+}
+
+// What the user does to the scan on the bar is announced, each time once;
+// what the bar writes into its controls itself, and the choices of what is
+// shown, are not.
+TEST_F(ScanBarWidgetTest, TheUsersScanChoicesAreAnnouncedTheBarsOwnUpdatesNot)
+{
+    QSignalSpy chosen(&Bar(), &ScanBarWidget::scanChosen);
+    Select(m_scanner);
+    Bar().Refresh();
+    Bar().UpdateFromSource();
+    EXPECT_EQ(chosen.count(), 0);
+
+    const QDateTime tomorrow = QDateTime::fromMSecsSinceEpoch(m_clock.UtcMsSinceEpoch()).addDays(1);
+    const struct
+    {
+        const char* what;
+        std::function<void()> act;
+        bool announced;
+    } cases[] = {
+        {"step", [this] { Choose(Bar().comboBoxStepSize, 1); }, true},
+        {"from", [this] { Choose(Bar().comboBoxFrequencyFrom, 0); }, true},
+        {"to", [this] { Choose(Bar().comboBoxFrequencyTo, 1); }, true},
+        {"group", [this] { Choose(Bar().comboBoxGroup, 2); }, true},
+        {"band", [this] { Choose(Bar().comboBoxBand, Bar().comboBoxBand->findData(1)); }, true},
+        {"free minimum", [this] { emit Bar().m_wndEditMin->editingFinished(); }, true},
+        {"free maximum", [this] { emit Bar().m_wndEditMax->editingFinished(); }, true},
+        {"start time", [&] { Bar().dateTimeStart->setDateTime(tomorrow); }, true},
+        {"stop time", [&] { Bar().dateTimeStop->setDateTime(tomorrow.addDays(1)); }, true},
+        {"single scan", [this] { Bar().checkBoxSingleScan->setChecked(!Bar().checkBoxSingleScan->isChecked()); },
+         true},
+        {"attenuator", [this] { Bar().checkBoxAttenuate->setChecked(!Bar().checkBoxAttenuate->isChecked()); },
+         true},
+        {"Start", [this] { emit Bar().pushButtonStart->clicked(); }, true},
+        {"Stop", [this] { emit Bar().pushButtonStop->clicked(); }, true},
+        {"label mode", [this] { Choose(Bar().comboBoxDisplay, 1); }, false},
+        {"receivers", [this] { Bar().checkBoxReceivers->setChecked(!Bar().checkBoxReceivers->isChecked()); }, false},
+        {"time slider", [this] { Bar().sliderTime->setValue(500); }, false},
+        {"interval", [this] { Choose(Bar().comboBoxIntervals, 0); }, false},
+        {"zoom", [this] { Bar().pushButtonZoomIn->click(); }, false},
+    };
+    for (const auto& c : cases) {
+        chosen.clear();
+        c.act();
+        EXPECT_EQ(chosen.count(), c.announced ? 1 : 0) << c.what;
+    }
 }
 
 TEST_F(ScanBarWidgetTest, AGroupIsStartedAndStoppedFromTheBarInLiveMode)

@@ -12,11 +12,13 @@
 #include "CComponentDescription.h"
 #include "CHB440Data.h"
 #include "CHB440Tool.h"
+#include "CGroupButton.h"
 #include "CHistoryGraphTool.h"
 #include "CNotesTool.h"
 #include "CScanGraphTool.h"
 #include "CScanGraphTunableTree.h"
 #include "CScannerEntry.h"
+#include "CScannerEntryList.h"
 #include "CSummaryList.h"
 #include "CSummaryRow.h"
 #include "CSummaryTool.h"
@@ -31,6 +33,8 @@
 #include "MainWindow.h"
 #include "RavikAutostart.h"
 #include "ScanBarWidget.h"
+#include "ScanGraphTunableTreeItem.h"
+#include "ScanSetup.h"
 #include "ScriptedPrompt.h"
 #include "SerialLinkIds.h"
 #include "SimSerialControl.h"
@@ -619,6 +623,120 @@ TEST_F(Workday, NewPlotWindowsOpenOverTheMainWindowsCentre)
     }
     ASSERT_TRUE(main.contains(frames.first()));
     EXPECT_LE((frames.first().center() - main.center()).manhattanLength(), 1);
+}
+
+// A scene whose plot shows a KT7 channel set to one group, opened again in
+// design mode, where the channel cannot scan: the plot waits to give the
+// channel that scan. The new group, the group holder row and the WiNRADiO
+// row the user then chooses each stay chosen, also once the channel can scan
+// in live mode, and the channel never gets the scan the user moved away from.
+TEST_F(Workday, AReopenedPlotLeavesTheUsersChoiceToTheUser)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(GoLive());
+    const int kt7Wait = std::max(TestWait::LimitMs(), 30000);
+    ASSERT_TRUE(TestWait::Until([] { return WalkSteps::ReadyKt7Receivers() == 2; }, kt7Wait));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromView(QStringLiteral("Add Frequency Plot")));
+    ASSERT_EQ(Plots().size(), 1);
+    // The plot's first row of a scanner of that kind, clicked.
+    const auto choose = [this](CScanGraphTool* plot, const GUID& kind) {
+        CScanGraphTunableTree* list = plot->ScanBar()->tunablesList;
+        for (QTreeWidgetItem* row : ScannerRows(list, {kind})) {
+            if (list->EntryOfItem(row)->m_pProvider->GetDescription()->m_classId == kind) {
+                list->scrollToItem(row);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+                return row;
+            }
+        }
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    CScanGraphTool* plot = Plots().first();
+    QTreeWidgetItem* channelRow = choose(plot, CLSID_CalvexTool);
+    ASSERT_NE(channelRow, nullptr);
+    const QString channel = plot->ScanBar()->tunablesList->EntryOfItem(channelRow)->m_strName;
+    ScanBarWidget* bar = plot->ScanBar();
+    ASSERT_TRUE(TestWait::Until([bar] { return bar->comboBoxGroup->isEnabled() && bar->comboBoxGroup->count() > 1; }));
+    bar->comboBoxGroup->setCurrentIndex(1);
+    emit bar->comboBoxGroup->activated(1);
+    // The channel's entry among the devices the scene has now (a scene
+    // opened again has devices of its own).
+    const auto channelEntry = [this, &channel]() -> CScannerEntry* {
+        const QList<IZarvoComponent*> devices = Host()->GetComponents(CLSID_CalvexTool, 3);
+        for (CScannerEntry* entry : CScannerEntryList::Entries())
+            if (entry->m_strName == channel && devices.contains(entry->m_pProvider))
+                return entry;
+        return nullptr;
+    };
+    // The channel's group, through its scanner: -1 for the whole band.
+    const auto channelGroup = [&channelEntry] {
+        int group = -2;
+        if (const CScannerEntry* entry = channelEntry()) {
+            IZarvoInterface* object = entry->m_pProvider->Connect(nullptr, IID_IScanner, entry->m_strHint);
+            if (auto* scanner = dynamic_cast<IScanner*>(object))
+                group = ScanSetup::Of(scanner).group;
+            if (object)
+                --object->m_nRefCount;
+        }
+        return group;
+    };
+    ASSERT_EQ(channelGroup(), 0);
+    ASSERT_NO_FATAL_FAILURE(GoDesign());
+    const QString path = m_dir.filePath(QStringLiteral("kept.scn"));
+    m_prompt.PushFileName(path);
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_S));
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_N));
+    m_prompt.PushFileName(path);
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_O));
+    EXPECT_EQ(NewQuestions(), "save Save as...\nopen Select Scene File to Open...");
+
+    // The channel of the scene again, on its whole band, unable to scan.
+    ASSERT_EQ(Plots().size(), 1);
+    plot = Plots().first();
+    bar = plot->ScanBar();
+    CScanGraphTunableTree* list = bar->tunablesList;
+    const auto current = [list] {
+        const CScannerEntry* entry = list->EntryOfItem(list->currentItem());
+        return entry ? entry->m_strName.toStdString() : std::string("-");
+    };
+    ASSERT_EQ(current(), channel.toStdString());
+    EXPECT_EQ(channelGroup(), -1);
+    EXPECT_FALSE(bar->comboBoxGroup->isEnabled());
+    // A tick of the plot, as the master timer gives it.
+    const auto tick = [this] { Plots().first()->GetComponentInterface()->TimerTick(); };
+
+    QTest::mouseClick(list->GroupButton(), Qt::LeftButton);
+    const std::string group = current();
+    ASSERT_EQ(group.rfind("Scanner Group ", 0), 0u) << group;
+    tick();
+    EXPECT_EQ(current(), group);
+    // The group holder row, just above the new group.
+    QTreeWidgetItem* holder = list->GroupHolderItem();
+    QTest::keyClick(list, Qt::Key_Up);
+    ASSERT_EQ(list->currentItem(), holder);
+    tick();
+    EXPECT_EQ(list->currentItem(), holder);
+    QTreeWidgetItem* winRadio = choose(plot, CLSID_WinRadioTool);
+    ASSERT_NE(winRadio, nullptr);
+    ASSERT_EQ(list->currentItem(), winRadio);
+    tick();
+    EXPECT_EQ(list->currentItem(), winRadio);
+    EXPECT_TRUE(bar->comboBoxBand->isEnabled());
+
+    // Live, where the channel can scan.
+    if (Host()->IsModified())
+        m_prompt.PushButton(QMessageBox::No);
+    m_prompt.PushDialog(WalkSteps::CopySceneToHardware);
+    ASSERT_NO_FATAL_FAILURE(GoLive());
+    ASSERT_TRUE(m_prompt.AllAnswered()) << qPrintable(m_prompt.AskedTexts().join(QLatin1Char('\n')));
+    ASSERT_TRUE(TestWait::Until(
+        [list, &channelEntry] {
+            CScannerEntry* entry = channelEntry();
+            return entry && entry->m_bCanStart && list->ItemOfEntry(entry);
+        },
+        kt7Wait));
+    tick();
+    EXPECT_EQ(list->currentItem(), winRadio);
+    EXPECT_EQ(channelGroup(), -1);
 }
 
 // The demo's first plot shows the WiNRADiO scanners' first band; Start there
