@@ -206,9 +206,10 @@ void CHistoryGraphTool::ComponentRemoved(IZarvoComponent* component)
     for (IHistorySource* member : m_combined.GetSources())
         if (member->GetComponent() == component)
             m_combined.RemoveSource(member);
-    m_awayTicks.erase(std::remove_if(m_awayTicks.begin(), m_awayTicks.end(),
-                                     [component](const auto& key) { return key.first == component; }),
-                      m_awayTicks.end());
+    m_pendingTicks.removeIf([component](const CPendingTick& tick) { return tick.component == component; });
+    // A source whose device the user removed goes for good.
+    if (m_xAwaySource.m_pComponent == component)
+        m_xAwaySource.Set(nullptr, QString());
     if (!m_pBar)
         return;
     m_pBar->DropComponent(component);
@@ -245,45 +246,129 @@ IZarvoInterface* CHistoryGraphTool::ConnectTo(IZarvoComponent* provider, GUID ii
     UpdateSourceList();
     if (m_pCurrent)
         m_pBar->SetSource(nullptr);
+    m_xAwaySource.Set(nullptr, QString());
+    // Earlier scenes record a combined plot by its own combined source (the
+    // only one it can have): the scene's ticks name the members.
+    if (provider == GetComponentInterface()) {
+        const QList<IHistorySource*> members = m_combined.GetSources();
+        if (members.isEmpty()) {
+            // The ticks come back together as their sources are offered.
+            ClearPlot();
+            UpdateGraph(true);
+            return nullptr;
+        }
+        PlotChosenSource(members.first(), members.first()->GetComponent(), members.first()->GetName());
+        return &m_xHistorySource;
+    }
     IHistorySource* source = ConnectSource(provider, hint);
-    if (!source)
+    if (!source) {
+        // Not offered yet: the plot is on it once it is.
+        m_xAwaySource.Set(provider, hint);
         return nullptr;
-    m_pCurrent = source;
-    m_pBar->SetSource(source);
-    SetCurrentRow(m_pList->IndexOf(hint, provider));
-    UpdateGraph(true);
+    }
+    PlotChosenSource(source, provider, hint);
     // The scene's connection stays on the plot's record until it is replaced.
     Release(source);
     return source;
 }
 
+void CHistoryGraphTool::PlotChosenSource(IHistorySource* source, IZarvoComponent* component, const QString& hint)
+{
+    const int row = m_pList->IndexOf(hint, component);
+    m_bCombined = row >= 0 && m_pList->GetEntries()[row].checked;
+    if (m_bCombined) {
+        m_combined.AddSource(source);
+        m_combined.SetCurrentSource(source);
+        m_pCurrent = &m_xHistorySource;
+    } else {
+        m_pCurrent = source;
+    }
+    m_pBar->SetSource(source);
+    SetCurrentRow(row);
+    RebuildTraceStyles();
+    UpdateGraph(true);
+}
+
+bool CHistoryGraphTool::ClearPlot()
+{
+    m_bCombined = false;
+    m_pBar->SetSource(nullptr);
+    {
+        const QSignalBlocker blocker(m_pList);
+        m_pList->clearSelection();
+    }
+    const bool hadSource = m_pCurrent != nullptr;
+    m_pCurrent = nullptr;
+    return hadSource;
+}
+
+IHistorySource* CHistoryGraphTool::OwnSource()
+{
+    IHistorySource* member = m_bCombined ? m_combined.GetCurrentSource() : nullptr;
+    return member ? member : m_pCurrent;
+}
+
+GUID CHistoryGraphTool::XAwaySource::GetInterfaceId()
+{
+    return IID_IHistorySource;
+}
+
+bool CHistoryGraphTool::CPendingTick::Matches(const TunableListEntry& entry) const
+{
+    return entry.hint == hint && (component ? entry.component == component : entry.name == name);
+}
+
 void CHistoryGraphTool::GetConnections(QList<IZarvoInterface*>& connections)
 {
-    if (m_pCurrent)
-        connections.append(m_pCurrent);
+    // In combined mode the member the plot is on: the scene's ticks bring the
+    // others back, and an Open cannot connect to this plot's combined source.
+    if (m_xAwaySource.m_pComponent)
+        connections.append(&m_xAwaySource);
+    else if (IHistorySource* own = OwnSource())
+        connections.append(own);
 }
 
 bool CHistoryGraphTool::SaveSettings(QList<QPair<QString, QString>>* settings, int)
 {
     if (!settings || !m_pList)
         return true;
+    // The file holds what the list shows, once the list is up to date.
+    UpdateSourceList();
+    QStringList written;
+    const auto write = [&](const QString& hint, const QString& name) {
+        const QString value = hint + QLatin1Char('\t') + name;
+        if (!written.contains(value)) {
+            written.append(value);
+            settings->append({TickedSourceKey, value});
+        }
+    };
     for (const TunableListEntry& entry : m_pList->GetEntries())
         if (entry.checked)
-            settings->append({TickedSourceKey, entry.hint + QLatin1Char('\t') + entry.name});
-    // Ticks whose sources were not on offer since the scene was loaded stay.
-    for (const auto& [hint, name] : std::as_const(m_sceneTicks))
-        settings->append({TickedSourceKey, hint + QLatin1Char('\t') + name});
+            write(entry.hint, entry.name);
+    // Ticks whose sources are not on offer now stay.
+    for (const CPendingTick& tick : std::as_const(m_pendingTicks))
+        write(tick.hint, tick.name);
     return true;
 }
 
 bool CHistoryGraphTool::LoadSettings(const QList<QPair<QString, QString>>& settings, int)
 {
-    m_sceneTicks.clear();
+    m_pendingTicks.clear();
     for (const auto& [key, value] : settings) {
         const int tab = value.indexOf(QLatin1Char('\t'));
-        if (key == TickedSourceKey && tab >= 0)
-            m_sceneTicks.append({value.left(tab), value.mid(tab + 1)});
+        if (key != TickedSourceKey || tab < 0)
+            continue;
+        CPendingTick tick;
+        tick.hint = value.left(tab);
+        tick.name = value.mid(tab + 1);
+        const bool known = std::any_of(m_pendingTicks.cbegin(), m_pendingTicks.cend(), [&](const CPendingTick& t) {
+            return t.hint == tick.hint && t.name == tick.name;
+        });
+        if (!known)
+            m_pendingTicks.append(tick);
     }
+    // Sources already listed are ticked at once.
+    UpdateSourceList();
     return true;
 }
 
@@ -297,6 +382,13 @@ bool CHistoryGraphTool::UpdateSourceList()
     const QString barName = barSource ? barSource->GetName() : QString();
     bool barGone = true;
     bool changed = false;
+    // The source the plot is on, noted before the refresh can drop it; never
+    // the plot's own combined source.
+    IHistorySource* own = OwnSource();
+    IZarvoComponent* ownComponent = own && own != &m_xHistorySource ? own->GetComponent() : nullptr;
+    const QString ownHint = ownComponent ? own->GetName() : QString();
+    bool ownOffered = false;
+    bool awayOffered = false;
 
     const QVector<TunableListEntry>& old = m_pList->GetEntries();
     QVector<TunableListEntry> entries;
@@ -304,6 +396,9 @@ bool CHistoryGraphTool::UpdateSourceList()
     for (const CConnectionCandidate& candidate : candidates) {
         if (barSource && candidate.m_pComponent == barComponent && candidate.m_strHint == barName)
             barGone = false;
+        ownOffered |= candidate.m_pComponent == ownComponent && candidate.m_strHint == ownHint;
+        awayOffered |= candidate.m_pComponent == m_xAwaySource.m_pComponent && m_xAwaySource.m_pComponent
+                       && candidate.m_strHint == m_xAwaySource.m_strHint;
         const auto found = std::find_if(old.cbegin(), old.cend(), [&](const TunableListEntry& e) {
             return e.component == candidate.m_pComponent && e.hint == candidate.m_strHint
                    && e.name == candidate.m_strName;
@@ -316,28 +411,17 @@ bool CHistoryGraphTool::UpdateSourceList()
             entry.hint = candidate.m_strHint;
             entry.name = candidate.m_strName;
             changed = true;
-            if (m_awayTicks.removeAll({entry.component, entry.hint}) > 0
-                || m_sceneTicks.removeOne({entry.hint, entry.name}))
-                returned.append({entry.component, entry.hint});
         }
+        // Any listed source takes its pending tick: a scene's ticks may be
+        // read after the list was filled.
+        if (m_pendingTicks.removeIf([&](const CPendingTick& tick) { return tick.Matches(entry); }) > 0)
+            returned.append({entry.component, entry.hint});
         if (IHistorySource* source = ConnectSource(entry.component, entry.hint)) {
             const int state = source->GetRecordingState();
             entry.locked = state == HistoryRecording || state == HistoryAutoLogging || state == HistoryFileData;
             Release(source);
         }
         entries.append(entry);
-    }
-    // Returning sources take their ticks back, as far as the list has room.
-    auto ticked = std::count_if(entries.cbegin(), entries.cend(), [](const TunableListEntry& e) { return e.checked; });
-    for (TunableListEntry& entry : entries) {
-        if (!returned.contains({entry.component, entry.hint}))
-            continue;
-        if (ticked < CTunableListBox::MaxChecked) {
-            entry.checked = true;
-            ++ticked;
-        } else {
-            returned.removeAll({entry.component, entry.hint});
-        }
     }
 
     if (changed || candidates.size() != m_candidates.size()) {
@@ -347,16 +431,24 @@ bool CHistoryGraphTool::UpdateSourceList()
             });
             if (stays)
                 continue;
-            const bool wasTicked = std::any_of(old.cbegin(), old.cend(), [&](const TunableListEntry& e) {
+            const auto ticked = std::find_if(old.cbegin(), old.cend(), [&](const TunableListEntry& e) {
                 return e.component == stored.m_pComponent && e.hint == stored.m_strHint && e.checked;
             });
-            if (wasTicked && !m_awayTicks.contains({stored.m_pComponent, stored.m_strHint}))
-                m_awayTicks.append({stored.m_pComponent, stored.m_strHint});
+            if (ticked != old.cend()
+                && std::none_of(m_pendingTicks.cbegin(), m_pendingTicks.cend(),
+                                [&](const CPendingTick& tick) { return tick.Matches(*ticked); }))
+                m_pendingTicks.append({ticked->component, ticked->hint, ticked->name});
             m_combined.RemoveSource(m_combined.FindSource(stored.m_pComponent, stored.m_strHint));
         }
         m_candidates = candidates;
     }
     m_pList->SetEntries(entries);
+    returned = ShowReturnedTicks(returned);
+    // Gone only until its device reports: the plot stays on it. A source
+    // the user chose meanwhile replaces it, the refresh's own choices do not.
+    if (ownComponent && !ownOffered && !m_xAwaySource.m_pComponent) {
+        m_xAwaySource.Set(ownComponent, ownHint);
+    }
 
     if (barGone) {
         const QList<IHistorySource*> members = m_combined.GetSources();
@@ -370,27 +462,49 @@ bool CHistoryGraphTool::UpdateSourceList()
                 RebuildTraceStyles();
             UpdateGraph(true);
         } else {
-            m_bCombined = false;
-            m_pBar->SetSource(nullptr);
-            {
-                const QSignalBlocker blocker(m_pList);
-                m_pList->clearSelection();
-            }
-            const bool hadSource = m_pCurrent != nullptr;
-            m_pCurrent = nullptr;
             // Without a source every tick would only draw the same empty graph.
-            if (hadSource || barSource)
+            if (ClearPlot() || barSource)
                 UpdateGraph(true);
         }
     }
     // Members gone or back: the traces are drawn anew, each member in its own
     // colours.
     const bool tookBack = TakeBackTicks(returned);
+    if (awayOffered) {
+        IZarvoComponent* component = m_xAwaySource.m_pComponent;
+        const QString hint = m_xAwaySource.m_strHint;
+        m_xAwaySource.Set(nullptr, QString());
+        if (IHistorySource* source = ConnectSource(component, hint)) {
+            PlotChosenSource(source, component, hint);
+            Release(source);
+            return changed;
+        }
+    }
     if (m_bCombined && (tookBack || m_combined.GetSources() != m_styledMembers)) {
         RebuildTraceStyles();
         UpdateGraph(true);
     }
     return changed;
+}
+
+QList<QPair<IZarvoComponent*, QString>>
+CHistoryGraphTool::ShowReturnedTicks(QList<QPair<IZarvoComponent*, QString>> returned)
+{
+    const QVector<TunableListEntry>& entries = m_pList->GetEntries();
+    auto ticked = std::count_if(entries.cbegin(), entries.cend(), [](const TunableListEntry& e) { return e.checked; });
+    returned.removeIf([&](const QPair<IZarvoComponent*, QString>& key) {
+        const int row = m_pList->IndexOf(key.second, key.first);
+        if (row < 0)
+            return true;
+        if (entries[row].checked)
+            return false;
+        if (ticked >= CTunableListBox::MaxChecked)
+            return true;
+        m_pList->SetChecked(row, true);
+        ++ticked;
+        return false;
+    });
+    return returned;
 }
 
 bool CHistoryGraphTool::TakeBackTicks(const QList<QPair<IZarvoComponent*, QString>>& returned)
@@ -650,6 +764,10 @@ void CHistoryGraphTool::slotSelectionChanged(const TunableListEntry& entry)
     const int row = m_pList->IndexOf(entry.hint, entry.component);
     if (row < 0 || row >= m_candidates.size())
         return;
+    // The user's choice: it replaces a source the plot waits for, and the
+    // next save holds this tick as the list shows it.
+    m_xAwaySource.Set(nullptr, QString());
+    m_pendingTicks.removeIf([&entry](const CPendingTick& tick) { return tick.Matches(entry); });
     const CConnectionCandidate& candidate = m_candidates[row];
     IHistorySource* source = ConnectSource(candidate.m_pComponent, candidate.m_strHint);
     const bool currentRow = row == m_pList->currentRow();
@@ -675,6 +793,7 @@ void CHistoryGraphTool::slotSelectionChanged(const TunableListEntry& entry)
 
 void CHistoryGraphTool::slotSourceChanged(TunableListEntry* entry)
 {
+    m_xAwaySource.Set(nullptr, QString());
     if (entry) {
         const int row = m_pList->IndexOf(entry->hint, entry->component);
         if (row < 0 || row >= m_candidates.size())

@@ -151,6 +151,48 @@ private:
     // Plots the returned ticked sources with the others again; true when
     // there were any.
     bool TakeBackTicks(const QList<QPair<IZarvoComponent*, QString>>& returned);
+    // The returned sources ticked in the list again, as far as it has room;
+    // the ones it had no room for are left out of the result.
+    QList<QPair<IZarvoComponent*, QString>> ShowReturnedTicks(QList<QPair<IZarvoComponent*, QString>> returned);
+    // The source the plot is on: in combined mode the member the user chose.
+    IHistorySource* OwnSource();
+    // Plots the user's source: with the other ticked ones when it is ticked
+    // (as a click on its row does), else alone.
+    void PlotChosenSource(IHistorySource* source, IZarvoComponent* component, const QString& hint);
+    // No source plotted; true when there was one.
+    bool ClearPlot();
+
+    // A ticked source not in the list now, ticked again when it is offered:
+    // one of a loaded scene (no component: matched by hint and name, as the
+    // scene's devices are new components) or one that stepped out for a while
+    // (a device attaching anew after a switch to live mode).
+    struct CPendingTick
+    {
+        IZarvoComponent* component = nullptr;
+        QString hint;
+        QString name;
+        bool Matches(const TunableListEntry& entry) const;
+    };
+
+    // The plot's own source while it is out of the list only because its
+    // device has not reported yet: the scene records it meanwhile, and the
+    // plot is on it again when it is offered.
+    class XAwaySource : public IZarvoInterface
+    {
+    public:
+        IZarvoComponent* GetComponent() override { return m_pComponent; }
+        QString GetName() override { return m_strHint; }
+        GUID GetInterfaceId() override;
+        // A null component: the plot waits for no source.
+        void Set(IZarvoComponent* component, const QString& hint)
+        {
+            m_pComponent = component;
+            m_strHint = hint;
+        }
+
+        IZarvoComponent* m_pComponent = nullptr;
+        QString m_strHint;
+    };
 
     XHistorySource m_xHistorySource{this};
     GenericGraph m_graph;
@@ -159,11 +201,8 @@ private:
     std::vector<SourceTraceStyle*> m_traceStyles;
     // The members the trace styles were built for.
     QList<IHistorySource*> m_styledMembers;
-    // Ticked sources whose candidates are gone for now (a device attaching
-    // anew after a switch to live mode); ticked again when they come back.
-    QList<QPair<IZarvoComponent*, QString>> m_awayTicks;
-    // Ticked sources of a loaded scene, by hint and name, not yet offered.
-    QList<QPair<QString, QString>> m_sceneTicks;
+    QList<CPendingTick> m_pendingTicks;
+    XAwaySource m_xAwaySource;
     CMultipleHistoryConnection m_combined;
     CTunableListBox* m_pList = nullptr;
     QLabel* m_pListLabel = nullptr;

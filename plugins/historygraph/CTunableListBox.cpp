@@ -89,32 +89,36 @@ bool CTunableListBox::SetEntries(const QVector<TunableListEntry>& entries)
     return insertedOrRemoved;
 }
 
-void CTunableListBox::ToggleCheck(int row)
+void CTunableListBox::SetChecked(int row, bool checked)
 {
     QListWidgetItem* rowItem = item(row);
     if (!rowItem || row >= m_entries.size())
         return;
-    TunableListEntry& entry = m_entries[row];
-    auto show = [&](bool checked) {
-        const QSignalBlocker blocker(this);
-        rowItem->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-    };
+    m_entries[row].checked = checked;
+    const QSignalBlocker blocker(this);
+    rowItem->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void CTunableListBox::ToggleCheck(int row)
+{
+    if (!item(row) || row >= m_entries.size())
+        return;
+    const TunableListEntry& entry = m_entries[row];
     if (entry.locked) {
-        show(entry.checked);
+        SetChecked(row, entry.checked);
         return;
     }
     if (!entry.checked) {
         const auto checked = std::count_if(m_entries.cbegin(), m_entries.cend(),
                                            [](const TunableListEntry& e) { return e.checked; });
         if (checked >= MaxChecked) {
-            show(false);
+            SetChecked(row, false);
             ZarvoPrompt::Warning(this, tr("Error"), tr("Maximum number of selected sources is %1").arg(MaxChecked),
                                  QMessageBox::Ok);
             return;
         }
     }
-    entry.checked = !entry.checked;
-    show(entry.checked);
+    SetChecked(row, !entry.checked);
     emit selectionChanged(entry);
     viewport()->update();
 }

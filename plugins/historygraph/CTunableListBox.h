@@ -44,6 +44,9 @@ public:
     bool SetEntries(const QVector<TunableListEntry>& entries);
     // Refuses locked entries and a ninth check.
     void ToggleCheck(int row);
+    // Shows the row checked or not without reporting it (a check the plot
+    // gives back); the maximum is the caller's.
+    void SetChecked(int row, bool checked);
     // The item text of a source name: long ones are cut.
     static QString ItemText(const QString& name);
     // The context menu, built on first use.

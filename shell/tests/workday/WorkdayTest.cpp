@@ -5,11 +5,13 @@
 // trips to live mode and back. Every dialog is answered by the script; waits
 // for real-time events are bounded by ZARVO_TEST_WAIT_MS (TestWait).
 #include "AlertListWidget.h"
+#include "AppState.h"
 #include "CAlertTool.h"
 #include "CCalvexGlobals.h"
 #include "CCalvexStatusTool.h"
 #include "CCalvexTool.h"
 #include "CComponentDescription.h"
+#include "CGraphBarWidget.h"
 #include "CHB440Data.h"
 #include "CHB440Tool.h"
 #include "CGroupButton.h"
@@ -592,6 +594,145 @@ TEST_F(Workday, QuickTripsToLiveKeepTheDevicesSceneValues)
     ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_O));
     ASSERT_TRUE(m_prompt.AllAnswered());
     EXPECT_EQ(DeviceValues(), values);
+}
+
+// An RF history plot on Host with Host and VOX1 ticked, through ten rounds
+// of Save, New, Open, a trip to live mode and back, an untick and a retick:
+// the saved file holds what the plot shows every time (each tick once, the
+// source it is on), and in live mode the plot is on Host again as soon as the
+// KT7 reports.
+TEST_F(Workday, TheRFHistoryPlotKeepsItsTicksAndSourceOverSavesOpensAndLiveTrips)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithSim1Kept());
+    ASSERT_NO_FATAL_FAILURE(GoLive());
+    ASSERT_TRUE(TestWait::Until([this] { return DevicesFound(); }, std::max(TestWait::LimitMs(), 30000)))
+        << "KT7 ready " << WalkSteps::ReadyKt7Receivers();
+    ASSERT_NO_FATAL_FAILURE(ChooseFromView(QStringLiteral("Add RF History Plot")));
+    const auto plot = [this] {
+        const QList<CHistoryGraphTool*> plots = WalkSteps::Widgets<CHistoryGraphTool>(Host(), CLSID_HistoryGraphTool);
+        return plots.size() == 1 ? plots.first() : nullptr;
+    };
+    const auto row = [&](const QString& name) {
+        const QVector<TunableListEntry>& entries = plot()->List()->GetEntries();
+        for (int i = 0; i < entries.size(); ++i)
+            if (entries[i].name == name)
+                return i;
+        return -1;
+    };
+    const auto click = [&](const QString& name, bool onCheck) {
+        CTunableListBox* list = plot()->List();
+        QListWidgetItem* item = list->item(row(name));
+        ASSERT_NE(item, nullptr) << qPrintable(name);
+        list->scrollToItem(item);
+        if (onCheck)
+            WalkSteps::ClickListCheck(list, row(name));
+        else
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    };
+    const auto ticked = [&] {
+        QStringList names;
+        for (const TunableListEntry& entry : plot()->List()->GetEntries())
+            if (entry.checked)
+                names << entry.name;
+        names.sort();
+        return names.join(QLatin1Char('|'));
+    };
+    // "<ticked names> on <the source's tool class/serial id/hint>", as the
+    // plot shows it (its current row) and as the scene file holds it.
+    const auto source = [](const GUID& toolClass, int serialId, const QString& hint) {
+        return QStringLiteral(" on %1/%2/%3").arg(GUIDToString(toolClass)).arg(serialId).arg(hint);
+    };
+    const auto shown = [&]() -> std::string {
+        if (!plot())
+            return "no plot";
+        const int current = plot()->List()->currentRow();
+        if (current < 0)
+            return ticked().toStdString();
+        const TunableListEntry entry = plot()->List()->GetEntries().value(current);
+        const int serialId = Host()->GetComponents(IID_IZarvoTool, 1).indexOf(entry.component);
+        return (ticked() + source(entry.component->GetDescription()->m_classId, serialId, entry.hint)).toStdString();
+    };
+    const QString path = m_dir.filePath(QStringLiteral("history.scn"));
+    const auto saved = [&]() -> std::string {
+        AppState state;
+        if (!state.Load(path))
+            return "not a scene";
+        for (const CComponentRecord& record : std::as_const(state.m_components)) {
+            if (record.m_classId != CLSID_HistoryGraphTool)
+                continue;
+            QStringList names;
+            for (const auto& [key, value] : record.m_extra)
+                if (key == QLatin1String("Ticked Source"))
+                    names << value.section(QLatin1Char('\t'), 1);
+            names.sort();
+            QString on;
+            for (const CConnectionRecord& connection : record.m_connections)
+                for (const CComponentRecord& provider : std::as_const(state.m_components))
+                    if (provider.m_nSerialId == connection.m_nSerialId)
+                        on += source(provider.m_classId, provider.m_nSerialId, connection.m_strHint);
+            return (names.join(QLatin1Char('|')) + on).toStdString();
+        }
+        return "no plot";
+    };
+    const auto save = [&] {
+        ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_S));
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        EXPECT_EQ(saved(), shown());
+    };
+    // The plot on the KT7's Host with these ticks, together when Host is one.
+    const auto onHost = [&](const QString& ticks) {
+        QListWidgetItem* current = plot() ? plot()->List()->currentItem() : nullptr;
+        if (!current || current->text() != QLatin1String("Host") || ticked() != ticks ||
+            plot()->IsCombinedMode() != ticks.contains(QLatin1String("Host")))
+            return false;
+        IHistorySource* on = plot()->CurrentSource();
+        if (on && plot()->IsCombinedMode())
+            on = plot()->CombinedSource().GetCurrentSource();
+        return on && on->GetComponent()->GetDescription()->m_classId == CLSID_CalvexTool;
+    };
+    const QString both = QStringLiteral("Host|VOX1");
+
+    ASSERT_NE(plot(), nullptr);
+    ASSERT_TRUE(TestWait::Until([&] { return row(QStringLiteral("Host")) >= 0 && row(QStringLiteral("VOX1")) >= 0; }));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Host"), false));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("VOX1"), true));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Host"), true));
+    ASSERT_TRUE(onHost(both)) << shown();
+    ASSERT_NO_FATAL_FAILURE(GoDesign());
+    m_prompt.PushFileName(path);
+    ASSERT_NO_FATAL_FAILURE(save());
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NO_FATAL_FAILURE(save());
+        ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_N));
+        ASSERT_EQ(plot(), nullptr);
+        m_prompt.PushFileName(path);
+        ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_O));
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        EXPECT_TRUE(TestWait::Until([&] { return onHost(both); })) << "opened: " << shown();
+
+        // Live: until the KT7 reports in even rounds, straight back in odd ones.
+        if (Host()->IsModified())
+            m_prompt.PushButton(QMessageBox::No);
+        m_prompt.PushDialog(WalkSteps::CopySceneToHardware);
+        ASSERT_NO_FATAL_FAILURE(GoLive());
+        ASSERT_TRUE(m_prompt.AllAnswered()) << qPrintable(m_prompt.AskedTexts().join(QLatin1Char('\n')));
+        if (round % 2 == 0)
+            EXPECT_TRUE(TestWait::Until([&] { return onHost(both); }, std::max(TestWait::LimitMs(), 30000)))
+                << "live: " << shown();
+        ASSERT_NO_FATAL_FAILURE(GoDesign());
+        EXPECT_TRUE(TestWait::Until([&] { return onHost(both); })) << "back: " << shown();
+
+        // An untick and a retick: the KT7's Host in even rounds (the plot is
+        // on it alone meanwhile), the hub's VOX1 in odd ones.
+        const QString toggled = round % 2 ? QStringLiteral("VOX1") : QStringLiteral("Host");
+        ASSERT_NO_FATAL_FAILURE(click(toggled, true));
+        EXPECT_TRUE(onHost(round % 2 ? QStringLiteral("Host") : QStringLiteral("VOX1"))) << shown();
+        ASSERT_NO_FATAL_FAILURE(save());
+        ASSERT_NO_FATAL_FAILURE(click(toggled, true));
+        EXPECT_TRUE(onHost(both)) << shown();
+        ASSERT_NO_FATAL_FAILURE(save());
+    }
 }
 
 // New plot windows float fully on the screen over the main window's centre,
