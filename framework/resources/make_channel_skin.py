@@ -22,16 +22,20 @@ import os
 import struct
 import zlib
 
-WIDTH, HEIGHT = 366, 28
+# The Device Manager is at most 400 pixels wide and adds 30 to a row's width
+# plus its frame (4) and, with many rows, a vertical scroll bar (14): rows of
+# 352 fit beside the bar. The frequency column leaves room for the substitute
+# fonts of Linux, which set "Freq 999.999 MHz" about 82 pixels wide.
+WIDTH, HEIGHT = 352, 28
 
 # id: (left, top, right, bottom), right and bottom inclusive. One line per
 # element: the layout test reads this table.
 ELEMENTS = {
-    0: (0, 0, 365, 27),
+    0: (0, 0, 351, 27),
     1: (4, 15, 45, 25),
     2: (48, 17, 54, 23),
     3: (57, 17, 63, 23),
-    7: (148, 4, 154, 10),
+    7: (136, 4, 142, 10),
     8: (96, 17, 102, 23),
     9: (104, 17, 110, 23),
     10: (112, 17, 118, 23),
@@ -59,11 +63,11 @@ ELEMENTS = {
     34: (276, 17, 282, 23),
     35: (284, 17, 290, 23),
     36: (292, 17, 298, 23),
-    64: (4, 2, 73, 12),
-    65: (76, 2, 145, 12),
-    66: (148, 2, 247, 12),
-    67: (250, 2, 279, 12),
-    68: (282, 2, 361, 12),
+    64: (4, 2, 67, 12),
+    65: (70, 2, 133, 12),
+    66: (136, 2, 235, 12),
+    67: (238, 2, 263, 12),
+    68: (266, 2, 349, 12),
     69: (76, 15, 93, 25),
     70: (161, 15, 176, 25),
     71: (236, 15, 257, 25),

@@ -1,5 +1,8 @@
 #include "SummaryTestSupport.h"
 
+#include "BitmapLayout.h"
+#include "CSummaryTool.h"
+
 #include <QPainter>
 #include <QScrollBar>
 
@@ -105,4 +108,74 @@ TEST_F(CSummaryListPaintTest, OnlyRowsInTheViewportArePainted)
     QStringList painted = a->m_source.m_calls.filter("PaintRow");
     EXPECT_EQ(painted.first(), QStringLiteral("PaintRow(24)")) << "rows above are skipped";
     EXPECT_LE(painted.size(), 11);
+}
+
+// Receiver channel rows are as wide as the shared row skin and end in its
+// frequency column. With the Device Manager at its widest, that text must stay
+// whole whether or not a vertical bar takes room from the rows.
+TEST_F(CSummaryListPaintTest, SkinRowsShowTheirFrequencyWholeWithAndWithoutTheVerticalBar)
+{
+    Q_INIT_RESOURCE(ZarvoWidgets);
+    BitmapLayout skin;
+    ASSERT_TRUE(skin.Load(QImage(QStringLiteral(":/Images/Resources/channel_summary.png"))));
+    const QRect strip = skin.GetRect(0, 0);
+    const QRect column = skin.GetRect(68, 0);
+    // The channel rows' font (a substitute on Linux) and their widest frequency.
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(font.pointSizeF() * 0.55);
+    const auto paint = [&](QPainter* painter, int clipFlag) {
+        painter->setFont(font);
+        painter->setPen(Qt::black);
+        painter->drawText(column, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | clipFlag,
+                          QStringLiteral("Freq 999.999 MHz"));
+    };
+    // The text as it reads when nothing cuts it, with room to run past the row.
+    QImage whole(strip.size() + QSize(40, 0), QImage::Format_ARGB32);
+    whole.fill(Qt::white);
+    {
+        QPainter painter(&whole);
+        paint(&painter, Qt::TextDontClip);
+    }
+
+    CSummaryTool deviceManager;
+    m_list.resize(deviceManager.GetComponentInterface()->GetDescription()->m_nMaxWidth, 300);
+    QImage status(9, 9, QImage::Format_ARGB32);
+    status.fill(QColor(204, 0, 0));
+    for (const int count : {2, 12}) {
+        SCOPED_TRACE(count);
+        QVector<CSummaryRowInfo> rows;
+        for (int i = 0; i < count; ++i) {
+            rows << Row("W6 Channels", 100, QString::number(i), strip.height());
+            rows.last().m_nWidth = strip.width();
+            rows.last().m_nFlyoutState = 1;
+            rows.last().m_imgStatus = status;
+        }
+        FakeSummaryTool* tool = AddTool(rows);
+        tool->m_source.m_paint = [&](int, QPainter* painter, const QColor&) { paint(painter, 0); };
+        m_list.Refresh();
+        EXPECT_EQ(m_list.VerticalBar()->isVisible(), count > 2);
+
+        const QImage image = Render();
+        const QRect viewport = m_list.Viewport();
+        int checked = 0;
+        for (const CSummaryRow* row : m_list.Rows()) {
+            const QRect rect = m_list.RowRect(row);
+            if (row->IsHeader() || rect.top() < viewport.top() || rect.bottom() > viewport.bottom())
+                continue;
+            ++checked;
+            const QPoint origin(rect.left() + 13, rect.top() + m_list.FlyoutHeight() + 1);
+            int lost = 0;
+            for (int y = 0; y < whole.height(); ++y) {
+                for (int x = column.left(); x < whole.width(); ++x) {
+                    const QPoint at = origin + QPoint(x, y);
+                    const QRgb ink = whole.pixel(x, y);
+                    if (ink != qRgb(255, 255, 255) && (!image.valid(at) || image.pixel(at) != ink))
+                        ++lost;
+                }
+            }
+            EXPECT_EQ(lost, 0) << "pixels of the frequency cut in row " << row->m_nRowId;
+        }
+        EXPECT_GT(checked, 0);
+        m_list.RemoveSource(tool->Component());
+    }
 }
