@@ -13,15 +13,14 @@ CCalvexGlobals& CCalvexGlobals::Instance()
 
 bool CCalvexGlobals::ReadRfAutoLogging()
 {
-    static std::atomic<qint64> readAt{0};
-    static std::atomic<bool> value{false};
+    CCalvexGlobals& globals = Instance();
     const qint64 now = ZarvoClock::Current()->MonotonicMs();
-    const qint64 last = readAt.load();
+    const qint64 last = globals.rfAutoLoggingReadAt.load();
     if (last == 0 || now - last >= RfAutoLoggingReadMs || now < last) {
-        value = QSettings().value(QStringLiteral("RF Auto Logging"), false).toBool();
-        readAt = now == 0 ? 1 : now;
+        globals.rfAutoLogging = QSettings().value(QStringLiteral("RF Auto Logging"), false).toBool();
+        globals.rfAutoLoggingReadAt = now == 0 ? 1 : now;
     }
-    return value.load();
+    return globals.rfAutoLogging.load();
 }
 
 QSet<int> CCalvexGlobals::FreeHardwareIds() const

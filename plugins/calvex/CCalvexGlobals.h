@@ -53,6 +53,9 @@ public:
     // each tick: one read serves them all for RfAutoLoggingReadMs.
     static constexpr qint64 RfAutoLoggingReadMs = 100;
     static bool ReadRfAutoLogging();
+    // The last read: its monotonic time (0 for none yet) and its answer.
+    std::atomic<qint64> rfAutoLoggingReadAt{0};
+    std::atomic<bool> rfAutoLogging{false};
 
     // The hardware ids 0-255 that no KT7 tool uses (GUI thread only).
     QSet<int> FreeHardwareIds() const;

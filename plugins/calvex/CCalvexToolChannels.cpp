@@ -230,7 +230,9 @@ bool CCalvexTool::IsExternalPowerPhase()
     static std::atomic<qint64> cycleStart{0};
     const qint64 now = CTimeStamp::Now().GetTicks();
     const qint64 elapsed = now - cycleStart.load();
-    if (elapsed > CTimeStamp::MsToTicks(20000)) {
+    // A clock set back starts a new cycle too: waiting for it to catch up
+    // would stop the blinking for as long as it was set back.
+    if (elapsed > CTimeStamp::MsToTicks(20000) || elapsed < 0) {
         cycleStart.store(now);
         return true;
     }

@@ -176,6 +176,13 @@ TEST_F(Channels, ExternalPowerBlinksOnOneSharedCycle)
     EXPECT_FALSE(CCalvexTool::IsExternalPowerPhase());
     m_clock.AdvanceMs(1);
     EXPECT_TRUE(CCalvexTool::IsExternalPowerPhase());
+
+    // The wall clock set back an hour: a new cycle starts then and there.
+    m_clock.AdvanceMs(15000);
+    m_clock.SetUtcMs(m_clock.UtcMsSinceEpoch() - 3600000);
+    EXPECT_TRUE(CCalvexTool::IsExternalPowerPhase());
+    m_clock.AdvanceMs(15000);
+    EXPECT_FALSE(CCalvexTool::IsExternalPowerPhase());
 }
 
 TEST_F(Channels, LevelSegments)

@@ -111,6 +111,10 @@ inline void ResetCalvexGlobals()
     globals.propertyPersistence = 1000;
     globals.messageInterval = 20;
     globals.initializationInterval = 0;
+    // Every test's fake clock starts at the same time: a read cached by an
+    // earlier test would still count as fresh.
+    globals.rfAutoLoggingReadAt = 0;
+    globals.rfAutoLogging = false;
 }
 
 // A fake framework with the shipped KT7 band plan, a recording network link

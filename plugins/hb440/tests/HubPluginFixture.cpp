@@ -35,6 +35,7 @@ HubPluginTest::HubPluginTest(IBandManager* plan)
     m_pPlans = new FakeTool;
     m_pPlans->Provide(IID_IBandManager, plan ? plan : &m_plan);
     m_framework.AddComponent(m_pPlans->GetComponentInterface());
+    m_pPluginPrototype = Shared().m_pPrototype;
     m_pPrototype = new CHB440Prototype;
     m_framework.AddComponent(m_pPrototype->GetComponentInterface());
     EXPECT_TRUE(m_pPrototype->Start());
@@ -50,6 +51,7 @@ HubPluginTest::~HubPluginTest()
     for (auto it = components.rbegin(); it != components.rend(); ++it)
         m_framework.RemoveComponent(*it);
     Shared().Reset();
+    Shared().m_pPrototype = m_pPluginPrototype;
 }
 
 FakeLinkClient* HubPluginTest::AddLink(const QString& port)

@@ -56,6 +56,9 @@ protected:
     FakeFramework m_framework;
     FakeTool* m_pPlans = nullptr;
     CHB440Prototype* m_pPrototype = nullptr;
+    // The hub plug-in's own prototype lives as long as the run and is the one
+    // the shared state names; ours takes its place only while we last.
+    CHB440Prototype* m_pPluginPrototype = nullptr;
     QStringList m_createdNames;
 };
 

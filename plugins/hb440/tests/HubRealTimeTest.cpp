@@ -15,11 +15,13 @@
 #include "IScanner.h"
 #include "ITunable.h"
 #include "InterfaceIds.h"
+#include "IZarvoComponentPlugin.h"
 #include "LogCapture.h"
 #include "ScriptedPrompt.h"
 #include "SimSerialControl.h"
 #include "TestWait.h"
 #include "W6Data.h"
+#include "ZarvoPaths.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -64,6 +66,9 @@ protected:
         : m_control(StubPath, m_dir.filePath(QStringLiteral("world.json")))
     {
         CHB440SharedState::Instance().Reset();
+        // Each framework writes its state file at its end and the next one
+        // reads it: every test keeps its own.
+        ZarvoPaths::SetWritableDirectory(m_dir.path());
         QSettings settings;
         settings.setValue(QStringLiteral("Band Directory"), ShippedDataDir(QStringLiteral("Bands")));
         settings.setValue(QStringLiteral("Show Connection Dialog"), false);
@@ -74,6 +79,7 @@ protected:
         m_framework.reset();
         QSettings().remove(QStringLiteral("Band Directory"));
         QSettings().remove(QStringLiteral("Show Connection Dialog"));
+        ZarvoPaths::SetWritableDirectory(QString());
         CHB440SharedState::Instance().Reset();
     }
 
@@ -96,6 +102,11 @@ protected:
             if (name == QLatin1String("BandManagerHB440Plugin") || name == QLatin1String("SerialZarvoLinkPlugin") ||
                 name == QLatin1String("HB440Plugin"))
                 plugins.append(instance);
+            // The plug-ins and their prototypes outlive every framework of
+            // the run: forget the connections an earlier test's serial
+            // prototype remembered, as a first start with no state file has none.
+            if (name == QLatin1String("SerialZarvoLinkPlugin"))
+                qobject_cast<IZarvoComponentPlugin*>(instance)->GetPrototypeComponent()->LoadSettings({}, 1);
         }
         ASSERT_EQ(plugins.size(), 3);
         m_framework = std::make_unique<Framework>();

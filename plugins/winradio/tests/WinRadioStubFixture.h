@@ -52,6 +52,10 @@ protected:
             m_framework.m_components.removeAll(m_plugin->GetPrototypeComponent());
         m_plugin.reset();
         CWinRadioApi::Instance().ClearDevices();
+        // The filter outlives the prototype; alert types a test read or set
+        // would go into every later test's scenes. The next prototype puts
+        // its own types in again.
+        CWinRadioApi::Instance().AlertFilter() = CAlertFilterMap();
     }
 
     void AddPlan(FakeTool* tool, FakeBandManager* plan, int family, const QString& familyName, const QString& band,
