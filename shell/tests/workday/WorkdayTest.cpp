@@ -1200,6 +1200,16 @@ protected:
         : WorkingDay(false)
     {
     }
+
+    // ctest runs the day first; a run of the whole test program in another
+    // order may come here before any day left its folder.
+    void SetUp() override
+    {
+        WorkingDay::SetUp();
+        if (!IsSkipped()
+            && !(QFile::exists(DayFile(DayScene)) && QFile::exists(DayFile(QStringLiteral("ZVT.xml")))))
+            GTEST_SKIP() << "starts from the folder a finished AWorkingDay leaves in ZARVO_WORKDAY_DIR: run that first";
+    }
 };
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringList>
+
+// Runs the tests of a program over the whole program. The program starts once
+// per process: its linked-in plug-ins and their prototypes live as long as
+// the process, and a framework that goes shuts them down for good. So when
+// more than one test run is asked for (several tests, or a repeat), each runs
+// in a child process of its own - this program with that test's filter and
+// the other arguments as given - in gtest's order (filter, shuffle, seed and
+// repeat as given); their output passes through, and the run fails when a
+// child fails. A single run (as ctest starts them) runs in this process.
+// arguments: the command line as given, the program first.
+namespace OneProcessPerTest
+{
+int RunAllTests(const QStringList& arguments);
+}
