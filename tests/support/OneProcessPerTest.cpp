@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,8 @@ namespace
 class CChildRunner : public testing::EmptyTestEventListener
 {
 public:
-    CChildRunner(const QStringList& arguments, testing::TestEventListener* printer)
+    explicit CChildRunner(const QStringList& arguments)
         : m_arguments(arguments.mid(1))
-        , m_pPrinter(printer)
     {
     }
 
@@ -36,11 +36,6 @@ public:
         const int tests = unitTest.test_to_run_count();
         const int repeat = GTEST_FLAG_GET(repeat);
         m_bInChildren = tests > 0 && repeat != 0 && (tests > 1 || repeat != 1);
-        // The children print their own runs. gtest calls its listeners by
-        // index, and the printer comes after this one: taking it out now
-        // leaves the rest of this call as it was.
-        if (m_bInChildren && m_pPrinter)
-            delete testing::UnitTest::GetInstance()->listeners().Release(m_pPrinter);
     }
 
     void OnTestIterationStart(const testing::UnitTest& unitTest, int iteration) override
@@ -117,10 +112,72 @@ private:
     }
 
     const QStringList m_arguments;
-    testing::TestEventListener* m_pPrinter;
     bool m_bInChildren = false;
     int m_nRuns = 0;
     std::vector<std::string> m_failed;
+};
+
+// gtest's own printer, silent once the tests run in children: they print
+// their own runs.
+class CPrinterUnlessInChildren : public testing::TestEventListener
+{
+public:
+    CPrinterUnlessInChildren(std::unique_ptr<testing::TestEventListener> printer, const CChildRunner* runner)
+        : m_pPrinter(std::move(printer))
+        , m_pRunner(runner)
+    {
+    }
+
+    void OnTestProgramStart(const testing::UnitTest& u) override { Pass([&](auto* p) { p->OnTestProgramStart(u); }); }
+    void OnTestIterationStart(const testing::UnitTest& u, int i) override
+    {
+        Pass([&](auto* p) { p->OnTestIterationStart(u, i); });
+    }
+    void OnEnvironmentsSetUpStart(const testing::UnitTest& u) override
+    {
+        Pass([&](auto* p) { p->OnEnvironmentsSetUpStart(u); });
+    }
+    void OnEnvironmentsSetUpEnd(const testing::UnitTest& u) override
+    {
+        Pass([&](auto* p) { p->OnEnvironmentsSetUpEnd(u); });
+    }
+    void OnTestSuiteStart(const testing::TestSuite& s) override { Pass([&](auto* p) { p->OnTestSuiteStart(s); }); }
+    void OnTestStart(const testing::TestInfo& t) override { Pass([&](auto* p) { p->OnTestStart(t); }); }
+    void OnTestPartResult(const testing::TestPartResult& r) override
+    {
+        Pass([&](auto* p) { p->OnTestPartResult(r); });
+    }
+    void OnTestEnd(const testing::TestInfo& t) override { Pass([&](auto* p) { p->OnTestEnd(t); }); }
+    void OnTestSuiteEnd(const testing::TestSuite& s) override { Pass([&](auto* p) { p->OnTestSuiteEnd(s); }); }
+#ifndef GTEST_REMOVE_LEGACY_TEST_CASEAPI_
+    // gtest's printer still prints the suites' lines under their old names.
+    void OnTestCaseStart(const testing::TestCase& s) override { Pass([&](auto* p) { p->OnTestCaseStart(s); }); }
+    void OnTestCaseEnd(const testing::TestCase& s) override { Pass([&](auto* p) { p->OnTestCaseEnd(s); }); }
+#endif
+    void OnEnvironmentsTearDownStart(const testing::UnitTest& u) override
+    {
+        Pass([&](auto* p) { p->OnEnvironmentsTearDownStart(u); });
+    }
+    void OnEnvironmentsTearDownEnd(const testing::UnitTest& u) override
+    {
+        Pass([&](auto* p) { p->OnEnvironmentsTearDownEnd(u); });
+    }
+    void OnTestIterationEnd(const testing::UnitTest& u, int i) override
+    {
+        Pass([&](auto* p) { p->OnTestIterationEnd(u, i); });
+    }
+    void OnTestProgramEnd(const testing::UnitTest& u) override { Pass([&](auto* p) { p->OnTestProgramEnd(u); }); }
+
+private:
+    template <typename Call>
+    void Pass(Call call)
+    {
+        if (!m_pRunner->InChildren())
+            call(m_pPrinter.get());
+    }
+
+    std::unique_ptr<testing::TestEventListener> m_pPrinter;
+    const CChildRunner* m_pRunner;
 };
 
 // Keeps the tests from running here too once they run in children: a skip in
@@ -147,12 +204,12 @@ private:
 int OneProcessPerTest::RunAllTests(const QStringList& arguments)
 {
     testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
-    // The runner goes first, so that it can take the printer out in time.
-    testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
-    auto* runner = new CChildRunner(arguments, printer);
+    // The runner goes first: it decides before the printer hears anything.
+    std::unique_ptr<testing::TestEventListener> printer(listeners.Release(listeners.default_result_printer()));
+    auto* runner = new CChildRunner(arguments);
     listeners.Append(runner);
     if (printer)
-        listeners.Append(printer);
+        listeners.Append(new CPrinterUnlessInChildren(std::move(printer), runner));
     testing::AddGlobalTestEnvironment(new CSkipHere(runner));
     const int result = RUN_ALL_TESTS();
     return result == 0 && !runner->Failed() ? 0 : 1;
