@@ -6,10 +6,18 @@
 
 namespace
 {
+// Owns its entries: what a scene leaves (a scanner group, say) goes with the
+// program.
+struct COwnedEntries
+{
+    ~COwnedEntries() { qDeleteAll(entries); }
+    QVector<CScannerEntry*> entries;
+};
+
 QVector<CScannerEntry*>& List()
 {
-    static QVector<CScannerEntry*> list;
-    return list;
+    static COwnedEntries list;
+    return list.entries;
 }
 
 int g_nGroupCounter = 1;
