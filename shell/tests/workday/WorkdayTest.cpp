@@ -71,6 +71,15 @@
 
 namespace
 {
+// The day runs on a screen of the size the user had (1600 x 1000), also when
+// the program is started by hand on the plain offscreen platform; set before
+// the application starts.
+const bool UsersScreen = [] {
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + ZARVO_WORKDAY_SCREEN);
+    return true;
+}();
+
 const QString DemoDir = QStringLiteral(ZARVO_DEMO_DIR);
 const QString BinDir = QStringLiteral(ZARVO_BIN_DIR);
 const QString SaveQuestion = QStringLiteral("Save changes to %1?");
