@@ -675,9 +675,10 @@ TEST_F(Workday, TheRFHistoryPlotKeepsItsTicksAndSourceOverSavesOpensAndLiveTrips
                     names << value.section(QLatin1Char('\t'), 1);
             names.sort();
             QString on;
+            // The plot's source; the other connections name the ticks' devices.
             for (const CConnectionRecord& connection : record.m_connections)
                 for (const CComponentRecord& provider : std::as_const(state.m_components))
-                    if (provider.m_nSerialId == connection.m_nSerialId)
+                    if (provider.m_nSerialId == connection.m_nSerialId && connection.m_iid == IID_IHistorySource)
                         on += source(provider.m_classId, provider.m_nSerialId, connection.m_strHint);
             return (names.join(QLatin1Char('|')) + on).toStdString();
         }
