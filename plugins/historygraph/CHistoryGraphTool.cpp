@@ -203,15 +203,22 @@ void CHistoryGraphTool::ComponentChanged(IZarvoComponent* component)
 
 void CHistoryGraphTool::ComponentRemoved(IZarvoComponent* component)
 {
+    // The device left the scene (a mode switch removes none, a scene cleared
+    // takes the plot too): its sources go with their ticks for good, also
+    // from the next save, and a later tool at its address takes none of them.
     for (IHistorySource* member : m_combined.GetSources())
         if (member->GetComponent() == component)
             m_combined.RemoveSource(member);
     m_pendingTicks.removeIf([component](const CPendingTick& tick) { return tick.component == component; });
-    // A source whose device the user removed goes for good.
     if (m_xAwaySource.m_pComponent == component)
         m_xAwaySource.Set(nullptr, QString());
     if (!m_pBar)
         return;
+    // Unticked first: the refresh keeps the ticks of sources that only left the list.
+    const QVector<TunableListEntry>& entries = m_pList->GetEntries();
+    for (int row = 0; row < entries.size(); ++row)
+        if (entries[row].component == component && entries[row].checked)
+            m_pList->SetChecked(row, false);
     m_pBar->DropComponent(component);
     // The plotted source goes with its component even when the bar held another.
     if (!m_bCombined && m_pCurrent && m_pCurrent->GetComponent() == component)
@@ -241,8 +248,14 @@ void CHistoryGraphTool::RemoveSelf()
 
 IZarvoInterface* CHistoryGraphTool::ConnectTo(IZarvoComponent* provider, GUID iid, const QString& hint)
 {
+    if (iid == IID_TickedHistorySource) {
+        TakeTickDevice(provider, hint);
+        return nullptr;
+    }
     if (iid != IID_IHistorySource)
         return nullptr;
+    // The scene records the ticks' devices before the plot's source.
+    m_bHoldTicks = false;
     UpdateSourceList();
     if (m_pCurrent)
         m_pBar->SetSource(nullptr);
@@ -308,18 +321,78 @@ IHistorySource* CHistoryGraphTool::OwnSource()
     return member ? member : m_pCurrent;
 }
 
-GUID CHistoryGraphTool::XAwaySource::GetInterfaceId()
-{
-    return IID_IHistorySource;
-}
-
 bool CHistoryGraphTool::CPendingTick::Matches(const TunableListEntry& entry) const
 {
     return entry.hint == hint && (component ? entry.component == component : entry.name == name);
 }
 
+QString CHistoryGraphTool::CPendingTick::Text() const
+{
+    return hint + QLatin1Char('\t') + name;
+}
+
+bool CHistoryGraphTool::CPendingTick::Read(const QString& text)
+{
+    const int tab = text.indexOf(QLatin1Char('\t'));
+    if (tab < 0)
+        return false;
+    hint = text.left(tab);
+    name = text.mid(tab + 1);
+    return true;
+}
+
+void CHistoryGraphTool::TakeTickDevice(IZarvoComponent* device, const QString& text)
+{
+    CPendingTick tick;
+    if (!device || !tick.Read(text))
+        return;
+    tick.component = device;
+    // The device replaces the match by name; the same source of another
+    // device is a tick of its own.
+    for (CPendingTick& pending : m_pendingTicks) {
+        if (pending.component == device && pending.hint == tick.hint)
+            return;
+        if (!pending.component && pending.hint == tick.hint && pending.name == tick.name) {
+            pending.component = device;
+            return;
+        }
+    }
+    m_pendingTicks.append(tick);
+}
+
+void CHistoryGraphTool::SceneLoaded()
+{
+    // A plot on no source: no connection of its own ended the scene's ticks.
+    if (!m_bHoldTicks)
+        return;
+    m_bHoldTicks = false;
+    UpdateSourceList();
+}
+
 void CHistoryGraphTool::GetConnections(QList<IZarvoInterface*>& connections)
 {
+    // Each tick by its device first, so that an Open knows every tick's
+    // device before it puts the plot on its source. The ticks without a
+    // device in the scene are kept by hint and name alone.
+    m_tickConnections.clear();
+    const auto record = [this](const CPendingTick& tick) {
+        const QString text = tick.Text();
+        const bool known =
+            std::any_of(m_tickConnections.cbegin(), m_tickConnections.cend(), [&](const XRecordedConnection& c) {
+                return c.m_pComponent == tick.component && c.m_strHint == text;
+            });
+        if (tick.component && !known)
+            m_tickConnections.emplace_back(IID_TickedHistorySource, tick.component, text);
+    };
+    if (m_pList)
+        for (const TunableListEntry& entry : m_pList->GetEntries())
+            if (entry.checked)
+                record({entry.component, entry.hint, entry.name});
+    for (const CPendingTick& tick : std::as_const(m_pendingTicks))
+        record(tick);
+    for (XRecordedConnection& connection : m_tickConnections)
+        connections.append(&connection);
+
     // In combined mode the member the plot is on: the scene's ticks bring the
     // others back, and an Open cannot connect to this plot's combined source.
     if (m_xAwaySource.m_pComponent)
@@ -334,9 +407,11 @@ bool CHistoryGraphTool::SaveSettings(QList<QPair<QString, QString>>* settings, i
         return true;
     // The file holds what the list shows, once the list is up to date.
     UpdateSourceList();
+    // Each hint and name once: the connections tell same-named sources of
+    // two devices apart.
     QStringList written;
-    const auto write = [&](const QString& hint, const QString& name) {
-        const QString value = hint + QLatin1Char('\t') + name;
+    const auto write = [&](const CPendingTick& tick) {
+        const QString value = tick.Text();
         if (!written.contains(value)) {
             written.append(value);
             settings->append({TickedSourceKey, value});
@@ -344,10 +419,10 @@ bool CHistoryGraphTool::SaveSettings(QList<QPair<QString, QString>>* settings, i
     };
     for (const TunableListEntry& entry : m_pList->GetEntries())
         if (entry.checked)
-            write(entry.hint, entry.name);
+            write({entry.component, entry.hint, entry.name});
     // Ticks whose sources are not on offer now stay.
     for (const CPendingTick& tick : std::as_const(m_pendingTicks))
-        write(tick.hint, tick.name);
+        write(tick);
     return true;
 }
 
@@ -355,20 +430,18 @@ bool CHistoryGraphTool::LoadSettings(const QList<QPair<QString, QString>>& setti
 {
     m_pendingTicks.clear();
     for (const auto& [key, value] : settings) {
-        const int tab = value.indexOf(QLatin1Char('\t'));
-        if (key != TickedSourceKey || tab < 0)
-            continue;
         CPendingTick tick;
-        tick.hint = value.left(tab);
-        tick.name = value.mid(tab + 1);
+        if (key != TickedSourceKey || !tick.Read(value))
+            continue;
         const bool known = std::any_of(m_pendingTicks.cbegin(), m_pendingTicks.cend(), [&](const CPendingTick& t) {
             return t.hint == tick.hint && t.name == tick.name;
         });
         if (!known)
             m_pendingTicks.append(tick);
     }
-    // Sources already listed are ticked at once.
-    UpdateSourceList();
+    // The scene's connections, made once every component is there, name the
+    // ticks' devices: until then no source takes a tick by its name.
+    m_bHoldTicks = true;
     return true;
 }
 
@@ -414,7 +487,8 @@ bool CHistoryGraphTool::UpdateSourceList()
         }
         // Any listed source takes its pending tick: a scene's ticks may be
         // read after the list was filled.
-        if (m_pendingTicks.removeIf([&](const CPendingTick& tick) { return tick.Matches(entry); }) > 0)
+        if (!m_bHoldTicks
+            && m_pendingTicks.removeIf([&](const CPendingTick& tick) { return tick.Matches(entry); }) > 0)
             returned.append({entry.component, entry.hint});
         if (IHistorySource* source = ConnectSource(entry.component, entry.hint)) {
             const int state = source->GetRecordingState();
@@ -450,8 +524,15 @@ bool CHistoryGraphTool::UpdateSourceList()
         m_xAwaySource.Set(ownComponent, ownHint);
     }
 
-    if (barGone) {
-        const QList<IHistorySource*> members = m_combined.GetSources();
+    // In combined mode the member the plot is on may go while the bar holds
+    // another: the first remaining member takes its place, the others stay
+    // plotted with it.
+    const QList<IHistorySource*> members = m_combined.GetSources();
+    const bool memberGone = m_bCombined && !m_combined.GetCurrentSource();
+    if (memberGone && !barGone && !members.isEmpty()) {
+        m_combined.SetCurrentSource(members.first());
+        SetCurrentRow(m_pList->IndexOf(members.first()->GetName(), members.first()->GetComponent()));
+    } else if (barGone || memberGone) {
         if (m_bCombined && !members.isEmpty()) {
             IHistorySource* first = members.first();
             m_combined.SetCurrentSource(first);

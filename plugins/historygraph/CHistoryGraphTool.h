@@ -5,12 +5,14 @@
 #include "GUID.h"
 #include "GenericGraph.h"
 #include "IHistorySource.h"
+#include "InterfaceIds.h"
 
 #include <QList>
 #include <QPair>
 #include <QPixmap>
 #include <QVector>
 
+#include <deque>
 #include <vector>
 
 class CGenericGraphCtrl;
@@ -23,6 +25,11 @@ class TunableListEntry;
 
 // {57AA4642-11DB-46CC-A94A-430C70F973B8}
 inline constexpr GUID CLSID_HistoryGraphTool = {0x57AA4642, 0x11DB, 0x46CC, {0xA9, 0x4A, 0x43, 0x0C, 0x70, 0xF9, 0x73, 0xB8}};
+// {57AA4642-1A2C-4DC1-923C-80B6C24E1A74}: a ticked source among a plot's
+// scene connections, which name the tick's device as any connection names its
+// provider; its hint is the tick's hint, a tab and its display name. No
+// component provides it, so a plot that knows no such ticks connects nothing.
+inline constexpr GUID IID_TickedHistorySource = {0x57AA4642, 0x1A2C, 0x4DC1, {0x92, 0x3C, 0x80, 0xB6, 0xC2, 0x4E, 0x1A, 0x74}};
 
 // The RF history plot: the RF level of receiver antennas over time, of one
 // history source or of several checked ones together. Holds the graph bar,
@@ -124,10 +131,11 @@ protected:
     void InterfaceReleased(IZarvoInterface* iface) override;
     IZarvoInterface* ConnectTo(IZarvoComponent* provider, GUID iid, const QString& hint) override;
     void GetConnections(QList<IZarvoInterface*>& connections) override;
-    // The scene keeps the ticked sources by hint and name: the devices of a
-    // reopened scene are new components.
+    // The scene keeps the ticked sources by hint and name (what earlier
+    // scenes hold) and names their devices among the connections.
     bool SaveSettings(QList<QPair<QString, QString>>* settings, int mode) override;
     bool LoadSettings(const QList<QPair<QString, QString>>& settings, int mode) override;
+    void SceneLoaded() override;
     void PreparePrinting(const QRect* page, double xScale, double yScale, int* pageCount) override;
     bool PrintPage(QPainter* painter, int page) override;
     void EndPrinting(QPrinter* printer, QPainter* painter) override;
@@ -163,36 +171,51 @@ private:
     bool ClearPlot();
 
     // A ticked source not in the list now, ticked again when it is offered:
-    // one of a loaded scene (no component: matched by hint and name, as the
-    // scene's devices are new components) or one that stepped out for a while
-    // (a device attaching anew after a switch to live mode).
+    // one of a loaded scene (on the device the scene names; without one, as
+    // earlier scenes hold them, matched by hint and name) or one that stepped
+    // out for a while (a device attaching anew after a switch to live mode).
     struct CPendingTick
     {
         IZarvoComponent* component = nullptr;
         QString hint;
         QString name;
         bool Matches(const TunableListEntry& entry) const;
+        // The scene's text of a tick: its hint, a tab, its name.
+        QString Text() const;
+        // False when the text holds no tab.
+        bool Read(const QString& text);
     };
 
-    // The plot's own source while it is out of the list only because its
-    // device has not reported yet: the scene records it meanwhile, and the
-    // plot is on it again when it is offered.
-    class XAwaySource : public IZarvoInterface
+    // A connection the scene records although the plot holds nothing of the
+    // provider: the plot's own source while it is out of the list only
+    // because its device has not reported yet (the plot is on it again when
+    // it is offered), and the ticks by their devices.
+    class XRecordedConnection : public IZarvoInterface
     {
     public:
+        explicit XRecordedConnection(GUID iid, IZarvoComponent* component = nullptr, const QString& hint = QString())
+            : m_iid(iid)
+            , m_pComponent(component)
+            , m_strHint(hint)
+        {
+        }
         IZarvoComponent* GetComponent() override { return m_pComponent; }
         QString GetName() override { return m_strHint; }
-        GUID GetInterfaceId() override;
-        // A null component: the plot waits for no source.
+        GUID GetInterfaceId() override { return m_iid; }
+        // A null component: nothing recorded (the plot waits for no source).
         void Set(IZarvoComponent* component, const QString& hint)
         {
             m_pComponent = component;
             m_strHint = hint;
         }
 
+        GUID m_iid;
         IZarvoComponent* m_pComponent = nullptr;
         QString m_strHint;
     };
+
+    // A scene's tick connection: the tick goes on that device.
+    void TakeTickDevice(IZarvoComponent* device, const QString& text);
 
     XHistorySource m_xHistorySource{this};
     GenericGraph m_graph;
@@ -202,7 +225,11 @@ private:
     // The members the trace styles were built for.
     QList<IHistorySource*> m_styledMembers;
     QList<CPendingTick> m_pendingTicks;
-    XAwaySource m_xAwaySource;
+    // A loaded scene's ticks wait until the scene has named their devices.
+    bool m_bHoldTicks = false;
+    XRecordedConnection m_xAwaySource{IID_IHistorySource};
+    // Built anew for each GetConnections: the framework reads them at once.
+    std::deque<XRecordedConnection> m_tickConnections;
     CMultipleHistoryConnection m_combined;
     CTunableListBox* m_pList = nullptr;
     QLabel* m_pListLabel = nullptr;

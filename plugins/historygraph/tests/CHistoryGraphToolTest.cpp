@@ -300,6 +300,7 @@ TEST_F(CHistoryGraphToolTest, TicksSavedInASceneComeBackWithTheSourcesOfTheReope
     CHistoryGraphTool* plot = OpenPlot();
     ASSERT_TRUE(plot->GetComponentInterface()->LoadSettings(settings, 2));
     FakeHistoryTool* again = AddDevice();
+    plot->GetComponentInterface()->SceneLoaded();
     QList<FakeHistorySource*> sources;
     for (const QString& name : {QStringLiteral("Lead Vox"), QStringLiteral("Guitar"), QStringLiteral("Host")})
         sources << AddReceiver(again, name);

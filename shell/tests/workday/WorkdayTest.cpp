@@ -294,6 +294,38 @@ protected:
         return rows;
     }
 
+    template <class T>
+    QList<T*> Views(const GUID& classId) const
+    {
+        return WalkSteps::Widgets<T>(Host(), classId);
+    }
+
+    // A view the View menu shows and hides: shown.
+    void Show(const QString& entry, const GUID& classId)
+    {
+        if (Host()->GetComponents(classId, 3).isEmpty())
+            ASSERT_NO_FATAL_FAILURE(ChooseFromView(entry));
+        ASSERT_EQ(Host()->GetComponents(classId, 3).size(), 1) << qPrintable(entry);
+    }
+
+    CSummaryList* DeviceList() const
+    {
+        const QList<CSummaryTool*> managers = Views<CSummaryTool>(CLSID_SummaryTool);
+        return managers.size() == 1 ? managers.first()->List() : nullptr;
+    }
+
+    // Where the user clicks a row of the Device Manager, scrolled into view.
+    static QPoint RowPoint(CSummaryList* list, const CSummaryRow* row)
+    {
+        QRect rect = list->RowRect(row);
+        const QRect viewport = list->Viewport();
+        if (rect.top() < viewport.top() || rect.bottom() > viewport.bottom()) {
+            list->VerticalBar()->setValue(list->VerticalBar()->value() + rect.top() - viewport.top());
+            rect = list->RowRect(row);
+        }
+        return QPoint(std::min(rect.left() + 120, viewport.right() - 4), rect.center().y());
+    }
+
     CHB440Tool* Hub() const
     {
         IZarvoComponent* component = Host()->FindComponent(CLSID_HB440Tool, QStringLiteral("0"), false);
@@ -607,9 +639,10 @@ TEST_F(Workday, QuickTripsToLiveKeepTheDevicesSceneValues)
 
 // An RF history plot on Host with Host and VOX1 ticked, through ten rounds
 // of Save, New, Open, a trip to live mode and back, an untick and a retick:
-// the saved file holds what the plot shows every time (each tick once, the
-// source it is on), and in live mode the plot is on Host again as soon as the
-// KT7 reports.
+// the saved file holds what the plot shows every time (each tick once on its
+// device, the source it is on), and in live mode the plot is on Host again as
+// soon as the KT7 reports. Then the user deletes that KT7: its tick is gone
+// for good, also when the KT7 is found again in live mode.
 TEST_F(Workday, TheRFHistoryPlotKeepsItsTicksAndSourceOverSavesOpensAndLiveTrips)
 {
     ASSERT_NO_FATAL_FAILURE(StartWithSim1Kept());
@@ -646,20 +679,28 @@ TEST_F(Workday, TheRFHistoryPlotKeepsItsTicksAndSourceOverSavesOpensAndLiveTrips
         names.sort();
         return names.join(QLatin1Char('|'));
     };
-    // "<ticked names> on <the source's tool class/serial id/hint>", as the
-    // plot shows it (its current row) and as the scene file holds it.
+    // "<ticked names@their devices' serial ids> on <the source's tool
+    // class/serial id/hint>", as the plot shows it (its current row) and as
+    // the scene file holds it.
     const auto source = [](const GUID& toolClass, int serialId, const QString& hint) {
         return QStringLiteral(" on %1/%2/%3").arg(GUIDToString(toolClass)).arg(serialId).arg(hint);
     };
     const auto shown = [&]() -> std::string {
         if (!plot())
             return "no plot";
+        const QList<IZarvoComponent*> tools = Host()->GetComponents(IID_IZarvoTool, 1);
+        QStringList names;
+        for (const TunableListEntry& entry : plot()->List()->GetEntries())
+            if (entry.checked)
+                names << entry.name + QLatin1Char('@') + QString::number(tools.indexOf(entry.component));
+        names.sort();
         const int current = plot()->List()->currentRow();
         if (current < 0)
-            return ticked().toStdString();
+            return names.join(QLatin1Char('|')).toStdString();
         const TunableListEntry entry = plot()->List()->GetEntries().value(current);
-        const int serialId = Host()->GetComponents(IID_IZarvoTool, 1).indexOf(entry.component);
-        return (ticked() + source(entry.component->GetDescription()->m_classId, serialId, entry.hint)).toStdString();
+        return (names.join(QLatin1Char('|'))
+                + source(entry.component->GetDescription()->m_classId, tools.indexOf(entry.component), entry.hint))
+            .toStdString();
     };
     const QString path = m_dir.filePath(QStringLiteral("history.scn"));
     const auto saved = [&]() -> std::string {
@@ -669,15 +710,22 @@ TEST_F(Workday, TheRFHistoryPlotKeepsItsTicksAndSourceOverSavesOpensAndLiveTrips
         for (const CComponentRecord& record : std::as_const(state.m_components)) {
             if (record.m_classId != CLSID_HistoryGraphTool)
                 continue;
+            // Each tick with the devices its connections name.
             QStringList names;
-            for (const auto& [key, value] : record.m_extra)
-                if (key == QLatin1String("Ticked Source"))
-                    names << value.section(QLatin1Char('\t'), 1);
+            for (const auto& [key, value] : record.m_extra) {
+                if (key != QLatin1String("Ticked Source"))
+                    continue;
+                QString name = value.section(QLatin1Char('\t'), 1);
+                for (const CConnectionRecord& connection : record.m_connections)
+                    if (connection.m_iid == IID_TickedHistorySource && connection.m_strHint == value)
+                        name += QLatin1Char('@') + QString::number(connection.m_nSerialId);
+                names << name;
+            }
             names.sort();
             QString on;
             for (const CConnectionRecord& connection : record.m_connections)
                 for (const CComponentRecord& provider : std::as_const(state.m_components))
-                    if (provider.m_nSerialId == connection.m_nSerialId)
+                    if (provider.m_nSerialId == connection.m_nSerialId && connection.m_iid == IID_IHistorySource)
                         on += source(provider.m_classId, provider.m_nSerialId, connection.m_strHint);
             return (names.join(QLatin1Char('|')) + on).toStdString();
         }
@@ -742,6 +790,52 @@ TEST_F(Workday, TheRFHistoryPlotKeepsItsTicksAndSourceOverSavesOpensAndLiveTrips
         EXPECT_TRUE(onHost(both)) << shown();
         ASSERT_NO_FATAL_FAILURE(save());
     }
+
+    // The KT7 of Host deleted in the Device Manager: the plot is on VOX1,
+    // which the file names, and Host's tick is neither shown nor saved.
+    ASSERT_NO_FATAL_FAILURE(Show(QStringLiteral("Device Manager"), CLSID_SummaryTool));
+    IZarvoComponent* kt7 = plot()->List()->GetEntries().value(row(QStringLiteral("Host"))).component;
+    CSummaryList* devices = DeviceList();
+    ASSERT_NE(devices, nullptr);
+    CSummaryRow* box = nullptr;   // the KT7's own row (row id 2), which Delete removes
+    ASSERT_TRUE(TestWait::Until([&] {
+        for (CSummaryRow* candidate : devices->Rows())
+            if (!candidate->IsHeader() && candidate->m_nVisible && candidate->m_pSource &&
+                candidate->m_pSource->GetComponent() == kt7 && candidate->m_nRowId == 2)
+                box = candidate;
+        return box != nullptr;
+    }));
+    QTest::mouseClick(devices, Qt::LeftButton, {}, RowPoint(devices, box));
+    m_prompt.PushButton(QMessageBox::Yes);
+    QTest::keyClick(devices, Qt::Key_Delete);
+    ASSERT_TRUE(m_prompt.AllAnswered());
+    ASSERT_TRUE(TestWait::Until([&] { return row(QStringLiteral("Host")) < 0; })) << shown();
+    const auto onVox1 = [&] {
+        QListWidgetItem* current = plot() ? plot()->List()->currentItem() : nullptr;
+        return current && current->text() == QLatin1String("VOX1") && ticked() == QLatin1String("VOX1");
+    };
+    EXPECT_TRUE(onVox1()) << shown();
+    ASSERT_NO_FATAL_FAILURE(save());
+    EXPECT_TRUE(saved().find("Host") == std::string::npos) << saved();
+
+    // Opened again and live: the KT7 found again offers Host unticked.
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_N));
+    m_prompt.PushFileName(path);
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_O));
+    ASSERT_TRUE(m_prompt.AllAnswered());
+    EXPECT_TRUE(TestWait::Until([&] { return onVox1(); })) << "opened: " << shown();
+    if (Host()->IsModified())
+        m_prompt.PushButton(QMessageBox::No);
+    m_prompt.PushDialog(WalkSteps::CopySceneToHardware);
+    ASSERT_NO_FATAL_FAILURE(GoLive());
+    ASSERT_TRUE(m_prompt.AllAnswered());
+    ASSERT_TRUE(TestWait::Until([&] { return row(QStringLiteral("Host")) >= 0; }, std::max(TestWait::LimitMs(), 30000)))
+        << "live: " << shown();
+    EXPECT_EQ(ticked().toStdString(), "VOX1");
+    ASSERT_NO_FATAL_FAILURE(GoDesign());
+    EXPECT_EQ(ticked().toStdString(), "VOX1");
+    ASSERT_NO_FATAL_FAILURE(save());
+    EXPECT_TRUE(saved().find("Host") == std::string::npos) << saved();
 }
 
 // New plot windows float fully on the screen over the main window's centre,
@@ -960,20 +1054,6 @@ protected:
 
     QString DayFile(const QString& name) const { return m_strDay + QLatin1Char('/') + name; }
 
-    template <class T>
-    QList<T*> Views(const GUID& classId) const
-    {
-        return WalkSteps::Widgets<T>(Host(), classId);
-    }
-
-    // A view the View menu shows and hides: shown.
-    void Show(const QString& entry, const GUID& classId)
-    {
-        if (Host()->GetComponents(classId, 3).isEmpty())
-            ASSERT_NO_FATAL_FAILURE(ChooseFromView(entry));
-        ASSERT_EQ(Host()->GetComponents(classId, 3).size(), 1) << qPrintable(entry);
-    }
-
     // The scene's views, one line each: its kind and its instance name.
     std::string ViewList() const
     {
@@ -1069,12 +1149,6 @@ protected:
             << "KT7 ready " << WalkSteps::ReadyKt7Receivers();
     }
 
-    CSummaryList* DeviceList() const
-    {
-        const QList<CSummaryTool*> managers = Views<CSummaryTool>(CLSID_SummaryTool);
-        return managers.size() == 1 ? managers.first()->List() : nullptr;
-    }
-
     // The Device Manager's row whose report's subtitle starts with the text.
     CSummaryRow* DeviceRow(const QString& subtitle) const
     {
@@ -1100,14 +1174,7 @@ protected:
         ASSERT_NE(list, nullptr);
         CSummaryRow* row = nullptr;
         ASSERT_TRUE(TestWait::Until([&] { return (row = DeviceRow(subtitle)) != nullptr; })) << qPrintable(subtitle);
-        QRect rect = list->RowRect(row);
-        const QRect viewport = list->Viewport();
-        if (rect.top() < viewport.top() || rect.bottom() > viewport.bottom()) {
-            list->VerticalBar()->setValue(list->VerticalBar()->value() + rect.top() - viewport.top());
-            rect = list->RowRect(row);
-        }
-        QTest::mouseDClick(list, Qt::LeftButton, {}, QPoint(std::min(rect.left() + 120, viewport.right() - 4),
-                                                            rect.center().y()));
+        QTest::mouseDClick(list, Qt::LeftButton, {}, RowPoint(list, row));
         QApplication::processEvents();
     }
 
