@@ -50,16 +50,6 @@ protected:
         QSettings(QStringLiteral("Zarvo"), QStringLiteral("Ravik Server")).remove(QString());
     }
 
-    // Back in design mode before the program goes.
-    void TearDown() override
-    {
-        if (m_window && GetFramework()->IsLive()) {
-            GetFramework()->SetMode(false);
-            EXPECT_TRUE(TestWait::Until([this] { return !GetFramework()->IsLive(); }));
-        }
-        WizardWalks::TearDown();
-    }
-
     // Live, with the four channels ready to scan.
     bool GoLive()
     {

@@ -57,10 +57,14 @@ protected:
     }
 
     void SetUp() override { StartProgram(); }
-    // Before the fixture's members (plug-ins a walk added) go; the state the
-    // walk leaves stays in its own folder.
+    // Before the fixture's members (plug-ins a walk added) go, back in design
+    // mode; the state the walk leaves stays in its own folder.
     void TearDown() override
     {
+        if (m_window && GetFramework()->IsLive()) {
+            GetFramework()->SetMode(false);
+            EXPECT_TRUE(TestWait::Until([this] { return !GetFramework()->IsLive(); }));
+        }
         StopProgram();
         EXPECT_TRUE(QFile::exists(m_state.filePath(QStringLiteral("ZVT.xml"))));
     }
