@@ -17,8 +17,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
-#include <QTreeWidget>
 
 #include <cmath>
 
@@ -161,17 +159,8 @@ protected:
             Click(Find<QRadioButton>(wizard, "synthesisModeRB"));
             NextThrough(wizard, {ExistingFrequencies, ScannerSelection, ActiveTVChannelsScan, ActiveTVChannelsManual,
                                  OnAirFrequenciesManual, Summary});
-            ASSERT_TRUE(WaitForButton(wizard, QWizard::NextButton));
-            Next(wizard, SystemSynthesisSelection);
             // Lead Vox, Guitar, Host, VOX1 and VOX2.
-            EXPECT_EQ(Find<QTreeWidget>(wizard->currentPage(), "synthesisList")->topLevelItemCount(), 5);
-            Next(wizard, SynthesisParameter);
-            Find<QSpinBox>(wizard->currentPage(), "nExperimentsSB")->setValue(20);
-            Find<QSpinBox>(wizard->currentPage(), "nResultsSB")->setValue(1);
-            Find<QSpinBox>(wizard->currentPage(), "randomSeedSB")->setValue(seed);
-            Next(wizard, SynthesisProgress);
-            ASSERT_TRUE(WaitForButton(wizard, QWizard::NextButton));
-            NextThrough(wizard, {SynthesizedFrequencyTables, FrequencySetup});
+            ASSERT_NO_FATAL_FAILURE(SynthesiseUpToFrequencySetup(wizard, 5, seed));
             Click(Find<QPushButton>(wizard->currentPage(), "autoPB"));
             Press(wizard, QWizard::NextButton);
             ASSERT_TRUE(TestWait::Until([wizard] { return wizard->currentId() == Finish; }));
