@@ -41,7 +41,6 @@
 #include <QScopeGuard>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
 #include <QStatusBar>
@@ -62,16 +61,6 @@ protected:
     explicit Kt7Walk(const QByteArray& world = World)
         : m_daemon(world, QStringLiteral(ZARVO_BIN_DIR "/Bands"))
     {
-    }
-
-    // Back in design mode before the program goes.
-    void TearDown() override
-    {
-        if (m_window && GetFramework()->IsLive()) {
-            GetFramework()->SetMode(false);
-            EXPECT_TRUE(TestWait::Until([this] { return !GetFramework()->IsLive(); }));
-        }
-        WizardWalks::TearDown();
     }
 
     QString Path(const QString& name) const { return m_state.filePath(name); }
@@ -646,14 +635,7 @@ protected:
             Next(wizard, ScanProgress);
             ASSERT_TRUE(TestWait::Until([wizard] { return wizard->currentId() == ActiveTVChannelsScan; }, 60000));
             NextThrough(wizard, {ActiveTVChannelsManual, OnAirFrequenciesScan, OnAirFrequenciesManual, Summary});
-            ASSERT_TRUE(WaitForButton(wizard, QWizard::NextButton));
-            Next(wizard, SystemSynthesisSelection);
-            Next(wizard, SynthesisParameter);
-            Find<QSpinBox>(wizard->currentPage(), "nExperimentsSB")->setValue(20);
-            Find<QSpinBox>(wizard->currentPage(), "nResultsSB")->setValue(1);
-            Next(wizard, SynthesisProgress);
-            ASSERT_TRUE(WaitForButton(wizard, QWizard::NextButton));
-            NextThrough(wizard, {SynthesizedFrequencyTables, FrequencySetup});
+            ASSERT_NO_FATAL_FAILURE(SynthesiseUpToFrequencySetup(wizard, 3));
             Click(Find<QPushButton>(wizard->currentPage(), "autoPB"));
             Press(wizard, QWizard::NextButton);
             ASSERT_TRUE(TestWait::Until([wizard] { return wizard->currentId() == Finish; }, 30000));

@@ -14,9 +14,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTableWidget>
-#include <QTreeWidget>
 
 namespace
 {
@@ -48,16 +46,6 @@ protected:
     {
         RavikInteractor::SetCommandLine({});
         QSettings(QStringLiteral("Zarvo"), QStringLiteral("Ravik Server")).remove(QString());
-    }
-
-    // Back in design mode before the program goes.
-    void TearDown() override
-    {
-        if (m_window && GetFramework()->IsLive()) {
-            GetFramework()->SetMode(false);
-            EXPECT_TRUE(TestWait::Until([this] { return !GetFramework()->IsLive(); }));
-        }
-        WizardWalks::TearDown();
     }
 
     // Live, with the four channels ready to scan.
@@ -115,15 +103,7 @@ TEST_F(CalvexWalk, AScanFindsTheOtherReceiversAndTheReceiversAreProgrammed)
         onAir = ColumnTexts(found, 0);
 
         NextThrough(wizard, {OnAirFrequenciesManual, Summary});
-        ASSERT_TRUE(WaitForButton(wizard, QWizard::NextButton));
-        Next(wizard, SystemSynthesisSelection);
-        EXPECT_EQ(Find<QTreeWidget>(wizard->currentPage(), "synthesisList")->topLevelItemCount(), 4);
-        Next(wizard, SynthesisParameter);
-        Find<QSpinBox>(wizard->currentPage(), "nExperimentsSB")->setValue(20);
-        Find<QSpinBox>(wizard->currentPage(), "nResultsSB")->setValue(1);
-        Next(wizard, SynthesisProgress);
-        ASSERT_TRUE(WaitForButton(wizard, QWizard::NextButton));
-        NextThrough(wizard, {SynthesizedFrequencyTables, FrequencySetup});
+        ASSERT_NO_FATAL_FAILURE(SynthesiseUpToFrequencySetup(wizard, 4));
         Click(Find<QPushButton>(wizard->currentPage(), "autoPB"));
 
         // Programmed, the wizard goes on to its last page by itself.

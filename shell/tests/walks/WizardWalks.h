@@ -25,9 +25,11 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWizard>
 
 #include <gtest/gtest.h>
@@ -35,6 +37,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 class WizardWalks : public ::testing::Test
 {
@@ -57,10 +60,14 @@ protected:
     }
 
     void SetUp() override { StartProgram(); }
-    // Before the fixture's members (plug-ins a walk added) go; the state the
-    // walk leaves stays in its own folder.
+    // Before the fixture's members (plug-ins a walk added) go, back in design
+    // mode; the state the walk leaves stays in its own folder.
     void TearDown() override
     {
+        if (m_window && GetFramework()->IsLive()) {
+            GetFramework()->SetMode(false);
+            EXPECT_TRUE(TestWait::Until([this] { return !GetFramework()->IsLive(); }));
+        }
         StopProgram();
         EXPECT_TRUE(QFile::exists(m_state.filePath(QStringLiteral("ZVT.xml"))));
     }
@@ -178,6 +185,24 @@ public:
             QAbstractButton* button = wizard->button(which);
             return button->isVisible() && button->isEnabled();
         });
+    }
+    // From the summary page of a synthesis: the rows of the system selection
+    // page as they come, a quick synthesis keeping one result (with seed, or
+    // the page's own), up to the frequency setup page.
+    static void SynthesiseUpToFrequencySetup(QWizard* wizard, int rows, std::optional<int> seed = std::nullopt)
+    {
+        using namespace KelmoratPageId;
+        ASSERT_TRUE(WaitForButton(wizard, QWizard::NextButton));
+        Next(wizard, SystemSynthesisSelection);
+        EXPECT_EQ(Find<QTreeWidget>(wizard->currentPage(), "synthesisList")->topLevelItemCount(), rows);
+        Next(wizard, SynthesisParameter);
+        Find<QSpinBox>(wizard->currentPage(), "nExperimentsSB")->setValue(20);
+        Find<QSpinBox>(wizard->currentPage(), "nResultsSB")->setValue(1);
+        if (seed)
+            Find<QSpinBox>(wizard->currentPage(), "randomSeedSB")->setValue(*seed);
+        Next(wizard, SynthesisProgress);
+        ASSERT_TRUE(WaitForButton(wizard, QWizard::NextButton));
+        NextThrough(wizard, {SynthesizedFrequencyTables, FrequencySetup});
     }
 
 protected:

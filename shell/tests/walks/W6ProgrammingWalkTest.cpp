@@ -1,0 +1,214 @@
+// The coordination wizard programs the demo's W6 receivers: the whole program
+// on the demo worlds (the simulated daemon it starts itself with the two KT7
+// receivers, the simulated hub on SIM1 with VOX1 and VOX2), a synthesis for
+// every receiver, Auto on the frequency setup page and Finish, in design mode
+// and in live mode. The hub's receivers end on the frequencies the wizard
+// assigned them.
+#include "CHB440Data.h"
+#include "CHB440Tool.h"
+#include "HB440Ids.h"
+#include "IBandManager.h"
+#include "RavikAutostart.h"
+#include "SimSerialControl.h"
+#include "WalkSteps.h"
+#include "WizardWalks.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace
+{
+const QString DemoDir = QStringLiteral(ZARVO_DEMO_DIR);
+const QString BinDir = QStringLiteral(ZARVO_BIN_DIR);
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Receiver name to frequency in kHz, shown as "VOX1 470100 VOX2 472600".
+using Tuning = QMap<QString, int>;
+
+std::string Text(const Tuning& tuning)
+{
+    QStringList parts;
+    for (auto it = tuning.cbegin(); it != tuning.cend(); ++it)
+        parts << it.key() << QString::number(it.value());
+    return parts.join(QLatin1Char(' ')).toStdString();
+}
+
+class W6ProgrammingWalk : public WizardWalks
+{
+protected:
+    W6ProgrammingWalk()
+        : m_daemon(ReadFile(DemoDir + QStringLiteral("/ravik.json")), BinDir + QStringLiteral("/Bands"))
+        , m_serial(BinDir + QStringLiteral("/libZvQtserialLink.so"), m_world.filePath(QStringLiteral("serial.json")))
+    {
+        EXPECT_TRUE(m_serial.IsLoaded()) << qPrintable(m_serial.ErrorString());
+        EXPECT_TRUE(m_serial.WriteWorld(ReadFile(DemoDir + QStringLiteral("/serial.json"))));
+    }
+
+    // Devices > Configure Connections...: SIM1 added, the dialog closed.
+    void AddSim1()
+    {
+        m_prompt.PushDialog([this](QDialog* dialog) {
+            dialog->show();
+            m_prompt.PushDialog(WalkSteps::PickFirstPort);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("m_btnAdd")), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("m_btnClose")), Qt::LeftButton);
+            return dialog->result();
+        });
+        QAction* configure = DevicesAction(QStringLiteral("Configure Connections..."));
+        ASSERT_NE(configure, nullptr);
+        configure->trigger();
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        ASSERT_EQ(WalkSteps::SerialLinkNames(GetFramework()), QStringList{QStringLiteral("SIM1")});
+    }
+
+    // Devices > Live Mode with "Copy Scene to Hardware" (the scene's changes
+    // not saved), until the KT7 receivers are ready and VOX1 and VOX2 online.
+    void GoLive()
+    {
+        if (GetFramework()->IsModified())
+            m_prompt.PushButton(QMessageBox::No);
+        m_prompt.PushDialog(WalkSteps::CopySceneToHardware);
+        LiveModeAction()->trigger();
+        ASSERT_TRUE(m_prompt.AllAnswered()) << qPrintable(m_prompt.AskedTexts().join(QLatin1Char('\n')));
+        ASSERT_TRUE(GetFramework()->IsLive());
+        ASSERT_TRUE(TestWait::Until([this] {
+            CHB440Tool* hub = Hub();
+            return WalkSteps::ReadyKt7Receivers() == 2 && hub && !hub->GetEngine()->IsInStartupGrace()
+                   && hub->GetEngine()->IsReceiverOnline(0) && hub->GetEngine()->IsReceiverOnline(1);
+        })) << "KT7 ready " << WalkSteps::ReadyKt7Receivers();
+    }
+
+    // Devices > Live Mode again; a pending switch completes on the master
+    // timer, and the window's refresh then unchecks the action.
+    void GoDesign()
+    {
+        LiveModeAction()->trigger();
+        ASSERT_TRUE(TestWait::Until([this] { return !GetFramework()->IsLive() && !LiveModeAction()->isChecked(); }));
+    }
+
+    QAction* LiveModeAction() const { return m_window->findChild<QAction*>(QStringLiteral("actionLive_Mode")); }
+
+    CHB440Tool* Hub() const
+    {
+        IZarvoComponent* component = GetFramework()->FindComponent(CLSID_HB440Tool, QStringLiteral("0"), false);
+        return component ? qobject_cast<CHB440Tool*>(component->GetWidget()) : nullptr;
+    }
+
+    // A frequency of the hub's band plan, in kHz; 0 when the plan has no such channel.
+    int PlanKHz(int band, int group, int channel) const
+    {
+        IBandManager* plan = Hub()->GetEngine()->GetBandManager();
+        if (!plan || group < 0 || channel < 0)
+            return 0;
+        return int(std::lround(plan->GetFrequency(band, group, channel) * 1000.0));
+    }
+
+    // What the scene holds for the hub's receivers.
+    Tuning SceneTuning() const
+    {
+        Tuning tuning;
+        CHB440Data* engine = Hub()->GetEngine();
+        for (int i = 0; i < CHB440Data::ChannelCount; ++i)
+            if (engine->IsInUse(i))
+                tuning[engine->GetReceiverName(i)] =
+                    PlanKHz(engine->GetBandCode(i), engine->GetGroup(i), engine->GetChannel(i));
+        return tuning;
+    }
+
+    // What the simulated hub's receivers are set to.
+    Tuning HubTuning()
+    {
+        Tuning tuning;
+        IBandManager* plan = Hub()->GetEngine()->GetBandManager();
+        const QJsonArray hubs = m_serial.PortState(QStringLiteral("SIM1"))
+                                    .value(QStringLiteral("device"))
+                                    .toObject()
+                                    .value(QStringLiteral("hubs"))
+                                    .toArray();
+        for (const QJsonValue& hub : hubs)
+            for (const QJsonValue& value : hub.toObject().value(QStringLiteral("receivers")).toArray()) {
+                const QJsonObject receiver = value.toObject();
+                const int band = receiver.value(QStringLiteral("band")).toInt();
+                const int groupCode = receiver.value(QStringLiteral("groupCode")).toInt();
+                const int channelCode = receiver.value(QStringLiteral("channelCode")).toInt();
+                const int group = plan->FindGroupByCode(band, groupCode);
+                const int channel = group < 0 ? -1 : plan->FindChannelByCode(band, group, channelCode);
+                tuning[receiver.value(QStringLiteral("name")).toString().trimmed()] = PlanKHz(band, group, channel);
+            }
+        return tuning;
+    }
+
+    // The coordination wizard in Synthesis mode, every page taken with Next
+    // (the synthesis with seed), Auto on the frequency setup page and Finish:
+    // the frequencies it assigned to the hub's receivers.
+    Tuning SynthesiseAndProgram(int seed)
+    {
+        Tuning assigned;
+        QString finished;
+        const bool closed = WalkCoordinationWizard([&](KelmoratWizard* wizard) {
+            using namespace KelmoratPageId;
+            Click(Find<QRadioButton>(wizard, "synthesisModeRB"));
+            NextThrough(wizard, {ExistingFrequencies, ScannerSelection, ActiveTVChannelsScan, ActiveTVChannelsManual,
+                                 OnAirFrequenciesManual, Summary});
+            // Lead Vox, Guitar, Host, VOX1 and VOX2.
+            ASSERT_NO_FATAL_FAILURE(SynthesiseUpToFrequencySetup(wizard, 5, seed));
+            Click(Find<QPushButton>(wizard->currentPage(), "autoPB"));
+            Press(wizard, QWizard::NextButton);
+            ASSERT_TRUE(TestWait::Until([wizard] { return wizard->currentId() == Finish; }));
+            finished = Find<QLabel>(wizard->currentPage(), "label")->text();
+            KelmoratCore* model = wizard->model();
+            const QHash<int, KelmoratFrequency> assignments = model->frequencyAssignments();
+            EXPECT_EQ(assignments.size(), 5);
+            for (auto it = assignments.cbegin(); it != assignments.cend(); ++it)
+                if (model->receiver(it.key()).series == QLatin1String("QMV"))
+                    assigned[model->receiver(it.key()).channelName] = it.value().kHz;
+            Press(wizard, QWizard::FinishButton);
+        });
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(finished.startsWith(QStringLiteral("Your receivers have been programmed.")))
+            << qPrintable(finished);
+        return assigned;
+    }
+
+    QTemporaryDir m_world;
+    RavikAutostart m_daemon;
+    SimSerialControl m_serial;
+};
+}
+
+TEST_F(W6ProgrammingWalk, TheWizardPutsVox1AndVox2OnTheirAssignedFrequencies)
+{
+    // The demo's receivers join the scene on a first trip to live mode.
+    ASSERT_NO_FATAL_FAILURE(AddSim1());
+    ASSERT_NO_FATAL_FAILURE(GoLive());
+    ASSERT_NO_FATAL_FAILURE(GoDesign());
+    const Tuning demo = SceneTuning();
+    ASSERT_EQ(Text(demo), "VOX1 470100 VOX2 472600");
+
+    // Design mode: the scene holds the new frequencies; the hub keeps its own.
+    const Tuning designed = SynthesiseAndProgram(11);
+    ASSERT_EQ(designed.keys(), demo.keys()) << Text(designed);
+    ASSERT_NE(designed, demo) << "the synthesis left the receivers where they were; take another seed";
+    EXPECT_EQ(Text(SceneTuning()), Text(designed));
+    EXPECT_EQ(Text(HubTuning()), Text(demo));
+
+    // A live trip with "Copy Scene to Hardware" takes them to the hub.
+    ASSERT_NO_FATAL_FAILURE(GoLive());
+    EXPECT_TRUE(TestWait::Until([&] { return HubTuning() == designed; })) << Text(HubTuning());
+
+    // Live mode: the wizard tunes the hub's receivers itself.
+    const Tuning live = SynthesiseAndProgram(23);
+    ASSERT_EQ(live.keys(), demo.keys()) << Text(live);
+    ASSERT_NE(live, designed) << "the synthesis left the receivers where they were; take another seed";
+    EXPECT_TRUE(TestWait::Until([&] { return HubTuning() == live; })) << Text(HubTuning());
+    EXPECT_TRUE(TestWait::Until([&] { return SceneTuning() == live; })) << Text(SceneTuning());
+}
