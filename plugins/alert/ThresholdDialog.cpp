@@ -1,6 +1,7 @@
 #include "ThresholdDialog.h"
 
 #include "CAlertPrototype.h"
+#include "CSceneChangeCheck.h"
 #include "IAlertMaster.h"
 #include "IZarvoComponent.h"
 #include "IZarvoFramework.h"
@@ -78,8 +79,15 @@ void ThresholdDialog::AddRows()
 
 void ThresholdDialog::slotSaveChanges()
 {
+    // The prototypes keep the thresholds with the scene.
+    QList<IZarvoComponent*> prototypes;
+    for (ThresholdListViewItem* item : m_pListView->Items())
+        if (item->Master() && !prototypes.contains(item->Master()->GetComponent()))
+            prototypes.append(item->Master()->GetComponent());
+    CSceneChangeCheck check(m_pPrototype ? m_pPrototype->GetFramework() : nullptr, prototypes);
     for (ThresholdListViewItem* item : m_pListView->Items())
         item->Save();
+    check.MarkIfChanged();
     accept();
 }
 

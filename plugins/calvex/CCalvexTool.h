@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -446,6 +447,10 @@ private:
     void StopRecording();
     // Sends the changes that bring the reported store to wanted, tracked.
     void SendStoreChanges(const CCalvexPropertyStore& wanted);
+    // Applies change to what the channels are set to: live, as the changes
+    // sent to the device; in design mode to the store itself, marking the
+    // scene when that changed it.
+    void ChangeChannelSettings(const std::function<void(CCalvexPropertyStore&)>& change);
     // The downloader for a maintenance command, with its state (0 when it gives
     // none). Null, after the command's warning, while the device is not
     // working or no downloader is found; the caller gives the reference back.

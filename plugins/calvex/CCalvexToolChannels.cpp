@@ -4,6 +4,7 @@
 #include "CCalvexChannelAdapters.h"
 #include "CCalvexGlobals.h"
 #include "CCalvexTool.h"
+#include "CSceneChangeCheck.h"
 #include "IBandManager.h"
 #include "InterfaceIds.h"
 #include "TextConversions.h"
@@ -377,14 +378,13 @@ void CCalvexTool::Tune(int channel, int kHz, const QString& groupText, const QSt
             if (channelKHz == kHz) {
                 const int groupCode = m_pBandConnection->GetGroupCode(band, group);
                 const int channelCode = m_pBandConnection->GetChannelCode(band, group, index);
-                if (live) {
-                    CCalvexPropertyStore wanted = ExpectedStore();
-                    wanted.SetGroupChan(channel, groupCode, channelCode);
-                    SendStoreChanges(wanted);
-                } else {
-                    m_reported.SetFrequency(channel, kHz);
-                    m_reported.SetGroupChan(channel, groupCode, channelCode);
-                }
+                ChangeChannelSettings([&](CCalvexPropertyStore& store) {
+                    // Live, the device is sent the group and channel alone; in
+                    // design mode the store keeps the frequency beside them.
+                    if (!live)
+                        store.SetFrequency(channel, kHz);
+                    store.SetGroupChan(channel, groupCode, channelCode);
+                });
                 SendNow(QStringLiteral("SET FLASH"));
                 qDebug("KT7 ITunable: Set Receiver \"%s\" to Group %s (HC %d), Channel %s (HC %d) @ %d KHz\n",
                        qPrintable(GetChannelTitle(channel)), qPrintable(groupText), groupCode,
@@ -393,13 +393,7 @@ void CCalvexTool::Tune(int channel, int kHz, const QString& groupText, const QSt
             }
         }
     }
-    if (live) {
-        CCalvexPropertyStore wanted = ExpectedStore();
-        wanted.SetFrequency(channel, kHz);
-        SendStoreChanges(wanted);
-    } else {
-        m_reported.SetFrequency(channel, kHz);
-    }
+    ChangeChannelSettings([&](CCalvexPropertyStore& store) { store.SetFrequency(channel, kHz); });
     SendNow(QStringLiteral("SET FLASH"));
     qDebug("KT7 ITunable: Set Receiver \"%s\" to %d KHz\n", qPrintable(GetChannelTitle(channel)), kHz);
 }
@@ -408,13 +402,22 @@ void CCalvexTool::SetTransmitterPower(int channel, int level)
 {
     QMutexLocker locker(&m_mutex);
     const int code = level == 1 ? 1 : 0;
+    ChangeChannelSettings([&](CCalvexPropertyStore& store) { store.SetTxIrPower(channel, code); });
+}
+
+void CCalvexTool::ChangeChannelSettings(const std::function<void(CCalvexPropertyStore&)>& change)
+{
+    QMutexLocker locker(&m_mutex);
     if (IsLive()) {
         CCalvexPropertyStore wanted = ExpectedStore();
-        wanted.SetTxIrPower(channel, code);
+        change(wanted);
         SendStoreChanges(wanted);
-    } else {
-        m_reported.SetTxIrPower(channel, code);
+        return;
     }
+    // In design mode the store is what the scene saves.
+    CSceneChangeCheck check(m_pFramework, {GetComponentInterface()});
+    change(m_reported);
+    check.MarkIfChanged();
 }
 
 // ---- Scans ----

@@ -312,8 +312,8 @@ void CHB440TunerConnection::Tune(int kHz, const QString& groupName, const QStrin
             return;
     }
     const QString name = engine->GetReceiverName(m_nChannel);
-    engine->ProgramReceiver(m_nChannel, band, group, channel, engine->GetSquelch(m_nChannel),
-                            engine->IsLocked(m_nChannel), name);
+    m_pTool->ProgramReceiver(m_nChannel,
+                             {name, band, group, channel, engine->GetSquelch(m_nChannel), engine->IsLocked(m_nChannel)});
     qDebug("HB440 ITunable: Set Receiver \"%s\" to group %d, channel %d", name.toLocal8Bit().constData(), group,
            channel);
 }

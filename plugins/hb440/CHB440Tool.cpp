@@ -6,6 +6,7 @@
 #include "CHB440Prototype.h"
 #include "CHB440SharedState.h"
 #include "CPropDialog.h"
+#include "CSceneChangeCheck.h"
 #include "HB440Ids.h"
 #include "IBandManager.h"
 #include "IZarvoFramework.h"
@@ -491,6 +492,21 @@ void CHB440Tool::FinishLoadedReceiver(int receiver, const ReceiverSettings& sett
         return;
     ProgramCheckedReceiver(receiver, settings, settings.name, QStringLiteral("scene receiver %1").arg(receiver));
     m_pEngine->SetSortKey(receiver, sortKey);
+}
+
+void CHB440Tool::ProgramReceiver(int channel, const ReceiverSettings& settings)
+{
+    const auto program = [&] {
+        m_pEngine->ProgramReceiver(channel, settings.band, settings.group, settings.channel, settings.squelch,
+                                   settings.locked, settings.name);
+    };
+    if (IsLive()) {
+        program();
+        return;
+    }
+    CSceneChangeCheck check(m_pFramework, {GetComponentInterface()});
+    program();
+    check.MarkIfChanged();
 }
 
 void CHB440Tool::ProgramCheckedReceiver(int channel, ReceiverSettings settings, const QString& name,

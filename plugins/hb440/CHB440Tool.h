@@ -102,6 +102,10 @@ public:
     int RemoveInactiveReceivers();
     // The receiver editing of slotW6Properties for one channel.
     void EditReceiver(int channel);
+    // Programs the receiver for another component or a bulk command: in
+    // design mode its record is what the scene saves, so a change marks the
+    // scene.
+    void ProgramReceiver(int channel, const ReceiverSettings& settings);
     // A typed receiver name as the receiver is programmed with it.
     static QString CleanTypedName(const QString& name);
     // The hub's settings dialog; true when accepted.

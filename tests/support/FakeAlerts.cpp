@@ -47,3 +47,11 @@ FakeAlertMasterPrototype::FakeAlertMasterPrototype()
 {
     Provide(IID_IAlertMaster, &m_master);
 }
+
+bool FakeAlertMasterPrototype::SaveSettings(QList<QPair<QString, QString>>* settings, int mode)
+{
+    FakePrototype::SaveSettings(settings, mode);
+    if (m_bSceneKeepsThresholds)
+        m_master.m_filter.Save(settings);
+    return true;
+}

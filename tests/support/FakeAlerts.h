@@ -82,6 +82,10 @@ class FakeAlertMasterPrototype : public FakePrototype
 public:
     FakeAlertMasterPrototype();
     IZarvoComponent* Component() { return GetComponentInterface(); }
+    // Keeps the thresholds with the scene, as the device prototypes do,
+    // unless m_bSceneKeepsThresholds is cleared.
+    bool SaveSettings(QList<QPair<QString, QString>>* settings, int mode) override;
 
     FakeAlertMaster m_master{GetComponentInterface()};
+    bool m_bSceneKeepsThresholds = true;
 };

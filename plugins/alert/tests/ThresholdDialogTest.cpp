@@ -182,6 +182,57 @@ TEST_F(ThresholdDialogTest, CloseDiscardsEverythingAndSaveStoresEveryRow)
     EXPECT_EQ(Stored(kt7, 0), (Setting{false, 5}));
 }
 
+// The device prototypes keep the thresholds with the scene: a Save that
+// changes one marks the scene; saving what is stored, closing, or changing a
+// threshold that no scene keeps does not.
+TEST_F(ThresholdDialogTest, SavingAChangedThresholdMarksTheScene)
+{
+    m_pKt7->m_bSceneKeepsThresholds = false;
+    const auto save = [](ThresholdDialog* dialog) { QTest::mouseClick(dialog->SaveButton(), Qt::LeftButton); };
+    struct Case
+    {
+        const char* what;
+        std::function<void(ThresholdDialog*)> work;
+        bool marks;
+    };
+    const Case cases[] = {
+        {"saved unchanged", save, false},
+        {"changed and closed",
+         [](ThresholdDialog* dialog) {
+             Row(dialog, QStringLiteral("W6: Low battery"))->ComboBox()->setCurrentIndex(4);
+             QTest::mouseClick(dialog->CloseButton(), Qt::LeftButton);
+         },
+         false},
+        {"a threshold saved",
+         [&](ThresholdDialog* dialog) {
+             Row(dialog, QStringLiteral("W6: Low battery"))->ComboBox()->setCurrentIndex(4);
+             save(dialog);
+         },
+         true},
+        {"a switch saved",
+         [&](ThresholdDialog* dialog) {
+             Row(dialog, QStringLiteral("W6: Muted"))->CheckBox()->click();
+             save(dialog);
+         },
+         true},
+        {"a threshold no scene keeps",
+         [&](ThresholdDialog* dialog) {
+             Row(dialog, QStringLiteral("KT7: Low RF level"))->ComboBox()->setCurrentIndex(0);
+             save(dialog);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_framework.m_bModified = false;
+        RunDialog(c.work);
+        EXPECT_EQ(m_framework.m_bModified, c.marks);
+    }
+    EXPECT_EQ(Stored(m_pW6->m_master, 0), (Setting{false, 4}));
+    EXPECT_EQ(Stored(m_pW6->m_master, 2), (Setting{true, 0}));
+    EXPECT_EQ(Stored(m_pKt7->m_master, 0), (Setting{false, 1}));
+}
+
 TEST_F(ThresholdDialogTest, RowsStackAtTheirHeightsAcrossTheView)
 {
     RunDialog([&](ThresholdDialog* dialog) {

@@ -7,6 +7,8 @@
 #include "IScanner.h"
 #include "ITunable.h"
 
+#include <functional>
+
 namespace
 {
 constexpr int Device = 0x31;
@@ -22,6 +24,22 @@ protected:
         IZarvoInterface* object = tool->Connect(nullptr, iid, QString::number(channel));
         EXPECT_NE(object, nullptr);
         return dynamic_cast<T*>(object);
+    }
+
+    // The band plan's channel with these hardware codes in the tool's band.
+    struct PlanChannel
+    {
+        int kHz;
+        QString group;
+        QString number;
+    };
+    PlanChannel FindPlanChannel(CCalvexTool* tool, int groupCode, int channelCode)
+    {
+        const int band = tool->GetBandIndex();
+        const int group = m_pBands->FindGroupByCode(band, groupCode);
+        const int index = m_pBands->FindChannelByCode(band, group, channelCode);
+        return {int(m_pBands->GetFrequency(band, group, index) * 1000 + 0.5), m_pBands->GetGroupName(band, group),
+                m_pBands->GetChannelNumber(band, group, index)};
     }
 
     // CUSTOM_GROUP_Cn with these (slot, kHz) pairs set, the others empty.
@@ -295,12 +313,7 @@ TEST_F(Channels, TuneByGroupAndChannelOrByFrequency)
 {
     CCalvexTool* tool = AttachedTool(Device);
     ITunable* tuner = Adapter<ITunable>(tool, IID_ITunable, 0);
-    const int band = tool->GetBandIndex();
-    const int group = m_pBands->FindGroupByCode(band, 1);
-    const int index = m_pBands->FindChannelByCode(band, group, 2);
-    const QString groupName = m_pBands->GetGroupName(band, group);
-    const QString number = m_pBands->GetChannelNumber(band, group, index);
-    const int kHz = int(m_pBands->GetFrequency(band, group, index) * 1000 + 0.5);
+    const auto [kHz, groupName, number] = FindPlanChannel(tool, 1, 2);
     tool->GetReportedStore().SetFrequency(0, 470000);
     tool->GetReportedStore().SetGroupChan(0, -1, -1);
 
@@ -316,6 +329,8 @@ TEST_F(Channels, TuneByGroupAndChannelOrByFrequency)
 
     tuner->SetTransmitterPower(1);
     EXPECT_EQ(Sent(Device), (QStringList{"SET 1 TX_IR_POWER HIGH"}));
+    // Live, the scene follows what the device reports.
+    EXPECT_FALSE(m_framework.m_bModified);
 }
 
 TEST_F(Channels, TunersSortAsTheDeviceManagerRowsDo)
@@ -352,11 +367,8 @@ TEST_F(Channels, TuneInDesignModeChangesTheStoreAlone)
 {
     CCalvexTool* tool = DesignTool(7);
     ITunable* tuner = Adapter<ITunable>(tool, IID_ITunable, 1);
-    const int band = tool->GetBandIndex();
-    const int group = m_pBands->FindGroupByCode(band, 2);
-    const int index = m_pBands->FindChannelByCode(band, group, 3);
-    const int kHz = int(m_pBands->GetFrequency(band, group, index) * 1000 + 0.5);
-    tuner->Tune(kHz, m_pBands->GetGroupName(band, group), m_pBands->GetChannelNumber(band, group, index));
+    const auto [kHz, groupName, number] = FindPlanChannel(tool, 2, 3);
+    tuner->Tune(kHz, groupName, number);
     EXPECT_EQ(tool->GetReportedStore().GetGroup(1), 2);
     EXPECT_EQ(tool->GetReportedStore().GetChannel(1), 3);
     EXPECT_EQ(tool->GetReportedStore().GetFrequency(1), kHz);
@@ -364,8 +376,43 @@ TEST_F(Channels, TuneInDesignModeChangesTheStoreAlone)
     QString groupText;
     QString channelText;
     tuner->GetGroupChannel(&groupText, &channelText);
-    EXPECT_EQ(groupText, m_pBands->GetGroupName(band, group));
+    EXPECT_EQ(groupText, groupName);
     tuner->SetTransmitterPower(0);
+    EXPECT_EQ(tool->GetReportedStore().GetTxIrPower(1), 0);
+}
+
+// In design mode the store is what the scene saves: a tuning or power that
+// changes it marks the scene, the values it holds already do not.
+TEST_F(Channels, InDesignModeATuningThatChangesTheStoreMarksTheScene)
+{
+    CCalvexTool* tool = DesignTool(7);
+    ITunable* tuner = Adapter<ITunable>(tool, IID_ITunable, 1);
+    const PlanChannel plan = FindPlanChannel(tool, 2, 3);
+    tool->GetReportedStore().SetTxIrPower(1, 0);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> call;
+        bool marks;
+    };
+    const Step steps[] = {
+        {"group and channel", [&] { tuner->Tune(plan.kHz, plan.group, plan.number); }, true},
+        {"the same again", [&] { tuner->Tune(plan.kHz, plan.group, plan.number); }, false},
+        // The group and channel are dropped.
+        {"its frequency alone", [&] { tuner->Tune(plan.kHz, QStringLiteral("--"), plan.number); }, true},
+        {"its frequency again", [&] { tuner->Tune(plan.kHz, QString(), QString()); }, false},
+        {"another frequency", [&] { tuner->Tune(plan.kHz + 25, QString(), QString()); }, true},
+        {"high power", [&] { tuner->SetTransmitterPower(1); }, true},
+        {"high power again", [&] { tuner->SetTransmitterPower(1); }, false},
+        {"normal power", [&] { tuner->SetTransmitterPower(0); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        m_framework.m_bModified = false;
+        step.call();
+        EXPECT_EQ(m_framework.m_bModified, step.marks);
+    }
+    EXPECT_EQ(tool->GetReportedStore().GetFrequency(1), plan.kHz + 25);
     EXPECT_EQ(tool->GetReportedStore().GetTxIrPower(1), 0);
 }
 

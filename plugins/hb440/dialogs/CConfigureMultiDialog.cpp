@@ -110,7 +110,7 @@ void CConfigureMultiDialog::OnOK()
                     break;
                 }
                 const CW6ChannelInfo info = hub->GetChannelInfo(i);
-                engine->ProgramReceiver(i, band, group, channel, info.m_fSquelch, info.m_bLocked, info.m_strName);
+                hub->ProgramReceiver(i, {info.m_strName, band, group, channel, info.m_fSquelch, info.m_bLocked});
                 ++count;
                 ++channel;
             }

@@ -470,3 +470,40 @@ TEST_F(HubAdapters, TuneByNamesByFrequencyOrNothing)
     tuner->GetGroupChannel(&group, &channel);
     EXPECT_EQ(group + QLatin1Char('/') + channel, QStringLiteral("G2/6"));
 }
+
+// In design mode the receiver's record is what the scene saves: a tuning
+// that changes it marks the scene; one to where the receiver is already, or
+// one the plan cannot place, does not. Live, the scene follows the receiver.
+TEST_F(HubAdapters, InDesignModeATuningThatChangesTheReceiverMarksTheScene)
+{
+    CHB440Tool* hub = AddHub(QStringLiteral("0"));
+    CHB440Data* engine = hub->GetEngine();
+    engine->SetReceiverInUse(0, true);
+    engine->ProgramReceiver(0, 1, 0, 0, 2.0f, true, QStringLiteral("VOX1"));
+    CHB440TunerConnection* tuner = hub->GetTunerAdapter(0);
+    struct Step
+    {
+        const char* what;
+        int kHz;
+        const char* group;
+        const char* channel;
+        bool marks;
+    };
+    const Step steps[] = {{"group and channel", 0, "G2", "4", true},
+                          {"the same again", 0, "G2", "4", false},
+                          {"a frequency the plan cannot place", 999000, "nope", "nope", false},
+                          {"a frequency of the plan", 472600, "nope", "nope", true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        m_framework.m_bModified = false;
+        tuner->Tune(step.kHz, QString::fromLatin1(step.group), QString::fromLatin1(step.channel));
+        EXPECT_EQ(m_framework.m_bModified, step.marks);
+    }
+    EXPECT_EQ(engine->GetChannel(0), 5);
+
+    LiveLongAgo();
+    m_framework.m_bModified = false;
+    tuner->Tune(0, QStringLiteral("G2"), QStringLiteral("4"));
+    EXPECT_EQ(engine->GetChannel(0), 3);
+    EXPECT_FALSE(m_framework.m_bModified);
+}

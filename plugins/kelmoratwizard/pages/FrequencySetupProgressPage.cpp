@@ -80,10 +80,10 @@ void FrequencySetupProgressPage::program()
 
         m_ui->progressLabel->setText(tr("Programming %1 to %2 MHz").arg(receiver.channelName, target.toMHzString()));
         tunable->Tune(target.kHz, target.group(), target.channel());
-        // No power text (modes without a power column) or "N/A": the power
-        // stays as it is.
+        // Only "N/A" leaves the power as it is; no power text (the modes
+        // without a power column) sets high power like any other text.
         const QString power = target.txPower();
-        if (!power.isEmpty() && power != QLatin1String("N/A"))
+        if (power != QLatin1String("N/A"))
             tunable->SetTransmitterPower(power == QLatin1String("10mW") ? 0 : 1);
 
         receiver.group = target.group();

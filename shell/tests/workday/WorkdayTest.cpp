@@ -31,6 +31,7 @@
 #include "HB440Ids.h"
 #include "IBandManager.h"
 #include "InterfaceIds.h"
+#include "KelmoratPages.h"
 #include "LogCapture.h"
 #include "MainWindow.h"
 #include "RavikAutostart.h"
@@ -55,6 +56,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
@@ -64,6 +66,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWizard>
 
 #include <gtest/gtest.h>
 
@@ -341,6 +344,16 @@ protected:
                hub->GetEngine()->IsReceiverOnline(1) && Host()->GetComponents(CLSID_WinRadioTool, 3).size() == 2;
     }
 
+    // Live until every device of the demo worlds is found, then back to
+    // design mode with them in the scene.
+    void FindTheDevices()
+    {
+        ASSERT_NO_FATAL_FAILURE(GoLive());
+        ASSERT_TRUE(TestWait::Until([this] { return DevicesFound(); }, std::max(TestWait::LimitMs(), 30000)))
+            << "KT7 ready " << WalkSteps::ReadyKt7Receivers();
+        ASSERT_NO_FATAL_FAILURE(GoDesign());
+    }
+
     // What the scene says of the devices: each KT7 channel's hardware id,
     // channel, name, group/channel and frequency, and each hub receiver's
     // name, band, group and channel; one line each.
@@ -588,10 +601,7 @@ TEST_F(Workday, BandPlanCountsHoldOverQuickSaveNewOpen)
 TEST_F(Workday, QuickTripsToLiveKeepTheDevicesSceneValues)
 {
     ASSERT_NO_FATAL_FAILURE(StartWithSim1Kept());
-    ASSERT_NO_FATAL_FAILURE(GoLive());
-    ASSERT_TRUE(TestWait::Until([this] { return DevicesFound(); }, std::max(TestWait::LimitMs(), 30000)))
-        << "KT7 ready " << WalkSteps::ReadyKt7Receivers();
-    ASSERT_NO_FATAL_FAILURE(GoDesign());
+    ASSERT_NO_FATAL_FAILURE(FindTheDevices());
     const std::string values = DeviceValues();
     ASSERT_NE(values.find("Lead Vox"), std::string::npos) << values;
     ASSERT_NE(values.find("W6 0"), std::string::npos) << values;
@@ -635,6 +645,90 @@ TEST_F(Workday, QuickTripsToLiveKeepTheDevicesSceneValues)
     ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_O));
     ASSERT_TRUE(m_prompt.AllAnswered());
     EXPECT_EQ(DeviceValues(), values);
+}
+
+// A new user on the devices' scene, saved and opened again in design mode:
+// the coordination wizard in Synthesis mode, Next through every page, Auto
+// on the frequency setup page, Finish. The receivers' new settings are a
+// change of the scene: the title shows it, New asks first, and the scene
+// saved then holds them.
+TEST_F(Workday, TheWizardProgrammingTheReceiversInDesignModeChangesTheScene)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithSim1Kept());
+    ASSERT_NO_FATAL_FAILURE(FindTheDevices());
+    const QString path = m_dir.filePath(QStringLiteral("devices.scn"));
+    m_prompt.PushFileName(path);
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_S));
+    m_prompt.PushFileName(path);
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_O));
+    ASSERT_TRUE(m_prompt.AllAnswered());
+    NewQuestions();
+    ASSERT_FALSE(Host()->IsModified());
+    const std::string before = DeviceValues();
+
+    // The engine and its data as the program ships them.
+    QSettings().setValue(QStringLiteral("Compatibility Directory"), BinDir + QStringLiteral("/Compatibility"));
+    using namespace KelmoratPageId;
+    bool programmed = false;
+    m_prompt.PushDialog([&programmed](QDialog* dialog) {
+        auto* wizard = qobject_cast<QWizard*>(dialog);
+        EXPECT_NE(wizard, nullptr);
+        if (!wizard)
+            return int(QDialog::Rejected);
+        wizard->show();
+        const auto press = [wizard](QWizard::WizardButton which) {
+            QAbstractButton* button = wizard->button(which);
+            // A page may run the engine before it lets the user go on.
+            const bool ready = TestWait::Until([button] { return button->isVisible() && button->isEnabled(); });
+            EXPECT_TRUE(ready) << "page " << wizard->currentId();
+            if (ready)
+                QTest::mouseClick(button, Qt::LeftButton);
+            return ready;
+        };
+        // A radio button takes clicks on its mark.
+        auto* synthesis = wizard->findChild<QRadioButton*>(QStringLiteral("synthesisModeRB"));
+        QTest::mouseClick(synthesis, Qt::LeftButton, {}, QPoint(8, synthesis->height() / 2));
+        EXPECT_TRUE(synthesis->isChecked());
+        while (wizard->currentId() != FrequencySetup && press(QWizard::NextButton))
+            ;
+        if (wizard->currentId() == FrequencySetup) {
+            QTest::mouseClick(wizard->currentPage()->findChild<QPushButton*>(QStringLiteral("autoPB")), Qt::LeftButton);
+            press(QWizard::NextButton);
+            programmed = TestWait::Until([wizard] { return wizard->currentId() == Finish; });
+            EXPECT_TRUE(programmed) << "page " << wizard->currentId();
+        }
+        if (!programmed)
+            return int(QDialog::Rejected);
+        press(QWizard::FinishButton);
+        return wizard->result();
+    });
+    QMenu* devices = m_window->findMenu(QStringLiteral("&Devices"));
+    ASSERT_NE(devices, nullptr);
+    QAction* wizardAction = nullptr;
+    for (QAction* action : devices->actions())
+        if (action->text().remove(QLatin1Char('&')) == QLatin1String("Frequency Compatibility..."))
+            wizardAction = action;
+    ASSERT_NE(wizardAction, nullptr);
+    wizardAction->trigger();
+    ASSERT_TRUE(m_prompt.AllAnswered());
+    EXPECT_EQ(NewQuestions(), "dialog ");
+    ASSERT_TRUE(programmed);
+    const std::string after = DeviceValues();
+    ASSERT_NE(after, before);
+    EXPECT_TRUE(Host()->IsModified());
+    EXPECT_TRUE(m_window->isWindowModified());
+
+    // New asks first; cancelled, the scene stays as programmed.
+    m_prompt.PushButton(QMessageBox::Cancel);
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_N));
+    ASSERT_EQ(NewQuestions(), SaveQuestion.arg(QStringLiteral("devices.scn")).toStdString());
+    EXPECT_EQ(DeviceValues(), after);
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_S));
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_N));
+    m_prompt.PushFileName(path);
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_O));
+    ASSERT_TRUE(m_prompt.AllAnswered());
+    EXPECT_EQ(DeviceValues(), after);
 }
 
 // An RF history plot on Host with Host and VOX1 ticked, through ten rounds

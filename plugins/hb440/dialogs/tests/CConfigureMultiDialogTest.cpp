@@ -102,6 +102,31 @@ TEST_F(ConfigureMulti, OneReceiverWasConfigured)
     EXPECT_EQ(hub->GetEngine()->GetChannel(5), 1);
 }
 
+// The receivers' records are what the scene saves: configuring marks the
+// scene when it moved a receiver, not when each was in its place already.
+TEST_F(ConfigureMulti, MarksTheSceneWhenAReceiverChanged)
+{
+    CHB440Tool* hub = AddHub(QStringLiteral("0"));
+    Receiver(hub, 5, 2, QStringLiteral("M"));
+    const struct
+    {
+        const char* channel;
+        bool marks;
+    } cases[] = {{"1", false}, {"2", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.channel);
+        m_framework.m_bModified = false;
+        Configure([&](CConfigureMultiDialog* dialog) {
+            ASSERT_TRUE(Choose(dialog->m_cbChannel, QString::fromLatin1(c.channel)));
+            m_prompt.PushButton(QMessageBox::Ok);
+            Click(dialog->okPB);
+        });
+        EXPECT_TRUE(m_prompt.AllAnswered());
+        EXPECT_EQ(m_framework.m_bModified, c.marks);
+    }
+    EXPECT_EQ(hub->GetEngine()->GetChannel(5), 1);
+}
+
 TEST_F(ConfigureMulti, NoBandProgramsNothingAndSaysNothing)
 {
     AddHub(QStringLiteral("0"));

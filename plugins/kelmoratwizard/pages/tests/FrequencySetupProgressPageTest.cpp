@@ -46,15 +46,16 @@ TEST_F(ProgrammingPage, TunesEachAssignmentInPositionOrderAndSetsPowerByItsText)
                                       {1, Frequency(475000, "", "", "50mW")},
                                       {3, Frequency(511000, "B1", "9", "")}});
 
-    // One receiver after the other; no power for "N/A" or no power text.
+    // One receiver after the other; "10mW" is normal power, "N/A" leaves the
+    // power alone, any other text (none included) is high power.
     EXPECT_EQ(m_calls, QStringList({"1:GetFrequency", "1:GetGroupChannel", "1:Tune", "1:SetTransmitterPower",
                                     "2:GetFrequency", "2:GetGroupChannel", "2:Tune", "2:SetTransmitterPower",
-                                    "4:GetFrequency", "4:GetGroupChannel", "4:Tune", "5:GetFrequency",
-                                    "5:GetGroupChannel", "5:Tune"}));
+                                    "4:GetFrequency", "4:GetGroupChannel", "4:Tune", "4:SetTransmitterPower",
+                                    "5:GetFrequency", "5:GetGroupChannel", "5:Tune"}));
     const QStringList programmed[] = {{"Tune(474000,G2,3)", "SetTransmitterPower(0)"},
                                       {"Tune(475000,,)", "SetTransmitterPower(1)"},
                                       {},
-                                      {"Tune(511000,B1,9)"},
+                                      {"Tune(511000,B1,9)", "SetTransmitterPower(1)"},
                                       {"Tune(481000,G,2)"}};
     for (int i = 0; i < tunables.size(); ++i) {
         QStringList calls;
