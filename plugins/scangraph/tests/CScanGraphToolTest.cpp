@@ -78,43 +78,130 @@ TEST_F(CScanGraphToolTest, TheDefaultSourceIsTheSelectedChannelElseAFreeSweepEls
     EXPECT_EQ(RowTexts(selected), (QStringList{"PC Scanner", "Rx B", "Rx A"}));
 }
 
-TEST_F(CScanGraphToolTest, InLiveModeAVanishedScannerStaysListedForTwoSecondsInDesignModeNot)
+// In live mode a vanished scanner stays listed for two seconds; the one the
+// plot is on stays as long as its device is in the scene, as a receiver that
+// is offered again only once its device is attached and ready. In design
+// mode a vanished scanner goes at once.
+TEST_F(CScanGraphToolTest, InLiveModeAVanishedScannerStaysTwoSecondsAndTheShownOneWhileItsDeviceStays)
 {
     OfferingChannelTool* device = AddDevice();
     FakeScanner* scanner = AddReceiver(device, QStringLiteral("Rx A"));
+    OfferingChannelTool* otherDevice = AddDevice();
+    FakeScanner* other = AddReceiver(otherDevice, QStringLiteral("Rx B"));
     CScanGraphTool* tool = Open();
     ASSERT_EQ(tool->Entry(0)->GetScanner(), scanner);
+    QTreeWidgetItem* row = RowOf(tool, scanner);
 
     m_framework.SetMode(true);
     device->m_bOffer = false;
+    otherDevice->m_bOffer = false;
     m_framework.TickTimerClients();
     m_clock.AdvanceMs(1500);
     m_framework.TickTimerClients();
-    EXPECT_NE(RowOf(tool, scanner), nullptr);
+    EXPECT_NE(RowOf(tool, other), nullptr);
     EXPECT_EQ(tool->Entry(0)->GetScanner(), scanner);
 
     m_clock.AdvanceMs(1000);
     m_framework.TickTimerClients();
     m_framework.TickTimerClients();
-    EXPECT_EQ(RowOf(tool, scanner), nullptr);
-    EXPECT_EQ(tool->Entry(0)->GetScanner(), nullptr);
-    EXPECT_EQ(tool->ScanBar()->GetScanner(), nullptr);
+    EXPECT_EQ(RowOf(tool, other), nullptr);
     // The entry stays in the shared list, out of any group and not startable.
-    ASSERT_NE(EntryOf(scanner), nullptr);
-    EXPECT_FALSE(EntryOf(scanner)->m_bCanStart);
-
-    // Back again: listed and selectable; in design mode it goes at the next update.
-    device->m_bOffer = true;
-    m_framework.SetMode(false);
-    m_framework.TickTimerClients();
-    ASSERT_NE(RowOf(tool, scanner), nullptr);
-    Select(tool, scanner);
+    ASSERT_NE(EntryOf(other), nullptr);
+    EXPECT_FALSE(EntryOf(other)->m_bCanStart);
+    // The plot's own scanner keeps its row, the plot and the bar, but offers
+    // nothing to start or group while it is away.
+    for (int tick = 0; tick < 3; ++tick) {
+        m_clock.AdvanceMs(5000);
+        m_framework.TickTimerClients();
+    }
+    EXPECT_EQ(tool->ScannerList()->currentItem(), row);
     EXPECT_EQ(tool->Entry(0)->GetScanner(), scanner);
+    EXPECT_EQ(tool->ScanBar()->GetScanner(), scanner);
+    EXPECT_FALSE(EntryOf(scanner)->m_bCanStart);
+    EXPECT_FALSE(EntryOf(scanner)->m_bGroupable);
+
+    // Back again: the same row, startable again; away once more, it stays.
+    device->m_bOffer = true;
+    m_framework.TickTimerClients();
+    EXPECT_EQ(tool->ScannerList()->currentItem(), row);
+    EXPECT_TRUE(EntryOf(scanner)->m_bCanStart);
     device->m_bOffer = false;
     m_framework.TickTimerClients();
-    EXPECT_EQ(RowOf(tool, scanner), nullptr);
+    EXPECT_EQ(tool->ScannerList()->currentItem(), row);
+    EXPECT_EQ(tool->Entry(0)->GetScanner(), scanner);
+
+    // Its device removed, it goes for good.
+    m_framework.RemoveComponent(device->GetComponentInterface());
+    m_framework.TickTimerClients();
+    EXPECT_EQ(tool->ScannerList()->currentItem(), nullptr);
+    EXPECT_EQ(tool->Entry(0)->GetScanner(), nullptr);
+    EXPECT_EQ(tool->ScanBar()->GetScanner(), nullptr);
+
+    // Back again: listed and selectable; in design mode it goes at the next update.
+    otherDevice->m_bOffer = true;
+    m_framework.SetMode(false);
+    m_framework.TickTimerClients();
+    ASSERT_NE(RowOf(tool, other), nullptr);
+    Select(tool, other);
+    EXPECT_EQ(tool->Entry(0)->GetScanner(), other);
+    otherDevice->m_bOffer = false;
+    m_framework.TickTimerClients();
+    EXPECT_EQ(RowOf(tool, other), nullptr);
     EXPECT_EQ(tool->Entry(0)->GetScanner(), nullptr);
     EXPECT_EQ(tool->ScannerList()->currentItem(), nullptr);
+}
+
+// The group a plot is on keeps its members while their devices are away in
+// live mode, also when another plot on another scanner drops their rows; a
+// group no plot is on loses them.
+TEST_F(CScanGraphToolTest, TheShownGroupKeepsItsMembersWhileTheirDevicesAreAway)
+{
+    OfferingChannelTool* device = AddDevice();
+    FakeScanner* rxA = AddReceiver(device, QStringLiteral("Rx A"));
+    FakeScanner* rxB = AddReceiver(device, QStringLiteral("Rx B"));
+    rxB->m_dMinMHz = 480.0;
+    rxB->m_dMaxMHz = 490.0;
+    OfferingChannelTool* otherDevice = AddDevice();
+    FakeScanner* rxC = AddReceiver(otherDevice, QStringLiteral("Rx C"));
+    FakeScanner* rxD = AddReceiver(AddDevice(), QStringLiteral("Rx D"));
+    CScanGraphTool* otherPlot = Open();
+    Select(otherPlot, rxD);
+    CScanGraphTool* tool = Open();
+    CScanGraphTunableTree* list = tool->ScannerList();
+    list->slotGroupClicked();
+    CScannerEntry* shown = list->EntryOfItem(list->currentItem());
+    list->slotGroupClicked();
+    CScannerEntry* notShown = list->EntryOfItem(list->currentItem());
+    EntryOf(rxA)->m_pGroup = shown;
+    EntryOf(rxB)->m_pGroup = shown;
+    EntryOf(rxC)->m_pGroup = notShown;
+    tool->UpdateList();
+    list->setCurrentItem(list->ItemOfEntry(shown));
+    ASSERT_EQ(tool->Entry(1)->GetScanner(), rxB);
+
+    m_framework.SetMode(true);
+    device->m_bOffer = false;
+    otherDevice->m_bOffer = false;
+    for (int tick = 0; tick < 4; ++tick) {
+        m_clock.AdvanceMs(1000);
+        m_framework.TickTimerClients();
+    }
+    EXPECT_EQ(list->currentItem(), list->ItemOfEntry(shown));
+    EXPECT_EQ(list->ItemOfEntry(shown)->childCount(), 2);
+    EXPECT_EQ(EntryOf(rxA)->m_pGroup, shown);
+    EXPECT_EQ(tool->Entry(0)->GetScanner(), rxA);
+    EXPECT_EQ(tool->Entry(1)->GetScanner(), rxB);
+    EXPECT_EQ(EntryOf(rxC)->m_pGroup, nullptr);
+    EXPECT_EQ(RowOf(tool, rxC), nullptr);
+    EXPECT_EQ(RowOf(otherPlot, rxA), nullptr);
+
+    device->m_bOffer = true;
+    otherDevice->m_bOffer = true;
+    m_framework.TickTimerClients();
+    EXPECT_EQ(RowOf(tool, rxA)->parent(), list->ItemOfEntry(shown));
+    EXPECT_EQ(RowOf(otherPlot, rxA)->parent(), otherPlot->ScannerList()->ItemOfEntry(shown));
+    EXPECT_EQ(RowOf(tool, rxC)->parent(), nullptr);
+    EXPECT_TRUE(EntryOf(rxA)->m_bCanStart && EntryOf(rxA)->m_bGroupable);
 }
 
 TEST_F(CScanGraphToolTest, AGroupShowsItsMembersAndAScannerThatRefusesToStartIsReported)
