@@ -174,6 +174,9 @@ bool CScanGraphTool::Initialize(const QString& name)
     topLevel->setObjectName(QStringLiteral("CScanGraphTool::toplevel"));
     m_pScanBar = new ScanBarWidget(m_pFramework, this, !m_bFrequencyPlot, this);
     m_pList = m_pScanBar->tunablesList;
+    // Before the other plots hear of it: the rows still show the groups as they were.
+    connect(m_pList, &CScanGraphTunableTree::updateList, this, &CScanGraphTool::ForgetSavedScanOnGrouping);
+    connect(m_pScanBar, &ScanBarWidget::sourceChanged, this, &CScanGraphTool::ForgetSavedScanOnGrouping);
     connect(m_pList, &CScanGraphTunableTree::updateList, this, &CScanGraphTool::slotUpdateList);
     connect(m_pList, &CScanGraphTunableTree::sourceChanged, this, &CScanGraphTool::slotSourceChanged);
     connect(m_pList, &CScanGraphTunableTree::sourceChanged, this, &CScanGraphTool::ForgetSavedScanOnChoice);
@@ -488,6 +491,20 @@ void CScanGraphTool::ForgetSavedScanOnChoice()
     const CScannerEntry* current = m_pList->EntryOfItem(m_pList->currentItem());
     if (!current || !IsSavedScanner(current->m_pProvider, current->m_strHint))
         ForgetSavedScan();
+}
+
+void CScanGraphTool::ForgetSavedScanOnGrouping()
+{
+    if (!m_savedScan)
+        return;
+    // The user moved the kept scanner into a group, or out of one, here.
+    for (CScannerEntry* entry : CScannerEntryList::Entries()) {
+        const auto* row = static_cast<ScanGraphTunableTreeItem*>(m_pList->ItemOfEntry(entry));
+        if (row && row->m_pGroup != entry->m_pGroup && IsSavedScanner(entry->m_pProvider, entry->m_strHint)) {
+            ForgetSavedScan();
+            return;
+        }
+    }
 }
 
 void CScanGraphTool::ForgetSavedScan()

@@ -173,6 +173,9 @@ private:
     bool IsSavedScanner(IScanner* scanner) const;
     // Drops the kept scan when the user makes another row current.
     void ForgetSavedScanOnChoice();
+    // Drops the kept scan when the user changes the kept scanner's group in
+    // this plot's list.
+    void ForgetSavedScanOnGrouping();
     // Drops the kept scan: the user chose what the plot scans.
     void ForgetSavedScan();
     void RegisterTimer();

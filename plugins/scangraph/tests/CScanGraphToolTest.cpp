@@ -6,7 +6,10 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QPrinter>
 #include <QSlider>
@@ -962,4 +965,93 @@ TEST_F(CScanGraphToolTest, AGroupClosesUpWhenAMembersComponentIsRemoved)
     tool->GetPlots(&plots);
     EXPECT_EQ(plots, (std::vector<CGraph*>{tool->Entry(0)->GetGraph()}));
     EXPECT_EQ(list->currentItem(), list->ItemOfEntry(group));
+}
+
+// The kept scanner moved into a group in this plot's list, through its menu
+// or by a drag onto the group, or taken out of a group another plot put it
+// in: the user's choice, which drops the kept scan. The scanner stays shown
+// where the user put it.
+TEST_F(CScanGraphKeptScanTest, MovingTheKeptScannerIntoOrOutOfAGroupHereDropsTheKeptScan)
+{
+    CScanGraphTool* other = Open();
+    other->ScannerList()->GroupButton()->click();
+    CScannerEntry* group = other->ScannerList()->EntryOfItem(other->ScannerList()->currentItem());
+    ASSERT_TRUE(group && group->IsGroup());
+    // The centre of a row, in the list's viewport, once the plot is shown.
+    const auto centre = [](CScanGraphTunableTree* list, CScannerEntry* entry) {
+        list->window()->show();
+        list->expandAll();
+        list->scrollToItem(list->ItemOfEntry(entry));
+        return list->visualItemRect(list->ItemOfEntry(entry)).center();
+    };
+    // The popup of the kept scanner's row, and the action with that text.
+    const auto choose = [this, &centre](CScanGraphTunableTree* list, const QString& text) {
+        const QPoint at = centre(list, EntryOf(m_pKept));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &event);
+        QMenu* popup = list->findChild<QMenu*>();
+        ASSERT_NE(popup, nullptr);
+        QList<QAction*> actions = popup->actions();
+        for (QMenu* sub : popup->findChildren<QMenu*>())
+            actions += sub->actions();
+        popup->hide();
+        for (QAction* action : actions) {
+            if (action->text() == text) {
+                action->trigger();
+                return;
+            }
+        }
+        FAIL() << "no " << qPrintable(text);
+    };
+    // A drag let into the list and dropped on the group's row.
+    const auto drag = [this, &centre, group](CScanGraphTunableTree* list) {
+        const QPoint at = centre(list, group);
+        std::unique_ptr<QMimeData> data(CScanGraphTunableTree::DragDataOfEntry(EntryOf(m_pKept)));
+        QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &move);
+        QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &drop);
+        EXPECT_TRUE(drop.isAccepted());
+    };
+    const struct
+    {
+        const char* what;
+        bool grouped;
+        std::function<void(CScanGraphTunableTree*)> move;
+    } cases[] = {{"Move To...", false, [&](CScanGraphTunableTree* list) { choose(list, group->m_strName); }},
+                 {"a drag onto the group", false, drag},
+                 {"Remove... out of a group", true,
+                  [&](CScanGraphTunableTree* list) { choose(list, QStringLiteral("Remove...")); }},
+                 {"a drag onto the list's header, out of a group", true, [this](CScanGraphTunableTree* list) {
+                      list->window()->show();
+                      auto* bar = qobject_cast<ScanBarWidget*>(list->parentWidget());
+                      ASSERT_NE(bar, nullptr);
+                      const QPoint at = list->header()->mapTo(bar, list->header()->rect().center());
+                      std::unique_ptr<QMimeData> data(CScanGraphTunableTree::DragDataOfEntry(EntryOf(m_pKept)));
+                      QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+                      // A drop goes where the drag was let in.
+                      QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+                      QCoreApplication::sendEvent(bar, &enter);
+                      QCoreApplication::sendEvent(bar, &drop);
+                      EXPECT_TRUE(drop.isAccepted());
+                  }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_pKeptDevice->m_bOffer = true;
+        EntryOf(m_pKept)->m_pGroup = c.grouped ? group : nullptr;
+        CScanGraphTool* plot = Reopen();
+        CScanGraphTunableTree* list = plot->ScannerList();
+        ASSERT_EQ(list->currentItem(), RowOf(plot, m_pKept));
+        ASSERT_EQ(RowOf(plot, m_pKept)->parent() != nullptr, c.grouped);
+
+        ASSERT_NO_FATAL_FAILURE(c.move(list));
+        ASSERT_EQ(EntryOf(m_pKept)->m_pGroup != nullptr, !c.grouped);
+        KeptScannerReady();
+        EXPECT_EQ(list->currentItem(), RowOf(plot, m_pKept));
+        EXPECT_EQ(RowOf(plot, m_pKept)->parent() != nullptr, !c.grouped);
+        EXPECT_EQ(plot->Entry(0)->GetScanner(), m_pKept);
+        EXPECT_TRUE(KeptScansSet().isEmpty()) << qPrintable(KeptScansSet().join(' '));
+    }
 }
