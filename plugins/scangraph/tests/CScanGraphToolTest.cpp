@@ -162,8 +162,6 @@ TEST_F(CScanGraphToolTest, TheShownGroupKeepsItsMembersWhileTheirDevicesAreAway)
     OfferingChannelTool* device = AddDevice();
     FakeScanner* rxA = AddReceiver(device, QStringLiteral("Rx A"));
     FakeScanner* rxB = AddReceiver(device, QStringLiteral("Rx B"));
-    rxB->m_dMinMHz = 480.0;
-    rxB->m_dMaxMHz = 490.0;
     OfferingChannelTool* otherDevice = AddDevice();
     FakeScanner* rxC = AddReceiver(otherDevice, QStringLiteral("Rx C"));
     FakeScanner* rxD = AddReceiver(AddDevice(), QStringLiteral("Rx D"));
@@ -171,14 +169,8 @@ TEST_F(CScanGraphToolTest, TheShownGroupKeepsItsMembersWhileTheirDevicesAreAway)
     Select(otherPlot, rxD);
     CScanGraphTool* tool = Open();
     CScanGraphTunableTree* list = tool->ScannerList();
-    list->slotGroupClicked();
-    CScannerEntry* shown = list->EntryOfItem(list->currentItem());
-    list->slotGroupClicked();
-    CScannerEntry* notShown = list->EntryOfItem(list->currentItem());
-    EntryOf(rxA)->m_pGroup = shown;
-    EntryOf(rxB)->m_pGroup = shown;
-    EntryOf(rxC)->m_pGroup = notShown;
-    tool->UpdateList();
+    CScannerEntry* shown = MakeGroup(tool, {rxA, rxB});
+    MakeGroup(tool, {rxC});
     list->setCurrentItem(list->ItemOfEntry(shown));
     ASSERT_EQ(tool->Entry(1)->GetScanner(), rxB);
 
@@ -911,11 +903,7 @@ TEST_F(CScanGraphToolTest, AMemberGetsItsScheduleBackAfterTheGroupsScanAndLeaves
     FakeScanner* rxB = AddReceiver(device, QStringLiteral("Rx B"));
     CScanGraphTool* tool = Open();
     CScanGraphTunableTree* list = tool->ScannerList();
-    list->slotGroupClicked();
-    CScannerEntry* group = list->EntryOfItem(list->currentItem());
-    EntryOf(rxA)->m_pGroup = group;
-    EntryOf(rxB)->m_pGroup = group;
-    tool->UpdateList();
+    CScannerEntry* group = MakeGroup(tool, {rxA, rxB});
     ASSERT_EQ(list->ItemOfEntry(group)->childCount(), 2);
 
     // The group's scan is over for Rx A: the schedule it kept returns.
@@ -949,11 +937,7 @@ TEST_F(CScanGraphToolTest, AGroupClosesUpWhenAMembersComponentIsRemoved)
     rxB->m_dMaxMHz = 490.0;
     CScanGraphTool* tool = Open();
     CScanGraphTunableTree* list = tool->ScannerList();
-    list->slotGroupClicked();
-    CScannerEntry* group = list->EntryOfItem(list->currentItem());
-    EntryOf(rxA)->m_pGroup = group;
-    EntryOf(rxB)->m_pGroup = group;
-    tool->UpdateList();
+    CScannerEntry* group = MakeGroup(tool, {rxA, rxB});
     list->setCurrentItem(nullptr);
     list->setCurrentItem(list->ItemOfEntry(group));
     ASSERT_EQ(tool->Entry(1)->GetScanner(), rxB);
