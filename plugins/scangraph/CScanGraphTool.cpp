@@ -174,6 +174,9 @@ bool CScanGraphTool::Initialize(const QString& name)
     topLevel->setObjectName(QStringLiteral("CScanGraphTool::toplevel"));
     m_pScanBar = new ScanBarWidget(m_pFramework, this, !m_bFrequencyPlot, this);
     m_pList = m_pScanBar->tunablesList;
+    // Before the other plots hear of it: the rows still show the groups as they were.
+    connect(m_pList, &CScanGraphTunableTree::updateList, this, &CScanGraphTool::ForgetSavedScanOnGrouping);
+    connect(m_pScanBar, &ScanBarWidget::sourceChanged, this, &CScanGraphTool::ForgetSavedScanOnGrouping);
     connect(m_pList, &CScanGraphTunableTree::updateList, this, &CScanGraphTool::slotUpdateList);
     connect(m_pList, &CScanGraphTunableTree::sourceChanged, this, &CScanGraphTool::slotSourceChanged);
     connect(m_pList, &CScanGraphTunableTree::sourceChanged, this, &CScanGraphTool::ForgetSavedScanOnChoice);
@@ -490,6 +493,20 @@ void CScanGraphTool::ForgetSavedScanOnChoice()
         ForgetSavedScan();
 }
 
+void CScanGraphTool::ForgetSavedScanOnGrouping()
+{
+    if (!m_savedScan)
+        return;
+    // The user moved the kept scanner into a group, or out of one, here.
+    for (CScannerEntry* entry : CScannerEntryList::Entries()) {
+        const auto* row = static_cast<ScanGraphTunableTreeItem*>(m_pList->ItemOfEntry(entry));
+        if (row && row->m_pGroup != entry->m_pGroup && IsSavedScanner(entry->m_pProvider, entry->m_strHint)) {
+            ForgetSavedScan();
+            return;
+        }
+    }
+}
+
 void CScanGraphTool::ForgetSavedScan()
 {
     m_savedScan.reset();
@@ -680,6 +697,26 @@ void CScanGraphTool::ForgetEntry(CScannerEntry* entry)
         slotSourceChanged();
 }
 
+bool CScanGraphTool::Shows(CScannerEntry* entry) const
+{
+    QVector<CScannerEntry*> shown;
+    if (m_bInitialized)
+        m_pList->CollectScanners(&shown);
+    return shown.contains(entry);
+}
+
+bool CScanGraphTool::ShownByAPlot(CScannerEntry* entry) const
+{
+    if (!m_pFramework)
+        return false;
+    for (IZarvoComponent* component : m_pFramework->GetComponents(CLSID_ScanGraphTool, 3)) {
+        const auto* plot = qobject_cast<const CScanGraphTool*>(component->GetWidget());
+        if (plot && plot->Shows(entry))
+            return true;
+    }
+    return false;
+}
+
 bool CScanGraphTool::UpdateList()
 {
     if (!m_bInitialized || !m_pFramework)
@@ -762,10 +799,15 @@ bool CScanGraphTool::UpdateList()
         --scanner->m_nRefCount;
     }
 
-    // Scanners no longer offered.
+    // Scanners no longer offered. In live mode the ones the plot is on stay
+    // while their devices are in the scene: a receiver is offered only while
+    // its device is attached and ready, which after going live or a
+    // reconnection can take longer than the grace period.
+    const bool live = IsLive();
     for (const Candidate& gone : previous) {
         CScannerEntry* entry = CScannerEntryList::Find(gone.provider, gone.hint);
-        if (m_graceStamp.GetTicks() == 0) {
+        const bool away = live && entry && Shows(entry);
+        if (m_graceStamp.GetTicks() == 0 && !away) {
             for (CScanGraphToolEntry& slot : m_entries) {
                 if (!SameScanner(slot.GetScanner(), gone.provider, gone.hint))
                     continue;
@@ -775,13 +817,20 @@ bool CScanGraphTool::UpdateList()
             }
             if (entry) {
                 lostCurrent = RemoveRow(entry) || lostCurrent;
-                entry->m_pGroup = nullptr;
+                // A group another plot is on keeps its members while they are away.
+                if (!live || !ShownByAPlot(entry))
+                    entry->m_pGroup = nullptr;
                 entry->m_bGroupable = false;
                 entry->m_bCanStart = false;
                 listChanged = true;
             }
         } else {
             m_candidates.append(gone);
+            if (m_graceStamp.GetTicks() == 0 && entry) {
+                // Nothing can be started with it or grouped until it is offered again.
+                entry->m_bCanStart = false;
+                entry->m_bGroupable = false;
+            }
             const auto* row = static_cast<ScanGraphTunableTreeItem*>(m_pList->ItemOfEntry(entry));
             if (entry && row && row->m_pGroup != entry->m_pGroup) {
                 MoveRow(entry);

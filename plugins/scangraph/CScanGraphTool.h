@@ -155,6 +155,10 @@ private:
     double ScanMinimum(CScannerEntry* entry);
     // Places the entry's row again, as its group now says.
     void MoveRow(CScannerEntry* entry);
+    // Whether the plot is on the entry: its scanner, or a member of its group.
+    bool Shows(CScannerEntry* entry) const;
+    // Whether any scan plot is on the entry.
+    bool ShownByAPlot(CScannerEntry* entry) const;
     // Takes the entry's row out; true when it was the current row.
     bool RemoveRow(CScannerEntry* entry);
     // Shows the scanner the scene kept, when it is listed, and gives it its
@@ -169,6 +173,9 @@ private:
     bool IsSavedScanner(IScanner* scanner) const;
     // Drops the kept scan when the user makes another row current.
     void ForgetSavedScanOnChoice();
+    // Drops the kept scan when the user changes the kept scanner's group in
+    // this plot's list.
+    void ForgetSavedScanOnGrouping();
     // Drops the kept scan: the user chose what the plot scans.
     void ForgetSavedScan();
     void RegisterTimer();

@@ -6,7 +6,10 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QPrinter>
 #include <QSlider>
@@ -78,43 +81,122 @@ TEST_F(CScanGraphToolTest, TheDefaultSourceIsTheSelectedChannelElseAFreeSweepEls
     EXPECT_EQ(RowTexts(selected), (QStringList{"PC Scanner", "Rx B", "Rx A"}));
 }
 
-TEST_F(CScanGraphToolTest, InLiveModeAVanishedScannerStaysListedForTwoSecondsInDesignModeNot)
+// In live mode a vanished scanner stays listed for two seconds; the one the
+// plot is on stays as long as its device is in the scene, as a receiver that
+// is offered again only once its device is attached and ready. In design
+// mode a vanished scanner goes at once.
+TEST_F(CScanGraphToolTest, InLiveModeAVanishedScannerStaysTwoSecondsAndTheShownOneWhileItsDeviceStays)
 {
     OfferingChannelTool* device = AddDevice();
     FakeScanner* scanner = AddReceiver(device, QStringLiteral("Rx A"));
+    OfferingChannelTool* otherDevice = AddDevice();
+    FakeScanner* other = AddReceiver(otherDevice, QStringLiteral("Rx B"));
     CScanGraphTool* tool = Open();
     ASSERT_EQ(tool->Entry(0)->GetScanner(), scanner);
+    QTreeWidgetItem* row = RowOf(tool, scanner);
 
     m_framework.SetMode(true);
     device->m_bOffer = false;
+    otherDevice->m_bOffer = false;
     m_framework.TickTimerClients();
     m_clock.AdvanceMs(1500);
     m_framework.TickTimerClients();
-    EXPECT_NE(RowOf(tool, scanner), nullptr);
+    EXPECT_NE(RowOf(tool, other), nullptr);
     EXPECT_EQ(tool->Entry(0)->GetScanner(), scanner);
 
     m_clock.AdvanceMs(1000);
     m_framework.TickTimerClients();
     m_framework.TickTimerClients();
-    EXPECT_EQ(RowOf(tool, scanner), nullptr);
-    EXPECT_EQ(tool->Entry(0)->GetScanner(), nullptr);
-    EXPECT_EQ(tool->ScanBar()->GetScanner(), nullptr);
+    EXPECT_EQ(RowOf(tool, other), nullptr);
     // The entry stays in the shared list, out of any group and not startable.
-    ASSERT_NE(EntryOf(scanner), nullptr);
-    EXPECT_FALSE(EntryOf(scanner)->m_bCanStart);
-
-    // Back again: listed and selectable; in design mode it goes at the next update.
-    device->m_bOffer = true;
-    m_framework.SetMode(false);
-    m_framework.TickTimerClients();
-    ASSERT_NE(RowOf(tool, scanner), nullptr);
-    Select(tool, scanner);
+    ASSERT_NE(EntryOf(other), nullptr);
+    EXPECT_FALSE(EntryOf(other)->m_bCanStart);
+    // The plot's own scanner keeps its row, the plot and the bar, but offers
+    // nothing to start or group while it is away.
+    for (int tick = 0; tick < 3; ++tick) {
+        m_clock.AdvanceMs(5000);
+        m_framework.TickTimerClients();
+    }
+    EXPECT_EQ(tool->ScannerList()->currentItem(), row);
     EXPECT_EQ(tool->Entry(0)->GetScanner(), scanner);
+    EXPECT_EQ(tool->ScanBar()->GetScanner(), scanner);
+    EXPECT_FALSE(EntryOf(scanner)->m_bCanStart);
+    EXPECT_FALSE(EntryOf(scanner)->m_bGroupable);
+
+    // Back again: the same row, startable again; away once more, it stays.
+    device->m_bOffer = true;
+    m_framework.TickTimerClients();
+    EXPECT_EQ(tool->ScannerList()->currentItem(), row);
+    EXPECT_TRUE(EntryOf(scanner)->m_bCanStart);
     device->m_bOffer = false;
     m_framework.TickTimerClients();
-    EXPECT_EQ(RowOf(tool, scanner), nullptr);
+    EXPECT_EQ(tool->ScannerList()->currentItem(), row);
+    EXPECT_EQ(tool->Entry(0)->GetScanner(), scanner);
+
+    // Its device removed, it goes for good.
+    m_framework.RemoveComponent(device->GetComponentInterface());
+    m_framework.TickTimerClients();
+    EXPECT_EQ(tool->ScannerList()->currentItem(), nullptr);
+    EXPECT_EQ(tool->Entry(0)->GetScanner(), nullptr);
+    EXPECT_EQ(tool->ScanBar()->GetScanner(), nullptr);
+
+    // Back again: listed and selectable; in design mode it goes at the next update.
+    otherDevice->m_bOffer = true;
+    m_framework.SetMode(false);
+    m_framework.TickTimerClients();
+    ASSERT_NE(RowOf(tool, other), nullptr);
+    Select(tool, other);
+    EXPECT_EQ(tool->Entry(0)->GetScanner(), other);
+    otherDevice->m_bOffer = false;
+    m_framework.TickTimerClients();
+    EXPECT_EQ(RowOf(tool, other), nullptr);
     EXPECT_EQ(tool->Entry(0)->GetScanner(), nullptr);
     EXPECT_EQ(tool->ScannerList()->currentItem(), nullptr);
+}
+
+// The group a plot is on keeps its members while their devices are away in
+// live mode, also when another plot on another scanner drops their rows; a
+// group no plot is on loses them.
+TEST_F(CScanGraphToolTest, TheShownGroupKeepsItsMembersWhileTheirDevicesAreAway)
+{
+    OfferingChannelTool* device = AddDevice();
+    FakeScanner* rxA = AddReceiver(device, QStringLiteral("Rx A"));
+    FakeScanner* rxB = AddReceiver(device, QStringLiteral("Rx B"));
+    OfferingChannelTool* otherDevice = AddDevice();
+    FakeScanner* rxC = AddReceiver(otherDevice, QStringLiteral("Rx C"));
+    FakeScanner* rxD = AddReceiver(AddDevice(), QStringLiteral("Rx D"));
+    CScanGraphTool* otherPlot = Open();
+    Select(otherPlot, rxD);
+    CScanGraphTool* tool = Open();
+    CScanGraphTunableTree* list = tool->ScannerList();
+    CScannerEntry* shown = MakeGroup(tool, {rxA, rxB});
+    MakeGroup(tool, {rxC});
+    list->setCurrentItem(list->ItemOfEntry(shown));
+    ASSERT_EQ(tool->Entry(1)->GetScanner(), rxB);
+
+    m_framework.SetMode(true);
+    device->m_bOffer = false;
+    otherDevice->m_bOffer = false;
+    for (int tick = 0; tick < 4; ++tick) {
+        m_clock.AdvanceMs(1000);
+        m_framework.TickTimerClients();
+    }
+    EXPECT_EQ(list->currentItem(), list->ItemOfEntry(shown));
+    EXPECT_EQ(list->ItemOfEntry(shown)->childCount(), 2);
+    EXPECT_EQ(EntryOf(rxA)->m_pGroup, shown);
+    EXPECT_EQ(tool->Entry(0)->GetScanner(), rxA);
+    EXPECT_EQ(tool->Entry(1)->GetScanner(), rxB);
+    EXPECT_EQ(EntryOf(rxC)->m_pGroup, nullptr);
+    EXPECT_EQ(RowOf(tool, rxC), nullptr);
+    EXPECT_EQ(RowOf(otherPlot, rxA), nullptr);
+
+    device->m_bOffer = true;
+    otherDevice->m_bOffer = true;
+    m_framework.TickTimerClients();
+    EXPECT_EQ(RowOf(tool, rxA)->parent(), list->ItemOfEntry(shown));
+    EXPECT_EQ(RowOf(otherPlot, rxA)->parent(), otherPlot->ScannerList()->ItemOfEntry(shown));
+    EXPECT_EQ(RowOf(tool, rxC)->parent(), nullptr);
+    EXPECT_TRUE(EntryOf(rxA)->m_bCanStart && EntryOf(rxA)->m_bGroupable);
 }
 
 TEST_F(CScanGraphToolTest, AGroupShowsItsMembersAndAScannerThatRefusesToStartIsReported)
@@ -821,11 +903,7 @@ TEST_F(CScanGraphToolTest, AMemberGetsItsScheduleBackAfterTheGroupsScanAndLeaves
     FakeScanner* rxB = AddReceiver(device, QStringLiteral("Rx B"));
     CScanGraphTool* tool = Open();
     CScanGraphTunableTree* list = tool->ScannerList();
-    list->slotGroupClicked();
-    CScannerEntry* group = list->EntryOfItem(list->currentItem());
-    EntryOf(rxA)->m_pGroup = group;
-    EntryOf(rxB)->m_pGroup = group;
-    tool->UpdateList();
+    CScannerEntry* group = MakeGroup(tool, {rxA, rxB});
     ASSERT_EQ(list->ItemOfEntry(group)->childCount(), 2);
 
     // The group's scan is over for Rx A: the schedule it kept returns.
@@ -859,11 +937,7 @@ TEST_F(CScanGraphToolTest, AGroupClosesUpWhenAMembersComponentIsRemoved)
     rxB->m_dMaxMHz = 490.0;
     CScanGraphTool* tool = Open();
     CScanGraphTunableTree* list = tool->ScannerList();
-    list->slotGroupClicked();
-    CScannerEntry* group = list->EntryOfItem(list->currentItem());
-    EntryOf(rxA)->m_pGroup = group;
-    EntryOf(rxB)->m_pGroup = group;
-    tool->UpdateList();
+    CScannerEntry* group = MakeGroup(tool, {rxA, rxB});
     list->setCurrentItem(nullptr);
     list->setCurrentItem(list->ItemOfEntry(group));
     ASSERT_EQ(tool->Entry(1)->GetScanner(), rxB);
@@ -875,4 +949,93 @@ TEST_F(CScanGraphToolTest, AGroupClosesUpWhenAMembersComponentIsRemoved)
     tool->GetPlots(&plots);
     EXPECT_EQ(plots, (std::vector<CGraph*>{tool->Entry(0)->GetGraph()}));
     EXPECT_EQ(list->currentItem(), list->ItemOfEntry(group));
+}
+
+// The kept scanner moved into a group in this plot's list, through its menu
+// or by a drag onto the group, or taken out of a group another plot put it
+// in: the user's choice, which drops the kept scan. The scanner stays shown
+// where the user put it.
+TEST_F(CScanGraphKeptScanTest, MovingTheKeptScannerIntoOrOutOfAGroupHereDropsTheKeptScan)
+{
+    CScanGraphTool* other = Open();
+    other->ScannerList()->GroupButton()->click();
+    CScannerEntry* group = other->ScannerList()->EntryOfItem(other->ScannerList()->currentItem());
+    ASSERT_TRUE(group && group->IsGroup());
+    // The centre of a row, in the list's viewport, once the plot is shown.
+    const auto centre = [](CScanGraphTunableTree* list, CScannerEntry* entry) {
+        list->window()->show();
+        list->expandAll();
+        list->scrollToItem(list->ItemOfEntry(entry));
+        return list->visualItemRect(list->ItemOfEntry(entry)).center();
+    };
+    // The popup of the kept scanner's row, and the action with that text.
+    const auto choose = [this, &centre](CScanGraphTunableTree* list, const QString& text) {
+        const QPoint at = centre(list, EntryOf(m_pKept));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &event);
+        QMenu* popup = list->findChild<QMenu*>();
+        ASSERT_NE(popup, nullptr);
+        QList<QAction*> actions = popup->actions();
+        for (QMenu* sub : popup->findChildren<QMenu*>())
+            actions += sub->actions();
+        popup->hide();
+        for (QAction* action : actions) {
+            if (action->text() == text) {
+                action->trigger();
+                return;
+            }
+        }
+        FAIL() << "no " << qPrintable(text);
+    };
+    // A drag let into the list and dropped on the group's row.
+    const auto drag = [this, &centre, group](CScanGraphTunableTree* list) {
+        const QPoint at = centre(list, group);
+        std::unique_ptr<QMimeData> data(CScanGraphTunableTree::DragDataOfEntry(EntryOf(m_pKept)));
+        QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &move);
+        QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &drop);
+        EXPECT_TRUE(drop.isAccepted());
+    };
+    const struct
+    {
+        const char* what;
+        bool grouped;
+        std::function<void(CScanGraphTunableTree*)> move;
+    } cases[] = {{"Move To...", false, [&](CScanGraphTunableTree* list) { choose(list, group->m_strName); }},
+                 {"a drag onto the group", false, drag},
+                 {"Remove... out of a group", true,
+                  [&](CScanGraphTunableTree* list) { choose(list, QStringLiteral("Remove...")); }},
+                 {"a drag onto the list's header, out of a group", true, [this](CScanGraphTunableTree* list) {
+                      list->window()->show();
+                      auto* bar = qobject_cast<ScanBarWidget*>(list->parentWidget());
+                      ASSERT_NE(bar, nullptr);
+                      const QPoint at = list->header()->mapTo(bar, list->header()->rect().center());
+                      std::unique_ptr<QMimeData> data(CScanGraphTunableTree::DragDataOfEntry(EntryOf(m_pKept)));
+                      QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+                      // A drop goes where the drag was let in.
+                      QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+                      QCoreApplication::sendEvent(bar, &enter);
+                      QCoreApplication::sendEvent(bar, &drop);
+                      EXPECT_TRUE(drop.isAccepted());
+                  }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_pKeptDevice->m_bOffer = true;
+        EntryOf(m_pKept)->m_pGroup = c.grouped ? group : nullptr;
+        CScanGraphTool* plot = Reopen();
+        CScanGraphTunableTree* list = plot->ScannerList();
+        ASSERT_EQ(list->currentItem(), RowOf(plot, m_pKept));
+        ASSERT_EQ(RowOf(plot, m_pKept)->parent() != nullptr, c.grouped);
+
+        ASSERT_NO_FATAL_FAILURE(c.move(list));
+        ASSERT_EQ(EntryOf(m_pKept)->m_pGroup != nullptr, !c.grouped);
+        KeptScannerReady();
+        EXPECT_EQ(list->currentItem(), RowOf(plot, m_pKept));
+        EXPECT_EQ(RowOf(plot, m_pKept)->parent() != nullptr, !c.grouped);
+        EXPECT_EQ(plot->Entry(0)->GetScanner(), m_pKept);
+        EXPECT_TRUE(KeptScansSet().isEmpty()) << qPrintable(KeptScansSet().join(' '));
+    }
 }

@@ -4,6 +4,8 @@
 // daemon. Every wait is bounded by TestWait::LimitMs().
 #include "CGraphWnd.h"
 #include "CScanGraphTool.h"
+#include "CScanGraphTunableTree.h"
+#include "CScannerEntry.h"
 #include "CScannerEntryList.h"
 #include "ScanGraphPlugin.h"
 
@@ -276,6 +278,15 @@ protected:
         QSettings().remove(QStringLiteral("Band Directory"));
     }
 
+    // The demo's receivers: a KT7D in band A and the KT7S "Host" in band B.
+    static QString DemoReceivers()
+    {
+        return QStringLiteral("{\"model\": \"KT7D\", \"hardwareId\": 1, \"band\": \"A\", \"version\": \"1.147\", "
+                              "\"channels\": [{\"name\": \"Lead Vox\"}, {\"name\": \"Guitar\"}]}, "
+                              "{\"model\": \"KT7S\", \"hardwareId\": 2, \"band\": \"B\", \"version\": \"1.147\", "
+                              "\"channels\": [{\"name\": \"Host\"}]}");
+    }
+
     void StartLive(const QString& receivers)
     {
         ASSERT_TRUE(m_sim.Start(QStringLiteral("{\"receivers\": [%1]}").arg(receivers)));
@@ -301,6 +312,18 @@ protected:
                 return tool;
         }
         return nullptr;
+    }
+
+    void LeaveLive()
+    {
+        m_pFramework->SetMode(false);
+        ASSERT_TRUE(TestWait::Until([this] { return !m_pFramework->IsLive(); }));
+    }
+
+    CScanGraphTool* Plot()
+    {
+        const QList<IZarvoComponent*> plots = m_pFramework->GetComponents(CLSID_ScanGraphTool, 3);
+        return plots.size() == 1 ? qobject_cast<CScanGraphTool*>(plots.first()->GetWidget()) : nullptr;
     }
 
     LogCapture m_log;
@@ -357,4 +380,43 @@ TEST_F(ScanGraphOnKt7, AWaterfallOfAKt7ChannelGainsRowsAsScansArrive)
     tool->StopScans();
     EXPECT_TRUE(TestWait::Until([&] { return !scanner->IsScanBusy(); }));
     m_pFramework->RemoveComponent(component);
+}
+
+// A plot on the KT7S channel "Host" of a scene opened again. Going live, the
+// scene's KT7s are offered again only once their devices are attached and
+// ready, seconds after the switch: the plot stays on Host all the while.
+TEST_F(ScanGraphOnKt7, APlotStaysOnItsKt7ChannelUntilTheReceiverIsBackAfterGoingLive)
+{
+    StartLive(DemoReceivers());
+    ASSERT_TRUE(TestWait::Until([&] { return ReadyTool(1) && ReadyTool(2); }));
+    IZarvoComponent* component = m_pFramework->CreateComponent(CLSID_ScanGraphTool, QStringLiteral("frequency"), 0);
+    ASSERT_NE(component, nullptr);
+    component->ConnectTo(ReadyTool(2)->GetComponentInterface(), IID_IScanner, QStringLiteral("0"));
+    ASSERT_NO_FATAL_FAILURE(LeaveLive());
+    QTemporaryDir dir;
+    const QString scene = dir.filePath(QStringLiteral("host.scn"));
+    ASSERT_TRUE(m_pFramework->SaveScene(scene, 2));
+    m_pFramework->NewScene(false);
+    ASSERT_TRUE(m_pFramework->LoadToolGraph(scene, 2));
+
+    CScanGraphTool* plot = Plot();
+    ASSERT_NE(plot, nullptr);
+    CScanGraphTunableTree* list = plot->ScannerList();
+    CScannerEntry* host = list->EntryOfItem(list->currentItem());
+    ASSERT_TRUE(host && host->m_strName == QLatin1String("Host"));
+    IScanner* scanner = plot->Entry(0)->GetScanner();
+    ASSERT_NE(scanner, nullptr);
+
+    // What the plot is on, each time round, until Host can scan again.
+    QStringList seen;
+    m_pFramework->SetMode(true);
+    ASSERT_TRUE(TestWait::Until([&] {
+        const CScannerEntry* current = list->EntryOfItem(list->currentItem());
+        const QString on = QStringLiteral("%1 %2").arg(current ? current->m_strName : QStringLiteral("-"),
+                                                       plot->Entry(0)->GetScanner() == scanner ? "shown" : "gone");
+        if (seen.isEmpty() || seen.last() != on)
+            seen.append(on);
+        return ReadyTool(2) && host->m_bCanStart && list->ItemOfEntry(host);
+    })) << qPrintable(seen.join(QLatin1String(", ")));
+    EXPECT_EQ(seen.join(QLatin1String(", ")).toStdString(), "Host shown");
 }

@@ -145,6 +145,17 @@ protected:
     {
         tool->ScannerList()->setCurrentItem(RowOf(tool, scanner));
     }
+    // A new group of the plot's list, current, with these members placed in it.
+    static CScannerEntry* MakeGroup(CScanGraphTool* tool, const QList<FakeScanner*>& members)
+    {
+        CScanGraphTunableTree* list = tool->ScannerList();
+        list->slotGroupClicked();
+        CScannerEntry* group = list->EntryOfItem(list->currentItem());
+        for (FakeScanner* member : members)
+            EntryOf(member)->m_pGroup = group;
+        tool->UpdateList();
+        return group;
+    }
 
     FakeClock m_clock;
     ScriptedPrompt m_prompt;

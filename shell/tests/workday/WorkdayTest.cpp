@@ -245,6 +245,40 @@ protected:
         ASSERT_TRUE(Host()->IsLive());
     }
 
+    // Live with the scene copied to the hardware, its changes not saved.
+    void GoLiveCopyingTheScene()
+    {
+        if (Host()->IsModified())
+            m_prompt.PushButton(QMessageBox::No);
+        m_prompt.PushDialog(WalkSteps::CopySceneToHardware);
+        ASSERT_NO_FATAL_FAILURE(GoLive());
+        ASSERT_TRUE(m_prompt.AllAnswered()) << qPrintable(m_prompt.AskedTexts().join(QLatin1Char('\n')));
+    }
+
+    // The scene saved as a new file, New, and the file opened again.
+    void SaveNewAndOpen(const QString& path)
+    {
+        m_prompt.PushFileName(path);
+        ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_S));
+        ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_N));
+        m_prompt.PushFileName(path);
+        ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_O));
+    }
+
+    // How long the KT7s may take to be ready in live mode.
+    static int Kt7WaitMs() { return std::max(TestWait::LimitMs(), 30000); }
+
+    // The program started and live until both KT7s are ready, with one new
+    // frequency plot.
+    void StartWithAPlotOnReadyKt7s()
+    {
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(GoLive());
+        ASSERT_TRUE(TestWait::Until([] { return WalkSteps::ReadyKt7Receivers() == 2; }, Kt7WaitMs()));
+        ASSERT_NO_FATAL_FAILURE(ChooseFromView(QStringLiteral("Add Frequency Plot")));
+        ASSERT_EQ(Plots().size(), 1);
+    }
+
     void GoDesign()
     {
         Press(Qt::Key_L);
@@ -970,12 +1004,8 @@ TEST_F(Workday, NewPlotWindowsOpenOverTheMainWindowsCentre)
 // in live mode, and the channel never gets the scan the user moved away from.
 TEST_F(Workday, AReopenedPlotLeavesTheUsersChoiceToTheUser)
 {
-    ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_NO_FATAL_FAILURE(GoLive());
-    const int kt7Wait = std::max(TestWait::LimitMs(), 30000);
-    ASSERT_TRUE(TestWait::Until([] { return WalkSteps::ReadyKt7Receivers() == 2; }, kt7Wait));
-    ASSERT_NO_FATAL_FAILURE(ChooseFromView(QStringLiteral("Add Frequency Plot")));
-    ASSERT_EQ(Plots().size(), 1);
+    ASSERT_NO_FATAL_FAILURE(StartWithAPlotOnReadyKt7s());
+    const int kt7Wait = Kt7WaitMs();
     // The plot's first row of a scanner of that kind, clicked.
     const auto choose = [this](CScanGraphTool* plot, const GUID& kind) {
         CScanGraphTunableTree* list = plot->ScanBar()->tunablesList;
@@ -1019,12 +1049,7 @@ TEST_F(Workday, AReopenedPlotLeavesTheUsersChoiceToTheUser)
     };
     ASSERT_EQ(channelGroup(), 0);
     ASSERT_NO_FATAL_FAILURE(GoDesign());
-    const QString path = m_dir.filePath(QStringLiteral("kept.scn"));
-    m_prompt.PushFileName(path);
-    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_S));
-    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_N));
-    m_prompt.PushFileName(path);
-    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_O));
+    ASSERT_NO_FATAL_FAILURE(SaveNewAndOpen(m_dir.filePath(QStringLiteral("kept.scn"))));
     EXPECT_EQ(NewQuestions(), "save Save as...\nopen Select Scene File to Open...");
 
     // The channel of the scene again, on its whole band, unable to scan.
@@ -1061,11 +1086,7 @@ TEST_F(Workday, AReopenedPlotLeavesTheUsersChoiceToTheUser)
     EXPECT_TRUE(bar->comboBoxBand->isEnabled());
 
     // Live, where the channel can scan.
-    if (Host()->IsModified())
-        m_prompt.PushButton(QMessageBox::No);
-    m_prompt.PushDialog(WalkSteps::CopySceneToHardware);
-    ASSERT_NO_FATAL_FAILURE(GoLive());
-    ASSERT_TRUE(m_prompt.AllAnswered()) << qPrintable(m_prompt.AskedTexts().join(QLatin1Char('\n')));
+    ASSERT_NO_FATAL_FAILURE(GoLiveCopyingTheScene());
     ASSERT_TRUE(TestWait::Until(
         [list, &channelEntry] {
             CScannerEntry* entry = channelEntry();
@@ -1075,6 +1096,67 @@ TEST_F(Workday, AReopenedPlotLeavesTheUsersChoiceToTheUser)
     tick();
     EXPECT_EQ(list->currentItem(), winRadio);
     EXPECT_EQ(channelGroup(), -1);
+}
+
+// A frequency plot on the KT7S channel Host, saved and opened again, over
+// two trips to live mode with "Copy Scene to Hardware": the scene's KT7
+// channels are offered again only once their devices are bound and ready,
+// seconds after the switch (longest on the first trip, before the opened
+// scene's KT7s were ever ready), and the plot stays on Host all the while,
+// and back in design mode.
+TEST_F(Workday, AScanPlotStaysOnItsKt7ChannelOverLiveTrips)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithAPlotOnReadyKt7s());
+    const int kt7Wait = Kt7WaitMs();
+    CScanGraphTunableTree* list = Plots().first()->ScanBar()->tunablesList;
+    QTreeWidgetItem* host = nullptr;
+    ASSERT_TRUE(TestWait::Until([&] {
+        const QList<QTreeWidgetItem*> rows = list->findItems(QStringLiteral("Host"), Qt::MatchExactly, 1);
+        host = rows.size() == 1 ? rows.first() : nullptr;
+        return host != nullptr;
+    }));
+    list->scrollToItem(host);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(host).center());
+    ASSERT_EQ(list->currentItem(), host);
+    ASSERT_NO_FATAL_FAILURE(GoDesign());
+    ASSERT_NO_FATAL_FAILURE(SaveNewAndOpen(m_dir.filePath(QStringLiteral("host.scn"))));
+    ASSERT_TRUE(m_prompt.AllAnswered());
+
+    ASSERT_EQ(Plots().size(), 1);
+    list = Plots().first()->ScanBar()->tunablesList;
+    CScannerEntry* hostEntry = list->EntryOfItem(list->currentItem());
+    ASSERT_TRUE(hostEntry && hostEntry->m_strName == QLatin1String("Host"));
+    // The row the plot is on, and whether it shows that scanner. While its
+    // device is read back after binding, Host's row may name the device
+    // ("2") for a moment: it is still Host's.
+    const auto on = [this, hostEntry]() -> QString {
+        const QList<CScanGraphTool*> plots = Plots();
+        if (plots.size() != 1)
+            return QStringLiteral("no plot");
+        CScanGraphTunableTree* rows = plots.first()->ScanBar()->tunablesList;
+        const CScannerEntry* entry = rows->EntryOfItem(rows->currentItem());
+        if (!entry)
+            return QStringLiteral("-");
+        return (entry == hostEntry ? QStringLiteral("Host") : entry->m_strName)
+               + (plots.first()->Entry(0)->GetScanner() ? QString() : QStringLiteral(" blank"));
+    };
+    for (int trip = 0; trip < 2; ++trip) {
+        SCOPED_TRACE(trip);
+        ASSERT_NO_FATAL_FAILURE(GoLiveCopyingTheScene());
+        QStringList seen;
+        const bool back = TestWait::Until(
+            [&] {
+                const QString now = on();
+                if (seen.isEmpty() || seen.last() != now)
+                    seen << now;
+                return WalkSteps::ReadyKt7Receivers() == 2 && hostEntry->m_bCanStart && list->ItemOfEntry(hostEntry);
+            },
+            kt7Wait);
+        EXPECT_TRUE(back);
+        EXPECT_EQ(seen.join(QLatin1String(", ")).toStdString(), "Host");
+        ASSERT_NO_FATAL_FAILURE(GoDesign());
+        EXPECT_EQ(on().toStdString(), "Host");
+    }
 }
 
 // The demo's first plot shows the WiNRADiO scanners' first band; Start there
