@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPair>
 
 namespace
 {
@@ -31,20 +32,42 @@ bool ReadStat(qint64 pid, Stat* stat)
     stat->parent = rest.at(1).toLongLong();
     return true;
 }
-}
 
-QList<qint64> ChildProcesses::Of(qint64 parent, const QByteArray& name)
+// Every process the system lists, with what its stat holds.
+QList<QPair<qint64, Stat>> AllProcesses()
 {
-    QList<qint64> children;
+    QList<QPair<qint64, Stat>> processes;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         bool number = false;
         const qint64 pid = entry.toLongLong(&number);
         Stat stat;
-        if (number && ReadStat(pid, &stat) && stat.parent == parent && stat.name == name)
-            children.append(pid);
+        if (number && ReadStat(pid, &stat))
+            processes.append({pid, stat});
     }
+    return processes;
+}
+}
+
+QList<qint64> ChildProcesses::Of(qint64 parent, const QByteArray& name)
+{
+    QList<qint64> children;
+    for (const auto& [pid, stat] : AllProcesses())
+        if (stat.parent == parent && stat.name == name)
+            children.append(pid);
     return children;
+}
+
+QList<qint64> ChildProcesses::Descendants(qint64 parent)
+{
+    const QList<QPair<qint64, Stat>> processes = AllProcesses();
+    QList<qint64> found{parent};
+    for (int i = 0; i < found.size(); ++i)
+        for (const auto& [pid, stat] : processes)
+            if (stat.parent == found.at(i))
+                found.append(pid);
+    found.removeFirst();
+    return found;
 }
 
 bool ChildProcesses::Runs(qint64 pid)

@@ -10,6 +10,8 @@ namespace ChildProcesses
 // The children of parent whose program name is name, ended ones that were not
 // yet reaped included.
 QList<qint64> Of(qint64 parent, const QByteArray& name);
+// The children of parent, their children and so on, of any name.
+QList<qint64> Descendants(qint64 parent);
 // Whether the process exists and has not ended.
 bool Runs(qint64 pid);
 }

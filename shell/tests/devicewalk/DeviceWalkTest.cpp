@@ -263,6 +263,15 @@ protected:
         return hub && hub->GetEngine()->IsReceiverOnline(channel) && hub->GetEngine()->GetReceiverName(channel) == name;
     }
 
+    // The hub tool offers a receiver (its properties, plots, scans, notes)
+    // only while it reports it online; that lapses while the event loop
+    // stands for a few seconds (the link polls from it), as it does while a
+    // report prints on a busy machine.
+    void WaitUntilOnline()
+    {
+        ASSERT_TRUE(Wait([&] { return Online(m_channel, m_names[m_channel]); })) << qPrintable(m_names[m_channel]);
+    }
+
     // A receiver of the simulated hub as the simulator holds it.
     QJsonObject SimReceiver(int channel)
     {
@@ -503,6 +512,7 @@ protected:
 
         CHB440Data* engine = Hub(QStringLiteral("1"))->GetEngine();
         ASSERT_TRUE(Wait([&] { return !engine->IsInStartupGrace() && !engine->IsTransferBusy(); }));
+        ASSERT_NO_FATAL_FAILURE(WaitUntilOnline());
         const int oldChannel = engine->GetChannel(m_channel);
         const QString renamed = QStringLiteral("SOLO");
         m_prompt.PushDialog([&renamed](QDialog* dialog) {
@@ -542,6 +552,7 @@ protected:
     // saved.
     void RecordHistory()
     {
+        ASSERT_NO_FATAL_FAILURE(WaitUntilOnline());
         ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(m_channel, QStringLiteral("RF History Plot")));
         const QList<CHistoryGraphTool*> plots = Tools<CHistoryGraphTool>(CLSID_HistoryGraphTool);
         ASSERT_EQ(plots.size(), 1);
@@ -634,6 +645,7 @@ protected:
     // a probed trace with the receivers as markers, saved when done.
     void ScanReceiverChannels()
     {
+        ASSERT_NO_FATAL_FAILURE(WaitUntilOnline());
         ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(m_channel, QStringLiteral("Frequency Plot")));
         const QList<CScanGraphTool*> plots = Tools<CScanGraphTool>(CLSID_ScanGraphTool);
         ASSERT_EQ(plots.size(), 1);
@@ -747,6 +759,7 @@ protected:
     // receiver there.
     void CoordinateReceiver()
     {
+        ASSERT_NO_FATAL_FAILURE(WaitUntilOnline());
         CHB440Tool* hub = Hub(QStringLiteral("1"));
         ASSERT_NE(hub, nullptr);
         const CW6ChannelInfo old = hub->GetChannelInfo(m_channel);
@@ -868,6 +881,7 @@ protected:
     // 7. A note on the receiver selected in the Device Manager.
     void WriteNote()
     {
+        ASSERT_NO_FATAL_FAILURE(WaitUntilOnline());
         if (!NotesManager()) {
             QAction* show = MenuAction(QStringLiteral("View"), QStringLiteral("Notes Manager"));
             ASSERT_NE(show, nullptr);

@@ -61,12 +61,13 @@ TEST_F(SceneWindowsTest, TheFirstStartConnectionDialogOpensOverTheMainWindow)
 {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     QString dialog;
+    QString mainWindow;
     ASSERT_TRUE(TestWait::Until([&] {
         const QStringList ids = WindowIds(QStringLiteral("^Configure Connections$"), true);
         dialog = ids.isEmpty() ? QString() : ids.first();
-        return !dialog.isEmpty() && MainWindowShown();
+        mainWindow = MainWindowId();
+        return !dialog.isEmpty() && !mainWindow.isEmpty();
     })) << qPrintable(Log());
-    const QString mainWindow = MainWindowId();
     QRect dialogRect;
     QRect mainRect;
     // Centred on the main window within a title bar's height.

@@ -37,16 +37,20 @@ constexpr int QuietMs = 1500;
 const QRegularExpression MainWindowTitle(QStringLiteral("Zarvo Vantrel\u2122 Software \\((Design|Live) Mode\\)$"));
 const QStringList UntitledNames = {QStringLiteral("Vantrel"), QStringLiteral("Zarvo Vantrel Software 5.0")};
 
-// An Xvfb server of the test's own, on the first free display.
+// An Xvfb server of the test's own, on the first free display. By default a
+// server resets each time its last client leaves, and a client that connects
+// during the reset is refused: the program, starting while an xdotool call
+// looks for its first window, then "could not connect to display". This one
+// never resets.
 class VirtualDisplay
 {
 public:
     VirtualDisplay()
     {
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                QStringLiteral("-screen"), QStringLiteral("0"),
-                                                QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                                QStringLiteral("tcp")});
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                        QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!m_server.waitForStarted(10000))
             return;
         // The server writes its display number once it takes clients.
@@ -104,6 +108,34 @@ private:
     QProcess m_manager;
 };
 
+// The first of the tools that is not installed; empty when all are.
+inline QString MissingTool(const QStringList& tools)
+{
+    for (const QString& tool : tools)
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            return tool;
+    return QString();
+}
+
+// Runs xdotool on a display; its standard output, or null when it failed:
+// a search that finds nothing, or one during which a window went (X reports a
+// bad window). What looks for windows therefore looks again, within a wait.
+inline QString XDoTool(const QString& display, const QStringList& arguments)
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(10000)) {
+        tool.kill();
+        tool.waitForFinished(2000);
+        return QString();
+    }
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    return tool.exitCode() == 0 ? out : QString();
+}
+
 struct XWindow
 {
     QString id;
@@ -119,9 +151,9 @@ protected:
         QStringList tools{QStringLiteral("Xvfb"), QStringLiteral("xdotool")};
         if (withWindowManager)
             tools << QStringLiteral("openbox");
-        for (const QString& tool : tools)
-            if (QStandardPaths::findExecutable(tool).isEmpty())
-                GTEST_SKIP() << qPrintable(tool) << " is needed (scripts/setup.sh installs it)";
+        const QString missing = MissingTool(tools);
+        if (!missing.isEmpty())
+            GTEST_SKIP() << qPrintable(missing) << " is needed (scripts/setup.sh installs it)";
         ASSERT_TRUE(m_root.isValid());
         m_display = std::make_unique<VirtualDisplay>();
         ASSERT_FALSE(m_display->Name().isEmpty()) << "Xvfb did not start";
@@ -190,22 +222,8 @@ protected:
         ASSERT_TRUE(m_program.waitForStarted(10000)) << qPrintable(m_program.errorString());
     }
 
-    // Runs xdotool on the display; its standard output, or null when it failed.
-    QString XDoTool(const QStringList& arguments)
-    {
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_display->Name());
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        if (!tool.waitForFinished(10000)) {
-            tool.kill();
-            tool.waitForFinished(2000);
-            return QString();
-        }
-        const QString out = QString::fromUtf8(tool.readAllStandardOutput());
-        return tool.exitCode() == 0 ? out : QString();
-    }
+    // Runs xdotool on the test's display.
+    QString XDoTool(const QStringList& arguments) { return VantrelOnX11::XDoTool(m_display->Name(), arguments); }
 
     // The ids of the windows whose titles match, mapped or not; with
     // onlyViewable, those mapped on the screen.
@@ -251,7 +269,7 @@ protected:
         return windows;
     }
 
-    // The shown main window's id; empty when it is not shown.
+    // The shown main window's id; empty when it is not shown or the look failed.
     QString MainWindowId()
     {
         for (const XWindow& window : VisibleWindows())
@@ -260,12 +278,23 @@ protected:
         return QString();
     }
 
-    bool MainWindowShown() { return !MainWindowId().isEmpty(); }
+    // The main window's id once it is shown; empty when it is not.
+    QString ShownMainWindowId()
+    {
+        QString id;
+        TestWait::Until([&] {
+            id = MainWindowId();
+            return !id.isEmpty();
+        });
+        return id;
+    }
+
+    bool MainWindowShown() { return !ShownMainWindowId().isEmpty(); }
 
     // Keys pressed in the main window, made the active window first.
     void PressInMainWindow(const QStringList& keys)
     {
-        const QString mainWindow = MainWindowId();
+        const QString mainWindow = ShownMainWindowId();
         ASSERT_FALSE(mainWindow.isEmpty());
         XDoTool(QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"), mainWindow,
                             QStringLiteral("key"), QStringLiteral("--clearmodifiers")}
@@ -315,12 +344,15 @@ protected:
     {
         QSet<QString> before;
         QString mainWindow;
-        for (const XWindow& window : VisibleWindows()) {
-            before.insert(window.id);
-            if (MainWindowTitle.match(window.title).hasMatch())
-                mainWindow = window.id;
-        }
-        ASSERT_FALSE(mainWindow.isEmpty());
+        ASSERT_TRUE(TestWait::Until([&] {
+            before.clear();
+            for (const XWindow& window : VisibleWindows()) {
+                before.insert(window.id);
+                if (MainWindowTitle.match(window.title).hasMatch())
+                    mainWindow = window.id;
+            }
+            return !mainWindow.isEmpty();
+        }));
         XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), mainWindow, QStringLiteral("key"),
                  QStringLiteral("--clearmodifiers"), QStringLiteral("alt+f")});
         // The File menu is a window of its own; x is its Exit.
