@@ -94,11 +94,12 @@ function(zarvo_use_pch target kind)
   target_precompile_headers(${target} REUSE_FROM ${holder})
 endfunction()
 
-# zarvo_add_gtest(<name> SOURCES ... [LIBS ...] [QT])
+# zarvo_add_gtest(<name> SOURCES ... [LIBS ...] [QT] [LABELS <label>])
 # A GoogleTest program registered with CTest. QT: the test main owns a
 # QApplication (offscreen) and points settings and folders at temporary places.
+# LABELS: the CTest label of each of its tests (walk: ctest -L walk runs it).
 function(zarvo_add_gtest name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "LABELS" "SOURCES;LIBS" ${ARGN})
   if(ZARVO_FUZZ)
     return()
   endif()
@@ -115,9 +116,13 @@ function(zarvo_add_gtest name)
   target_compile_definitions(${name} PRIVATE
     ZARVO_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     ZARVO_BIN_DIR="${ZARVO_BIN_DIR}")
+  set(labels)
+  if(ARG_LABELS)
+    set(labels LABELS ${ARG_LABELS})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 ${labels})
 endfunction()
 
 # zarvo_add_fuzz_target(<name> SOURCES ... [LIBS ...] CORPUS <dir> [OPTIONS ...])
