@@ -305,13 +305,7 @@ protected:
         CSummaryRow* row = ReceiverRow(channel);
         if (!list || !row)
             return QPoint();
-        QRect rect = list->RowRect(row);
-        const QRect viewport = list->Viewport();
-        if (rect.top() < viewport.top() || rect.bottom() > viewport.bottom()) {
-            list->VerticalBar()->setValue(list->VerticalBar()->value() + rect.top() - viewport.top());
-            rect = list->RowRect(row);
-        }
-        return QPoint(std::min(rect.left() + 120, viewport.right() - 4), rect.center().y());
+        return WalkSteps::SummaryRowPoint(list, row);
     }
 
     void SelectReceiverRow(int channel)

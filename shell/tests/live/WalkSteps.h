@@ -2,10 +2,12 @@
 
 // Steps the whole-program walks share: the views of one class, the serial
 // connections, the KT7 receivers ready in live mode, a click on a check box of
-// a plot's source list, the port list's answer that adds the first port, and
-// the "Going To Live Mode" answer that copies the scene to the hardware.
+// a plot's source list, a click on a row of the Device Manager, the port
+// list's answer that adds the first port, and the "Going To Live Mode" answer
+// that copies the scene to the hardware.
 #include "CCalvexGlobals.h"
 #include "CCalvexTool.h"
+#include "CSummaryList.h"
 #include "CTunableListBox.h"
 #include "Framework.h"
 #include "IZarvoComponent.h"
@@ -17,11 +19,14 @@
 #include <QListWidgetItem>
 #include <QMutexLocker>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace WalkSteps
 {
@@ -66,6 +71,19 @@ inline void ClickListCheck(CTunableListBox* list, int row)
     const QRect rect = list->visualItemRect(item);
     const int indicator = list->style()->pixelMetric(QStyle::PM_IndicatorWidth);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 3 + indicator / 2, rect.center().y()));
+}
+
+// Where the user clicks a row of the Device Manager, away from its flyout
+// handle; the list scrolls the row into view first.
+inline QPoint SummaryRowPoint(CSummaryList* list, const CSummaryRow* row)
+{
+    QRect rect = list->RowRect(row);
+    const QRect viewport = list->Viewport();
+    if (rect.top() < viewport.top() || rect.bottom() > viewport.bottom()) {
+        list->VerticalBar()->setValue(list->VerticalBar()->value() + rect.top() - viewport.top());
+        rect = list->RowRect(row);
+    }
+    return QPoint(std::min(rect.left() + 120, viewport.right() - 4), rect.center().y());
 }
 
 // The connection dialog's list of ports answered with its first port.

@@ -351,18 +351,6 @@ protected:
         return managers.size() == 1 ? managers.first()->List() : nullptr;
     }
 
-    // Where the user clicks a row of the Device Manager, scrolled into view.
-    static QPoint RowPoint(CSummaryList* list, const CSummaryRow* row)
-    {
-        QRect rect = list->RowRect(row);
-        const QRect viewport = list->Viewport();
-        if (rect.top() < viewport.top() || rect.bottom() > viewport.bottom()) {
-            list->VerticalBar()->setValue(list->VerticalBar()->value() + rect.top() - viewport.top());
-            rect = list->RowRect(row);
-        }
-        return QPoint(std::min(rect.left() + 120, viewport.right() - 4), rect.center().y());
-    }
-
     CHB440Tool* Hub() const
     {
         IZarvoComponent* component = Host()->FindComponent(CLSID_HB440Tool, QStringLiteral("0"), false);
@@ -933,7 +921,7 @@ TEST_F(Workday, TheRFHistoryPlotKeepsItsTicksAndSourceOverSavesOpensAndLiveTrips
                 box = candidate;
         return box != nullptr;
     }));
-    QTest::mouseClick(devices, Qt::LeftButton, {}, RowPoint(devices, box));
+    QTest::mouseClick(devices, Qt::LeftButton, {}, WalkSteps::SummaryRowPoint(devices, box));
     m_prompt.PushButton(QMessageBox::Yes);
     QTest::keyClick(devices, Qt::Key_Delete);
     ASSERT_TRUE(m_prompt.AllAnswered());
@@ -1350,7 +1338,7 @@ protected:
         ASSERT_NE(list, nullptr);
         CSummaryRow* row = nullptr;
         ASSERT_TRUE(TestWait::Until([&] { return (row = DeviceRow(subtitle)) != nullptr; })) << qPrintable(subtitle);
-        QTest::mouseDClick(list, Qt::LeftButton, {}, RowPoint(list, row));
+        QTest::mouseDClick(list, Qt::LeftButton, {}, WalkSteps::SummaryRowPoint(list, row));
         QApplication::processEvents();
     }
 
