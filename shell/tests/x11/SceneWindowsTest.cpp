@@ -52,6 +52,18 @@ protected:
             return true;
         });
     }
+
+    // Whether none of the windows is on the screen any more.
+    bool AllGone(const QStringList& ids)
+    {
+        return TestWait::Until([&] {
+            const QStringList viewable = WindowIds(PlotTitles, true);
+            for (const QString& id : ids)
+                if (viewable.contains(id))
+                    return false;
+            return true;
+        });
+    }
 };
 }
 
@@ -103,8 +115,12 @@ TEST_F(SceneWindowsTest, EveryRestoredPlotWindowIsShownAfterQuickSaveNewOpen)
     ASSERT_TRUE(AllShown(plots)) << "after the first Open";
 
     for (int cycle = 1; cycle <= Cycles; ++cycle) {
-        ASSERT_NO_FATAL_FAILURE(PressInMainWindow({QStringLiteral("ctrl+s"), QStringLiteral("ctrl+n"),
-                                                   QStringLiteral("alt+f"), QStringLiteral("1")}));
+        ASSERT_NO_FATAL_FAILURE(PressInMainWindow({QStringLiteral("ctrl+s"), QStringLiteral("ctrl+n")}));
+        // The recent file is opened once New has closed the plot windows, as
+        // a user sees them go. The focus may have been on one of them; until
+        // a busy window manager gives it back, keys reach no window at all.
+        ASSERT_TRUE(AllGone(plots)) << "cycle " << cycle << ": New left a plot window\n" << qPrintable(Log());
+        ASSERT_NO_FATAL_FAILURE(PressInMainWindow({QStringLiteral("alt+f"), QStringLiteral("1")}));
         const QStringList before = plots;
         plots = NewPlotWindows(before);
         ASSERT_EQ(plots.size(), 2) << "cycle " << cycle << "\n" << qPrintable(Log());
