@@ -291,11 +291,23 @@ protected:
 
     bool MainWindowShown() { return !ShownMainWindowId().isEmpty(); }
 
-    // Keys pressed in the main window, made the active window first.
+    // Keys pressed in the main window, made the active window first. The X
+    // focus goes to the root window and back first, so that the program hears
+    // from the server that the main window has it even when it had it all
+    // along: Qt takes a window manager's late offer of the focus to a window
+    // that opened while the program was busy as that window's activation,
+    // although the server kept the focus on the main window; once that window
+    // is gone the program has no active window, and shortcuts go nowhere.
     void PressInMainWindow(const QStringList& keys)
     {
         const QString mainWindow = ShownMainWindowId();
         ASSERT_FALSE(mainWindow.isEmpty());
+        const QString root = XDoTool({QStringLiteral("search"), QStringLiteral("--maxdepth"), QStringLiteral("0"),
+                                      QStringLiteral("--name"), QString()})
+                                 .trimmed();
+        ASSERT_FALSE(root.isEmpty());
+        XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), root});
+        XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), mainWindow});
         XDoTool(QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"), mainWindow,
                             QStringLiteral("key"), QStringLiteral("--clearmodifiers")}
                 + keys);
