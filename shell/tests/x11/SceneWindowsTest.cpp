@@ -105,8 +105,9 @@ TEST_F(SceneWindowsTest, EveryRestoredPlotWindowIsShownAfterQuickSaveNewOpen)
     SetSetting(QStringLiteral("Show Connection Dialog"), false);
     SetSetting(QStringLiteral("mrulist"), QStringList{scene});
     ASSERT_NO_FATAL_FAILURE(StartProgram());
-    AnswerStartUpBoxes();
-    ASSERT_TRUE(MainWindowShown()) << qPrintable(Log());
+    const QStringList boxes = AnswerStartUpBoxes();
+    ASSERT_TRUE(MainWindowShown()) << "boxes pressed: " << qPrintable(boxes.join(QStringLiteral(", "))) << "\n"
+                                   << qPrintable(DisplayReport()) << "\n" << qPrintable(Log());
 
     // The first Open after the start, from the File menu's recent files.
     ASSERT_NO_FATAL_FAILURE(PressInMainWindow({QStringLiteral("alt+f"), QStringLiteral("1")}));

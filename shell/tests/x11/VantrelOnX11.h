@@ -291,6 +291,25 @@ protected:
 
     bool MainWindowShown() { return !ShownMainWindowId().isEmpty(); }
 
+    // What the display shows, for a failure message: whether the program
+    // runs, and each window mapped on the screen with its owner and title.
+    QString DisplayReport()
+    {
+        QString report = ProgramRunning() ? QStringLiteral("the program runs") : QStringLiteral("the program ended");
+        const QStringList ids =
+            XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QString()})
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        report += QStringLiteral(" (pid %1); windows mapped: %2").arg(m_program.processId()).arg(ids.size());
+        // The window manager's frame parts have neither owner nor title.
+        for (const QString& id : ids) {
+            const QString pid = XDoTool({QStringLiteral("getwindowpid"), id}).trimmed();
+            const QString title = XDoTool({QStringLiteral("getwindowname"), id}).trimmed();
+            if (!pid.isEmpty() || !title.isEmpty())
+                report += QStringLiteral("\n  %1 pid %2 \"%3\"").arg(id, pid, title);
+        }
+        return report;
+    }
+
     // Keys pressed in the main window, made the active window first. The X
     // focus goes to the root window and back first, so that the program hears
     // from the server that the main window has it even when it had it all

@@ -27,7 +27,8 @@ protected:
                           << qPrintable(boxes.join(QStringLiteral(", "))) << "\n" << qPrintable(Log());
             return boxes;
         }
-        EXPECT_TRUE(MainWindowShown()) << qPrintable(Log());
+        EXPECT_TRUE(MainWindowShown()) << "boxes pressed: " << qPrintable(boxes.join(QStringLiteral(", "))) << "\n"
+                                       << qPrintable(DisplayReport()) << "\n" << qPrintable(Log());
         // Still there a moment later.
         EXPECT_FALSE(m_program.waitForFinished(1000)) << qPrintable(Log());
 
