@@ -42,24 +42,18 @@ protected:
 
     // Whether every one of the windows is mapped on the screen; unmapped ones
     // get the time a window manager needs and then count as never shown.
-    bool AllShown(const QStringList& ids)
-    {
-        return TestWait::Until([&] {
-            const QStringList viewable = WindowIds(PlotTitles, true);
-            for (const QString& id : ids)
-                if (!viewable.contains(id))
-                    return false;
-            return true;
-        });
-    }
+    bool AllShown(const QStringList& ids) { return AllMapped(ids, true); }
 
     // Whether none of the windows is on the screen any more.
-    bool AllGone(const QStringList& ids)
+    bool AllGone(const QStringList& ids) { return AllMapped(ids, false); }
+
+    // Whether each of the windows is mapped (or unmapped) on the screen, within a wait.
+    bool AllMapped(const QStringList& ids, bool mapped)
     {
         return TestWait::Until([&] {
             const QStringList viewable = WindowIds(PlotTitles, true);
             for (const QString& id : ids)
-                if (viewable.contains(id))
+                if (viewable.contains(id) != mapped)
                     return false;
             return true;
         });

@@ -136,6 +136,14 @@ inline QString XDoTool(const QString& display, const QStringList& arguments)
     return tool.exitCode() == 0 ? out : QString();
 }
 
+// The display's root window; empty when the look failed.
+inline QString RootWindow(const QString& display)
+{
+    return XDoTool(display, {QStringLiteral("search"), QStringLiteral("--maxdepth"), QStringLiteral("0"),
+                             QStringLiteral("--name"), QString()})
+        .trimmed();
+}
+
 struct XWindow
 {
     QString id;
@@ -321,9 +329,7 @@ protected:
     {
         const QString mainWindow = ShownMainWindowId();
         ASSERT_FALSE(mainWindow.isEmpty());
-        const QString root = XDoTool({QStringLiteral("search"), QStringLiteral("--maxdepth"), QStringLiteral("0"),
-                                      QStringLiteral("--name"), QString()})
-                                 .trimmed();
+        const QString root = RootWindow(m_display->Name());
         ASSERT_FALSE(root.isEmpty());
         XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), root});
         XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), mainWindow});

@@ -14,9 +14,7 @@ TEST(VirtualDisplayTest, OutlivesItsLastClient)
         GTEST_SKIP() << qPrintable(missing) << " is needed (scripts/setup.sh installs it)";
     VirtualDisplay display;
     ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
-    const QString root = XDoTool(display.Name(), {QStringLiteral("search"), QStringLiteral("--maxdepth"),
-                                                  QStringLiteral("0"), QStringLiteral("--name"), QString()})
-                             .trimmed();
+    const QString root = RootWindow(display.Name());
     ASSERT_FALSE(root.isEmpty());
     XDoTool(display.Name(), {QStringLiteral("set_window"), QStringLiteral("--name"), QStringLiteral("mark"), root});
     EXPECT_EQ(XDoTool(display.Name(), {QStringLiteral("getwindowname"), root}).trimmed(), QStringLiteral("mark"));
