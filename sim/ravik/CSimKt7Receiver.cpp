@@ -143,6 +143,13 @@ void CSimKt7Receiver::SetDefaults()
 
 void CSimKt7Receiver::ApplyConfig()
 {
+    for (const QString& name : m_config.ignoreGets) {
+        if (!CSimKt7Schema::Find(name)) {
+            m_strConfigError = QStringLiteral("ignoreGets: no property %1").arg(name);
+            return;
+        }
+        m_ignoredGets.insert(name);
+    }
     for (auto value = m_config.properties.cbegin(); value != m_config.properties.cend(); ++value)
         if (!ConfigValue(value.key(), value.value(), -1))
             return;
@@ -431,6 +438,8 @@ void CSimKt7Receiver::HandleGet(const QStringList& tokens, quint32 host)
     if (m_bIgnoreGet || !ReadChannel(tokens, &at, &channel) || at >= tokens.size())
         return;
     const QString name = tokens.at(at);
+    if (m_ignoredGets.contains(name))
+        return;
     if (name == QLatin1String("ALL")) {
         Send(MetaReport(channel), host);
         return;
@@ -624,12 +633,22 @@ QString CSimKt7Receiver::ControlKnob(const QStringList& words)
 {
     bool on = false;
     const QString knob = words.value(2);
+    // One property's GETs alone.
+    if (words.size() == 5 && knob == QLatin1String("ignore-get") && Switch(words.at(4), &on)) {
+        if (!CSimKt7Schema::Find(words.at(3)))
+            return QStringLiteral("ERR no property %1").arg(words.at(3));
+        if (on)
+            m_ignoredGets.insert(words.at(3));
+        else
+            m_ignoredGets.remove(words.at(3));
+        return QStringLiteral("OK knob %1 ignore-get %2 %3").arg(m_config.hardwareId).arg(words.at(3), words.at(4));
+    }
     bool* target = knob == QLatin1String("ignore-set") ? &m_bIgnoreSet
         : knob == QLatin1String("ignore-get")          ? &m_bIgnoreGet
         : knob == QLatin1String("plain-sample")        ? &m_bPlainSample
                                                        : nullptr;
     if (words.size() != 4 || !target || !Switch(words.at(3), &on))
-        return QStringLiteral("ERR usage: knob <hardware id> ignore-set|ignore-get|plain-sample on|off");
+        return QStringLiteral("ERR usage: knob <hardware id> ignore-set|ignore-get [<NAME>]|plain-sample on|off");
     *target = on;
     return QStringLiteral("OK knob %1 %2 %3").arg(m_config.hardwareId).arg(knob, words.at(3));
 }

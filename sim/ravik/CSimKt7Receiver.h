@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -144,6 +145,8 @@ private:
     qint64 m_nNextDriftMs = 0;
     bool m_bIgnoreSet = false;
     bool m_bIgnoreGet = false;
+    // Properties whose GETs go unanswered, whatever m_bIgnoreGet says.
+    QSet<QString> m_ignoredGets;
     bool m_bPlainSample = false;
     mutable quint64 m_nRandom = 0;
     QString m_strConfigError;

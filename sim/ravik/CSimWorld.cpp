@@ -84,6 +84,8 @@ bool ReadReceiver(const QJsonObject& object, CSimReceiverConfig* receiver, QStri
     }
     if (object.contains(QStringLiteral("text")))
         receiver->text = object.value(QStringLiteral("text")).toString();
+    for (const QJsonValue& name : object.value(QStringLiteral("ignoreGets")).toArray())
+        receiver->ignoreGets.append(name.toString());
     if (object.contains(QStringLiteral("chunkSize"))) {
         if (!IntegerIn(object.value(QStringLiteral("chunkSize")), 0, 0xFFFFFFFF, &number)) {
             *error = QStringLiteral("chunkSize not a number from 0");

@@ -28,6 +28,8 @@ struct CSimReceiverConfig
     QString text = QStringLiteral("SAMPLE 1 RSSI -70 -72");
     // The chunk the receiver asks for in its firmware ACKs.
     quint32 chunkSize = 65536;
+    // Properties whose GETs the receiver leaves unanswered.
+    QStringList ignoreGets;
 };
 
 // A carrier on the air besides the receivers' own.

@@ -283,8 +283,8 @@ TEST_F(SimKt7Receiver, PushesChangesToSubscribersAndNotesFrontPanelChanges)
         {"set 1 1 MUTE", "ERR usage: set <hardware id> <channel> <NAME> <value>..."},
         {"set 1 1 MUTE MAYBE", "ERR MUTE does not take \"MAYBE\""},
         {"set 1 1 GROUP_CHAN 7 7", "ERR no channel 7 in group 7 of band A"},
-        {"knob 1 ignore-set maybe", "ERR usage: knob <hardware id> ignore-set|ignore-get|plain-sample on|off"},
-        {"knob 1 sing on", "ERR usage: knob <hardware id> ignore-set|ignore-get|plain-sample on|off"},
+        {"knob 1 ignore-set maybe", "ERR usage: knob <hardware id> ignore-set|ignore-get [<NAME>]|plain-sample on|off"},
+        {"knob 1 sing on", "ERR usage: knob <hardware id> ignore-set|ignore-get [<NAME>]|plain-sample on|off"},
     };
     for (const auto& each : refused)
         EXPECT_EQ(receiver->Control(QString::fromLatin1(each.command).split(QLatin1Char(' '))), QLatin1String(each.answer));
@@ -308,6 +308,15 @@ TEST_F(SimKt7Receiver, KnobsIgnoreSetsAndGetsAndSendPlainSamples)
     EXPECT_TRUE(Ask(receiver, QStringLiteral("SET 1 MUTE ON")).isEmpty());
     EXPECT_EQ(Ask(receiver, QStringLiteral("GET 1 MUTE")), QStringList{QStringLiteral("REPORT 1 MUTE OFF")});
     receiver->Control(QStringLiteral("knob 1 ignore-set off").split(QLatin1Char(' ')));
+    // One property's GETs alone go unanswered.
+    EXPECT_EQ(receiver->Control(QStringLiteral("knob 1 ignore-get AUDIO_GAIN on").split(QLatin1Char(' '))),
+              QStringLiteral("OK knob 1 ignore-get AUDIO_GAIN on"));
+    EXPECT_TRUE(Ask(receiver, QStringLiteral("GET 2 AUDIO_GAIN")).isEmpty());
+    EXPECT_EQ(Ask(receiver, QStringLiteral("GET 2 MUTE")), QStringList{QStringLiteral("REPORT 2 MUTE OFF")});
+    EXPECT_EQ(receiver->Control(QStringLiteral("knob 1 ignore-get NOPE on").split(QLatin1Char(' '))),
+              QStringLiteral("ERR no property NOPE"));
+    receiver->Control(QStringLiteral("knob 1 ignore-get AUDIO_GAIN off").split(QLatin1Char(' ')));
+    EXPECT_EQ(Ask(receiver, QStringLiteral("GET 2 AUDIO_GAIN")).size(), 1);
     receiver->Control(QStringLiteral("knob 1 ignore-get on").split(QLatin1Char(' ')));
     EXPECT_EQ(Ask(receiver, QStringLiteral("SET 1 MUTE ON")), QStringList{QStringLiteral("REPORT 1 MUTE ON")});
     EXPECT_TRUE(Ask(receiver, QStringLiteral("GET MODEL_NAME")).isEmpty());
@@ -387,6 +396,10 @@ TEST_F(SimKt7Receiver, TakesItsStartingValuesFromTheWorld)
     QString error;
     EXPECT_FALSE(network.AddReceiver(config, &error));
     EXPECT_EQ(error, QStringLiteral("receiver 4: channel 1: MUTE does not take \"LOUD\""));
+    config.channels.clear();
+    config.ignoreGets = QStringList{QStringLiteral("AUDIO_GAIN"), QStringLiteral("NOPE")};
+    EXPECT_FALSE(network.AddReceiver(config, &error));
+    EXPECT_EQ(error, QStringLiteral("receiver 4: ignoreGets: no property NOPE"));
 }
 
 TEST_F(SimKt7Receiver, TheDemoWorldRuns)
