@@ -158,6 +158,16 @@ void CCalvexPropertyStore::CopyValuesFrom(const CCalvexPropertyStore& other)
 
 void CCalvexPropertyStore::AddMissingFrom(const CCalvexPropertyStore& other)
 {
+    MergeFrom(other, false);
+}
+
+void CCalvexPropertyStore::OverlayFrom(const CCalvexPropertyStore& other)
+{
+    MergeFrom(other, true);
+}
+
+void CCalvexPropertyStore::MergeFrom(const CCalvexPropertyStore& other, bool replace)
+{
     if (this == &other)
         return;
     QMap<CCalvexPropertyKey, CCalvexPropertyValue> copy;
@@ -167,7 +177,7 @@ void CCalvexPropertyStore::AddMissingFrom(const CCalvexPropertyStore& other)
     }
     QMutexLocker locker(&mutex);
     for (auto it = copy.constBegin(); it != copy.constEnd(); ++it)
-        if (!values.contains(it.key()))
+        if (replace || !values.contains(it.key()))
             values.insert(it.key(), it.value());
 }
 

@@ -69,6 +69,8 @@ public:
     void CopyValuesFrom(const CCalvexPropertyStore& other);
     // Every entry of other that this store lacks, with its time stamp.
     void AddMissingFrom(const CCalvexPropertyStore& other);
+    // Every entry of other, with its time stamp, in place of this store's.
+    void OverlayFrom(const CCalvexPropertyStore& other);
     void CopySortKeys(const CCalvexPropertyStore& other);
     // A snapshot of every entry in key order.
     QList<QPair<CCalvexPropertyKey, QStringList>> GetEntries() const;
@@ -169,6 +171,7 @@ public:
 private:
     bool IsStale(const QString& name, int channel) const;
     int GetGroupChanToken(int channel, int index) const;
+    void MergeFrom(const CCalvexPropertyStore& other, bool replace);
 
     QMap<CCalvexPropertyKey, CCalvexPropertyValue> values;
     QString channelSortKey[2];

@@ -337,9 +337,13 @@ void CCalvexTool::SetAttached(bool attach)
     QMutexLocker locker(&m_mutex);
     if (attach) {
         // Whatever the tool held (design, scene, last device) is programmed
-        // into the device once the device's own values are known.
-        m_target = m_reported;
+        // into the device once the device's own values are known; after a
+        // loss, what had not reached the device before it went.
+        const CCalvexPropertyStore unsent = UnsentSceneValues();
         KeepSceneValues();
+        m_target = m_reported;
+        m_target.OverlayFrom(unsent);
+        m_bTargetIsFollowUp = false;
         m_reported.ClearExceptIdentity();
         for (int channel = 0; channel < GetChannelCount(); ++channel)
             ResetScanState(channel);
@@ -347,11 +351,12 @@ void CCalvexTool::SetAttached(bool attach)
         m_nTicksSinceAttach = 0;
         m_nReadyTicks = -1;
     } else {
-        // A value the device has not reported is unknown, not empty: a quick
-        // return to design mode leaves the scene's own.
-        if (m_bAttached)
-            m_reported = SceneStore();
+        // A value the device has not reported, or not been sent yet, is
+        // unknown to it, not empty: the scene keeps its own.
+        m_reported = SceneStore();
         m_sceneValues.Clear();
+        m_target.Clear();
+        m_bTargetIsFollowUp = false;
         m_outputQueue.clear();
         m_outputKinds.clear();
         m_lastSend = CTimeStamp();
@@ -369,9 +374,25 @@ void CCalvexTool::SetAttached(bool attach)
 CCalvexPropertyStore CCalvexTool::SceneStore() const
 {
     CCalvexPropertyStore scene = ExpectedStore();
-    if (m_bAttached)
-        scene.AddMissingFrom(m_sceneValues);
+    scene.OverlayFrom(UnsentSceneValues());
+    scene.AddMissingFrom(m_sceneValues);
     return scene;
+}
+
+CCalvexPropertyStore CCalvexTool::UnsentSceneValues() const
+{
+    CCalvexPropertyStore unsent;
+    if (m_bTargetIsFollowUp)
+        return unsent;
+    unsent.CopyValuesFrom(m_target);
+    // Only what a programming pass sends: the rest is the device's to report.
+    const CCalvexPropertySchema& schema = CCalvexGlobals::Instance().schema;
+    for (const auto& entry : m_target.GetEntries()) {
+        const CCalvexPropertyDef* definition = schema.Find(entry.first.name);
+        if (!definition || !definition->settable || !definition->autoProgram)
+            unsent.SetString(entry.first.name, entry.first.channel, QString());
+    }
+    return unsent;
 }
 
 void CCalvexTool::KeepSceneValues()
@@ -455,7 +476,14 @@ void CCalvexTool::DeviceLost()
     QMutexLocker locker(&m_mutex);
     if (!m_bAttached)
         return;
+    // Until the device reports again the scene keeps its last known values;
+    // what had not reached it (unsent, or sent and not answered) goes to it
+    // when it comes back.
+    CCalvexPropertyStore unsent = UnsentSceneValues();
+    unsent.OverlayFrom(PendingSetValues());
     SetAttached(false);
+    KeepSceneValues();
+    m_target = unsent;
     m_reported.ClearExceptIdentity();
     m_bUpgrading = false;
 }

@@ -166,10 +166,16 @@ public:
     // reported values with the pending ones over them. Wanted values start
     // from it, so that an edit leaves the user's earlier, unanswered ones be.
     CCalvexPropertyStore ExpectedStore() const;
-    // What the scene holds of the receiver: the expected values, and, while a
-    // device is attached, the values the tool held before for whatever the
-    // device has not reported yet.
+    // The values of the SETs still pending, alone.
+    CCalvexPropertyStore PendingSetValues() const;
+    // What the scene holds of the receiver: the expected values, the scene's
+    // values the programming pass has not sent yet over them, and the values
+    // the tool held before for whatever the device has not reported (yet, or
+    // while it is away).
     CCalvexPropertyStore SceneStore() const;
+    // The target values the next programming pass sends; none while the
+    // target holds only the group and channel a pass left to compare.
+    CCalvexPropertyStore UnsentSceneValues() const;
     // Takes the scene's values, as they stand, as those that hold until the
     // device reports its own.
     void KeepSceneValues();
@@ -472,9 +478,12 @@ private:
     bool m_bStopping = false;
     CCalvexPropertyStore m_reported;
     CCalvexPropertyStore m_target;
-    // The values the tool held when its device attached: each stands in the
-    // scene until the device reports its own.
+    // The values the tool held when its device attached, or when it went
+    // away: each stands in the scene until the device reports its own.
     CCalvexPropertyStore m_sceneValues;
+    // The target holds only the group and channel a programming pass left for
+    // its next round: the device's own, not the scene's.
+    bool m_bTargetIsFollowUp = false;
     bool m_bRfAutoLogging = false;
     int m_nRequestAlertCounter = 0;
     QList<CCalvexRequest> m_requests;

@@ -310,7 +310,8 @@ void CCalvexTool::TimerTick()
                         m_target.Clear();
                         // A tuned frequency leaves the group and channel to be
                         // compared again with what the device reports next.
-                        if (frequency && !groupChannel)
+                        m_bTargetIsFollowUp = frequency && !groupChannel;
+                        if (m_bTargetIsFollowUp)
                             for (int channel = 0; channel < channels; ++channel)
                                 m_target.SetGroupChan(channel, m_reported.GetGroup(channel),
                                                       m_reported.GetChannel(channel));
@@ -373,6 +374,11 @@ CCalvexPropertyStore CCalvexTool::ExpectedStore() const
     return WithPendingSets(m_reported, m_requests);
 }
 
+CCalvexPropertyStore CCalvexTool::PendingSetValues() const
+{
+    return WithPendingSets(CCalvexPropertyStore(), m_requests);
+}
+
 QStringList CCalvexTool::GenerateProgrammingCommands(const CCalvexPropertyStore& reported,
                                                      const CCalvexPropertyStore& wanted, bool all)
 {
@@ -411,6 +417,10 @@ QStringList CCalvexTool::GenerateProgrammingCommands(const CCalvexPropertyStore&
                 m_outputKinds.removeAt(i);
             }
         }
+        // An edit also supersedes the scene's value still waiting for the
+        // programming pass.
+        if (&wanted != &m_target)
+            m_target.SetString(name, channel, QString());
         const QStringList line = property + entry.second;
         kept.append({definition->id, line.join(QLatin1Char(' '))});
     }

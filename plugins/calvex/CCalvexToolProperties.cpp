@@ -63,8 +63,10 @@ void CCalvexTool::ProgramStore(const CCalvexPropertyStore& wanted)
         m_reported.CopyValuesFrom(wanted);
     else if (m_bReady)
         SendStoreChanges(wanted);
-    else
+    else {
         m_target.CopyValuesFrom(wanted);
+        m_bTargetIsFollowUp = false;
+    }
 }
 
 void CCalvexTool::slotCalvexProperties()

@@ -558,4 +558,13 @@ TEST_F(Commands, AFrequencyAloneLeavesGroupAndChannelToCompareAgain)
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0].first.name, QStringLiteral("GROUP_CHAN"));
     EXPECT_EQ(entries[0].second, (QStringList{"1", "5"}));
+
+    // That group and channel are the device's old ones, not the scene's: the
+    // scene takes what the device reports once it has the frequency.
+    tool->OnMessage(Device, QStringLiteral("REPORT 1 FREQUENCY 500000"));
+    tool->OnMessage(Device, QStringLiteral("REPORT 1 GROUP_CHAN 2 7"));
+    QList<QPair<QString, QString>> pairs;
+    tool->GetComponentInterface()->SaveSettings(&pairs, 2);
+    EXPECT_TRUE(pairs.contains(qMakePair(QStringLiteral("P1:GROUP_CHAN"), QStringLiteral("2 7"))));
+    EXPECT_TRUE(pairs.contains(qMakePair(QStringLiteral("P1:FREQUENCY"), QStringLiteral("500000"))));
 }

@@ -182,11 +182,11 @@ TEST_F(Tool, AttachTakesTheSceneAsTarget)
     EXPECT_EQ(names, (QStringList{"FREQ_BAND", "HARDWARE_ID", "MODEL_NAME"}));
 }
 
-// Back to design mode before the device reported everything, also when the
-// device attached while the switch was pending (its reports then ignored):
-// the scene keeps its own value of whatever the device did not report, and
-// the value of an edit the device has not answered.
-TEST_F(Tool, AQuickReturnToDesignKeepsTheSceneValues)
+// Back to design mode before the programming pass, also when the device
+// attached while the switch was pending (its reports then ignored): the scene
+// keeps every value it was to copy to the device, whatever the device reported
+// meanwhile, and the value of an edit the device has not answered.
+TEST_F(Tool, AReturnToDesignBeforeProgrammingKeepsTheSceneValues)
 {
     CCalvexTool* saved = DesignTool(9);
     const struct
@@ -199,6 +199,9 @@ TEST_F(Tool, AQuickReturnToDesignKeepsTheSceneValues)
     for (const auto& value : scene)
         saved->GetReportedStore().SetString(QLatin1String(value.name), value.channel, QLatin1String(value.value));
     const QList<QPair<QString, QString>> pairs = Pairs(saved);
+    QList<QPair<QString, QString>> expected = pairs;
+    expected.replace(expected.indexOf({QStringLiteral("P2:TX_IR_POWER"), QStringLiteral("NOCHANGE")}),
+                     {QStringLiteral("P2:TX_IR_POWER"), QStringLiteral("HIGH")});
 
     struct Case
     {
@@ -215,32 +218,106 @@ TEST_F(Tool, AQuickReturnToDesignKeepsTheSceneValues)
             tool->CanFinishDesignSwitch();
         tool->SetRavikId(0x44);
         tool->SetAttached(true);
-        tool->OnMessage(0x44, QStringLiteral("REPORT 1 CHAN_NAME Vocals"));
-        tool->OnMessage(0x44, QStringLiteral("SAMPLE 1 RSSI 30 40"));
-        tool->SendCommand(QStringLiteral("SET 2 MUTE ON"), true);
+        // The receiver's own values, reported before the pass sent the scene's.
+        for (const char* line : {"REPORT 1 CHAN_NAME Vocals", "REPORT 1 GROUP_CHAN 1 3", "REPORT 2 FREQUENCY 536200",
+                                 "REPORT 2 MUTE ON"})
+            tool->OnMessage(0x44, QLatin1String(line));
+        tool->SetTransmitterPower(1, 1);
+        EXPECT_EQ(Pairs(tool), expected);
 
-        // Saved while attached, and after the return.
-        QList<QPair<QString, QString>> expected = pairs;
-        if (!c.stopping)
-            expected.replace(expected.indexOf({QStringLiteral("P1:CHAN_NAME"), QStringLiteral("Guitar")}),
-                             {QStringLiteral("P1:CHAN_NAME"), QStringLiteral("Vocals")});
-        expected.replace(expected.indexOf({QStringLiteral("P2:MUTE"), QStringLiteral("OFF")}),
-                         {QStringLiteral("P2:MUTE"), QStringLiteral("ON")});
-        QList<QPair<QString, QString>> live = Pairs(tool);
-        if (!c.stopping)
-            live.removeAll({QStringLiteral("P1:RSSI"), QStringLiteral("30 40")});
-        EXPECT_EQ(live, expected);
         tool->SetRavikId(-1);
         tool->SetAttached(false);
         m_framework.m_bLive = false;
         EXPECT_EQ(Pairs(tool), expected);
-        EXPECT_EQ(tool->GetChannelInfo(1).name, QStringLiteral("Host"));
-        EXPECT_EQ(tool->GetReportedStore().GetGroup(0), 2);
+        EXPECT_EQ(tool->GetChannelInfo(0).name, QStringLiteral("Guitar"));
+        EXPECT_EQ(tool->GetChannelInfo(1).frequency, 503250);
+
+        // The next trip programs them.
+        m_framework.m_bLive = true;
+        tool->SetRavikId(0x44);
+        tool->SetAttached(true);
+        EXPECT_EQ(tool->GetTargetStore().GetString(QStringLiteral("FREQUENCY"), 1), QStringLiteral("503250"));
+        EXPECT_EQ(tool->GetTargetStore().GetString(QStringLiteral("TX_IR_POWER"), 1), QStringLiteral("HIGH"));
+        tool->SetRavikId(-1);
+        tool->SetAttached(false);
 
         // Detached, nothing of it comes back on a later detach.
+        m_framework.m_bLive = false;
         tool->GetReportedStore().SetChanName(1, QStringLiteral("Keys"));
         tool->SetAttached(false);
         EXPECT_EQ(tool->GetChannelInfo(1).name, QStringLiteral("Keys"));
+    }
+}
+
+// A receiver that goes away while live, at any moment of its programming:
+// the views show it without values, but the scene keeps what it knew of it
+// over a return to design mode, and what had not reached the receiver (not
+// sent, or sent and not answered) goes to it when it comes back; once it had
+// taken everything, it is sent nothing and its own values are the scene's.
+TEST_F(Tool, ALostDeviceLeavesTheSceneItsLastKnownValues)
+{
+    const auto saved = [this](CCalvexTool* tool, const char* name) {
+        for (const auto& pair : Pairs(tool))
+            if (pair.first == QLatin1String(name))
+                return pair.second;
+        return QString();
+    };
+    enum Moment
+    {
+        BeforeTheProgrammingPass,
+        WithTheSetsUnanswered,
+        Programmed
+    };
+    for (Moment moment : {BeforeTheProgrammingPass, WithTheSetsUnanswered, Programmed}) {
+        SCOPED_TRACE(moment);
+        m_framework.m_bLive = false;
+        CCalvexTool* tool = DesignTool(9, QStringLiteral("KT7S"));
+        tool->GetReportedStore().SetChanName(0, QStringLiteral("Guitar"));
+        tool->GetReportedStore().SetFrequency(0, 503250);
+
+        m_framework.m_bLive = true;
+        tool->SetRavikId(0x45);
+        tool->SetAttached(true);
+        ReportEverything(tool, QStringLiteral("KT7S"));
+        if (moment != BeforeTheProgrammingPass) {
+            ForceReady(tool, 0x45);
+            const QStringList sets = [&] {
+                QStringList lines;
+                for (const CCalvexRequest& request : tool->GetRequests())
+                    if (request.tokens.first() == QLatin1String("SET"))
+                        lines.append(request.tokens.join(QLatin1Char(' ')));
+                return lines;
+            }();
+            ASSERT_TRUE(sets.contains(QStringLiteral("SET 1 FREQUENCY 503250"))) << qPrintable(sets.join('|'));
+            if (moment == Programmed)
+                for (const QString& line : sets)
+                    tool->OnMessage(0x45, QStringLiteral("REPORT") + line.mid(3));
+        }
+        EXPECT_EQ(saved(tool, "P1:FREQUENCY"), QStringLiteral("503250"));
+
+        tool->DeviceLost();
+        EXPECT_EQ(tool->GetChannelInfo(0).frequency, 0);
+        EXPECT_EQ(saved(tool, "P1:FREQUENCY"), QStringLiteral("503250"));
+        EXPECT_EQ(saved(tool, "P1:CHAN_NAME"), QStringLiteral("Guitar"));
+
+        // Back in live mode: what it is sent, and what it reports is kept.
+        tool->SetAttached(true);
+        const bool resent = moment != Programmed;
+        EXPECT_EQ(tool->GetTargetStore().GetString(QStringLiteral("FREQUENCY"), 0),
+                  resent ? QStringLiteral("503250") : QString());
+        EXPECT_EQ(saved(tool, "P1:CHAN_NAME"), QStringLiteral("Guitar"));
+        tool->OnMessage(0x45, QStringLiteral("REPORT 1 FREQUENCY 510000"));
+        EXPECT_EQ(saved(tool, "P1:FREQUENCY"), resent ? QStringLiteral("503250") : QStringLiteral("510000"));
+
+        // Lost again, and back to design mode: the scene keeps it all.
+        tool->DeviceLost();
+        tool->SetRavikId(-1);
+        tool->SetAttached(false);
+        m_framework.m_bLive = false;
+        EXPECT_EQ(saved(tool, "P1:FREQUENCY"), resent ? QStringLiteral("503250") : QStringLiteral("510000"));
+        EXPECT_EQ(saved(tool, "P1:CHAN_NAME"), QStringLiteral("Guitar"));
+        EXPECT_EQ(tool->GetChannelInfo(0).name, QStringLiteral("Guitar"));
+        EXPECT_TRUE(tool->GetTargetStore().IsEmpty());
     }
 }
 
