@@ -26,10 +26,8 @@ public:
         const quint16 port = FreeUdpPort();
         m_nControlPort = FreeTcpPort();
         QSettings(QStringLiteral("Zarvo"), QStringLiteral("Ravik Server")).setValue(QStringLiteral("Local UDP port"), port);
-        QFile file(m_dir.filePath(QStringLiteral("world.json")));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(world) == world.size());
-        file.close();
-        qputenv("ZARVO_SIM_RAVIK_CONFIG", file.fileName().toLocal8Bit());
+        WriteWorld(world);
+        qputenv("ZARVO_SIM_RAVIK_CONFIG", m_dir.filePath(QStringLiteral("world.json")).toLocal8Bit());
         qputenv("ZARVO_SIM_RAVIK_PORT", QByteArray::number(port));
         qputenv("ZARVO_SIM_RAVIK_CONTROL_PORT", QByteArray::number(m_nControlPort));
         qputenv("ZARVO_SIM_RAVIK_BANDS", bands.toLocal8Bit());
@@ -46,6 +44,14 @@ public:
     }
 
     quint16 ControlPort() const { return m_nControlPort; }
+
+    // The world the daemon starts with from its next start (the program
+    // starts one at every trip to live mode).
+    void WriteWorld(const QByteArray& world)
+    {
+        QFile file(m_dir.filePath(QStringLiteral("world.json")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(world) == world.size());
+    }
 
     // One command to the daemon's control port; the first line of its answer.
     QString Control(const QString& command) const { return Answer(command, false).value(0); }

@@ -30,6 +30,7 @@
 #include "GuidText.h"
 #include "HB440Ids.h"
 #include "IBandManager.h"
+#include "ITunable.h"
 #include "InterfaceIds.h"
 #include "KelmoratPages.h"
 #include "LogCapture.h"
@@ -53,6 +54,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -382,18 +386,8 @@ protected:
     std::string DeviceValues() const
     {
         QStringList lines;
-        for (ICalvexTool* tool : CCalvexGlobals::Instance().tools) {
-            auto* calvex = qobject_cast<CCalvexTool*>(tool->GetComponent()->GetWidget());
-            QMutexLocker locker(calvex->GetMutex());
-            for (int channel = 0; channel < calvex->GetChannelCount(); ++channel) {
-                const CCalvexChannelInfo info = calvex->GetChannelInfo(channel);
-                lines << QStringLiteral("KT7 %1-%2 %3 %4/%5 %6")
-                             .arg(calvex->GetReportedStore().GetHardwareId())
-                             .arg(channel + 1)
-                             .arg(info.name, info.group, info.channelNumber)
-                             .arg(info.frequency);
-            }
-        }
+        for (const QString& line : Kt7ChannelLines(true))
+            lines << QStringLiteral("KT7 ") + line;
         if (CHB440Tool* hub = Hub()) {
             CHB440Data* engine = hub->GetEngine();
             for (int i = 0; i < CHB440Data::ChannelCount; ++i)
@@ -407,6 +401,26 @@ protected:
         }
         lines.sort();
         return lines.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // Each KT7 channel's "<hardware id>-<channel> <name> [<group>/<channel>] <kHz>".
+    static QStringList Kt7ChannelLines(bool withGroup)
+    {
+        QStringList lines;
+        for (ICalvexTool* tool : CCalvexGlobals::Instance().tools) {
+            auto* calvex = qobject_cast<CCalvexTool*>(tool->GetComponent()->GetWidget());
+            QMutexLocker locker(calvex->GetMutex());
+            for (int channel = 0; channel < calvex->GetChannelCount(); ++channel) {
+                const CCalvexChannelInfo info = calvex->GetChannelInfo(channel);
+                const QString group = withGroup ? QStringLiteral(" %1/%2").arg(info.group, info.channelNumber) : QString();
+                lines << QStringLiteral("%1-%2 %3%4 %5")
+                             .arg(calvex->GetReportedStore().GetHardwareId())
+                             .arg(channel + 1)
+                             .arg(info.name, group)
+                             .arg(info.frequency);
+            }
+        }
+        return lines;
     }
 
     QTemporaryDir m_dir;
@@ -1648,4 +1662,173 @@ TEST_F(TheNextStart, FindsTheSceneConnectionsAndViewsAsLeft)
     ASSERT_NO_FATAL_FAILURE(Exit());
     ExpectOneConnectionInTheStateFile();
     ExpectCleanLog(log);
+}
+
+namespace
+{
+// The demo's KT7 receivers over trips to live mode cut short or with a
+// receiver gone: what the scene saved says of them.
+class Kt7SceneDay : public Workday
+{
+protected:
+    static CCalvexTool* Kt7(int hardwareId)
+    {
+        for (ICalvexTool* tool : CCalvexGlobals::Instance().tools)
+            if (tool->GetHardwareId() == hardwareId)
+                return qobject_cast<CCalvexTool*>(tool->GetComponent()->GetWidget());
+        return nullptr;
+    }
+
+    // Each KT7 channel's "<hardware id>-<channel> <name> <kHz>", as the scene holds it.
+    static std::string Kt7Values()
+    {
+        QStringList lines = Kt7ChannelLines(false);
+        lines.sort();
+        return lines.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // The demo's network, with receivers that leave the GETs of names unanswered.
+    static QByteArray DemoNetwork(const QStringList& ignoredGets = {})
+    {
+        QJsonObject world = QJsonDocument::fromJson(ReadFile(DemoDir + QStringLiteral("/ravik.json"))).object();
+        QJsonArray receivers;
+        for (QJsonValue receiver : world.value(QStringLiteral("receivers")).toArray()) {
+            QJsonObject object = receiver.toObject();
+            object.insert(QStringLiteral("ignoreGets"), QJsonArray::fromStringList(ignoredGets));
+            receivers.append(object);
+        }
+        world.insert(QStringLiteral("receivers"), receivers);
+        return QJsonDocument(world).toJson();
+    }
+
+    // The SET lines a receiver got in this trip to live mode.
+    QStringList SetLines(int hardwareId) const
+    {
+        return m_daemon.ReceivedLines(hardwareId).filter(QRegularExpression(QStringLiteral("^SET ")));
+    }
+
+    // Live until both KT7s are ready, and back: the scene has them, saved as path.
+    void FindTheKt7sAndSave(const QString& path)
+    {
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(GoLive());
+        ASSERT_TRUE(TestWait::Until([] { return WalkSteps::ReadyKt7Receivers() == 2; }, Kt7WaitMs()));
+        ASSERT_NO_FATAL_FAILURE(GoDesign());
+        m_prompt.PushFileName(path);
+        ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_S));
+        ASSERT_TRUE(m_prompt.AllAnswered());
+    }
+
+    // Saved, New, and the file opened again: what the file holds.
+    std::string SavedAndReopened(const QString& path)
+    {
+        EXPECT_NO_FATAL_FAILURE(Press(Qt::Key_S));
+        EXPECT_NO_FATAL_FAILURE(Press(Qt::Key_N));
+        m_prompt.PushFileName(path);
+        EXPECT_NO_FATAL_FAILURE(Press(Qt::Key_O));
+        EXPECT_TRUE(m_prompt.AllAnswered()) << qPrintable(m_prompt.AskedTexts().join(QLatin1Char('\n')));
+        return Kt7Values();
+    }
+};
+}
+
+// The KT7s' frequencies chosen in design mode (tuned as the wizard's
+// programming page tunes them), then a trip to live mode with "Copy Scene to
+// Hardware" cut short after the receivers reported their own values and
+// before the scene's went to them: a property the receivers leave unanswered
+// holds that moment open. The scene saved then keeps its values, and a trip
+// long enough to program puts them on the receivers.
+TEST_F(Kt7SceneDay, AReturnToDesignBeforeTheKt7sAreProgrammedKeepsTheScenesValues)
+{
+    const QString path = m_dir.filePath(QStringLiteral("coordinated.scn"));
+    ASSERT_NO_FATAL_FAILURE(FindTheKt7sAndSave(path));
+    const struct
+    {
+        int hardwareId;
+        int channel;
+        int kHz;
+    } chosen[] = {{1, 0, 495150}, {1, 1, 518775}, {2, 0, 589750}};
+    for (const auto& c : chosen) {
+        CCalvexTool* tool = Kt7(c.hardwareId);
+        ASSERT_NE(tool, nullptr) << c.hardwareId;
+        auto* tunable = dynamic_cast<ITunable*>(
+            tool->GetComponentInterface()->Connect(nullptr, IID_ITunable, QString::number(c.channel)));
+        ASSERT_NE(tunable, nullptr);
+        tunable->Tune(c.kHz, QString(), QString());
+        --tunable->m_nRefCount;
+    }
+    ASSERT_TRUE(Host()->IsModified());
+    const std::string scene = Kt7Values();
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_S));
+
+    m_daemon.WriteWorld(DemoNetwork({QStringLiteral("AUDIO_GAIN")}));
+    ASSERT_NO_FATAL_FAILURE(GoLiveCopyingTheScene());
+    // The receivers' own frequencies reported, nothing sent to them yet.
+    const auto reported = [this](int hardwareId, int channel) {
+        CCalvexTool* tool = Kt7(hardwareId);
+        if (!tool)
+            return false;
+        QMutexLocker locker(tool->GetMutex());
+        return tool->IsAttached() && tool->GetReportedStore().Has(QStringLiteral("FREQUENCY"), channel);
+    };
+    ASSERT_TRUE(TestWait::Until([&] { return reported(1, 0) && reported(1, 1) && reported(2, 0); }, Kt7WaitMs()));
+    ASSERT_NE(Kt7Values(), scene) << "the receivers already hold the scene's values";
+    EXPECT_EQ(SetLines(1), QStringList());
+    EXPECT_EQ(SetLines(2), QStringList());
+    ASSERT_NO_FATAL_FAILURE(GoDesign());
+    EXPECT_EQ(Kt7Values(), scene);
+    EXPECT_EQ(SavedAndReopened(path), scene);
+
+    // Long enough to program: the receivers take the scene's values.
+    m_daemon.WriteWorld(DemoNetwork());
+    ASSERT_NO_FATAL_FAILURE(GoLiveCopyingTheScene());
+    EXPECT_TRUE(TestWait::Until([&] {
+        return SetLines(1).contains(QStringLiteral("SET 1 FREQUENCY 495150"))
+               && SetLines(1).contains(QStringLiteral("SET 2 FREQUENCY 518775"))
+               && SetLines(2).contains(QStringLiteral("SET 1 FREQUENCY 589750"));
+    }, Kt7WaitMs())) << qPrintable((SetLines(1) + SetLines(2)).join(QLatin1Char('\n')));
+    EXPECT_TRUE(TestWait::Until([&] { return Kt7Values() == scene; }, Kt7WaitMs())) << Kt7Values();
+    ASSERT_NO_FATAL_FAILURE(GoDesign());
+    EXPECT_EQ(SavedAndReopened(path), scene);
+}
+
+// A KT7 taken off the network while live: its rows lose their values, but
+// the scene saved in design mode keeps its channels; when it is back, with
+// other values set on its front panel meanwhile, "Copy Scene to Hardware"
+// puts the scene's on it.
+TEST_F(Kt7SceneDay, AKt7TakenOffTheNetworkWhileLiveKeepsItsChannelsInTheScene)
+{
+    const QString path = m_dir.filePath(QStringLiteral("receivers.scn"));
+    ASSERT_NO_FATAL_FAILURE(FindTheKt7sAndSave(path));
+    const std::string scene = Kt7Values();
+    ASSERT_NE(scene.find("2-1 Host"), std::string::npos) << scene;
+
+    ASSERT_NO_FATAL_FAILURE(GoLiveCopyingTheScene());
+    ASSERT_TRUE(TestWait::Until([] { return WalkSteps::ReadyKt7Receivers() == 2; }, Kt7WaitMs()));
+    ASSERT_TRUE(m_daemon.Control(QStringLiteral("remove 2")).startsWith(QLatin1String("OK")));
+    CCalvexTool* host = Kt7(2);
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(TestWait::Until([host] {
+        QMutexLocker locker(host->GetMutex());
+        return !host->IsAttached() && host->GetChannelInfo(0).frequency == 0;
+    }));
+    ASSERT_NO_FATAL_FAILURE(GoDesign());
+    EXPECT_EQ(Kt7Values(), scene);
+    EXPECT_EQ(SavedAndReopened(path), scene);
+
+    // Renamed and retuned on its front panel while away.
+    QJsonObject world = QJsonDocument::fromJson(DemoNetwork()).object();
+    QJsonArray receivers = world.value(QStringLiteral("receivers")).toArray();
+    QJsonObject single = receivers.at(1).toObject();
+    single.insert(QStringLiteral("channels"), QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Emcee")},
+                                                                     {QStringLiteral("GROUP_CHAN"), QStringLiteral("2 4")}}});
+    receivers.replace(1, single);
+    world.insert(QStringLiteral("receivers"), receivers);
+    m_daemon.WriteWorld(QJsonDocument(world).toJson());
+    ASSERT_NO_FATAL_FAILURE(GoLiveCopyingTheScene());
+    EXPECT_TRUE(TestWait::Until([&] {
+        return SetLines(2).contains(QStringLiteral("SET 1 CHAN_NAME Host"))
+               && !SetLines(2).filter(QRegularExpression(QStringLiteral("^SET 1 FREQUENCY "))).isEmpty();
+    }, Kt7WaitMs())) << qPrintable(SetLines(2).join(QLatin1Char('\n')));
+    EXPECT_TRUE(TestWait::Until([&] { return Kt7Values() == scene; }, Kt7WaitMs())) << Kt7Values();
 }
