@@ -135,16 +135,22 @@ void ExistingFrequenciesPage::fillTable()
         const KelmoratReceiver& receiver = receivers[i];
         table->setItem(i, SeriesColumn, TextItem(receiver.series, i));
         table->setItem(i, BandColumn, TextItem(receiver.band));
-        const QStringList subBands = SubBandNames(receiver.series, BaseBandName(receiver.band));
+        const KelmoratFrequency frequency(receiver.kHz);
+        const QString baseBand = BaseBandName(receiver.band);
+        const QStringList subBands = SubBandNames(receiver.series, baseBand);
         if (subBands.size() > 1) {
             auto* box = new QComboBox(this);
             box->addItems(subBands);
-            // The sub-band chosen when the page was left before stays chosen.
-            box->setCurrentIndex(std::max(0, int(subBands.indexOf(receiver.band))));
+            // The sub-band chosen when the page was left before stays chosen;
+            // otherwise the one the receiver is tuned in, so that leaving the
+            // page untouched does not move it into the other half.
+            int index = int(subBands.indexOf(receiver.band));
+            if (index < 0)
+                index = int(subBands.indexOf(FCSeriesInfo::instance()->bandFor(receiver.series, baseBand, frequency)));
+            box->setCurrentIndex(std::max(0, index));
             table->setCellWidget(i, BandColumn, box);
         }
         table->setItem(i, NameColumn, TextItem(receiver.channelName));
-        const KelmoratFrequency frequency(receiver.kHz);
         table->setItem(i, FrequencyColumn, TextItem(frequency.toMHzString(), receiver.kHz));
         auto* check = new QTableWidgetItem;
         check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);

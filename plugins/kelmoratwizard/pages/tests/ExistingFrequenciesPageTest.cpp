@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace
 {
 class ExistingPage : public ReceiverPagesScene
@@ -109,6 +111,38 @@ TEST_F(ExistingPage, ListsTheReceiversWithASubBandBoxWhereTheBandHasSeveral)
     EXPECT_EQ(Model()->receiver(1).band, QStringLiteral("B"));
     EXPECT_EQ(Model()->receiver(2).band, QStringLiteral("C-1"));
     EXPECT_FALSE(Model()->receiver(1).participates);
+}
+
+// A receiver of a band the catalogue holds only as halves (the shipped
+// catalogue's QMVN "X": "X-A" 606-630 MHz, "X-B" 630-654 MHz) starts at the
+// half its frequency lies in, and leaving the page untouched keeps it there;
+// a frequency in neither starts at the first half, and a half the receiver
+// already holds stays chosen whatever its frequency.
+TEST_F(ExistingPage, StartsTheSubBandBoxAtTheHalfTheReceiverIsTunedIn)
+{
+    m_framework.m_strCompatibilityDirectory = QStringLiteral(ZARVO_BIN_DIR "/Compatibility");
+    const struct
+    {
+        const char* band;
+        double mhz;
+        const char* expected;
+    } cases[] = {{"X", 615.0, "X-A"}, {"X", 640.0, "X-B"}, {"X", 700.0, "X-A"}, {"X-B", 615.0, "X-B"}};
+    int key = 0;
+    for (const auto& c : cases)
+        AddReceiver(QStringLiteral("QMVN"), QString::fromLatin1(c.band), c.mhz, QString::number(++key));
+    ASSERT_EQ(Model()->receivers().size(), int(std::size(cases)));
+    OpenOn(KelmoratPageId::ExistingFrequencies, KelmoratCore::Analysis);
+
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        auto* box = qobject_cast<QComboBox*>(Table()->cellWidget(row, 1));
+        ASSERT_TRUE(box) << row;
+        EXPECT_EQ(box->count(), 2) << row;
+        EXPECT_EQ(box->currentText(), QString::fromLatin1(cases[row].expected)) << row;
+    }
+    ClickNext();
+    ASSERT_NE(Wizard()->currentId(), KelmoratPageId::ExistingFrequencies);
+    for (int row = 0; row < int(std::size(cases)); ++row)
+        EXPECT_EQ(Model()->receiver(row).band, QString::fromLatin1(cases[row].expected)) << row;
 }
 
 // The sub-band chosen on the page is the one the box shows when the page is
