@@ -520,8 +520,12 @@ void CScanGraphTool::RestoreSavedScan()
     IScanner* scanner = m_entries[0].GetScanner();
     IBandManager* plan = m_entries[0].GetBandManager();
     // Kept until the scanner is shown and can take a scan: a receiver does
-    // not before it is live and reachable, nor while it scans.
+    // not before it is live and reachable, nor while it scans, nor while its
+    // row is kept with its device away (whatever the scanner answers).
     if (!plan || !IsSavedScanner(scanner) || !scanner->CanStartScan())
+        return;
+    const CScannerEntry* entry = CScannerEntryList::Find(scanner->GetComponent(), scanner->GetName());
+    if (entry && entry->m_bAway)
         return;
     const SavedScan saved = *m_savedScan;
     m_savedScan.reset();
@@ -743,6 +747,8 @@ bool CScanGraphTool::UpdateList()
 
         const int known = IndexOfCandidate(previous, offer.m_pComponent, offer.m_strHint);
         CScannerEntry* entry = CScannerEntryList::Find(offer.m_pComponent, offer.m_strHint);
+        if (entry)
+            entry->m_bAway = false;
         if (known >= 0 && entry) {
             entry->m_bCanStart = canStart;
             entry->m_bBusy = busy;
@@ -806,6 +812,8 @@ bool CScanGraphTool::UpdateList()
     const bool live = IsLive();
     for (const Candidate& gone : previous) {
         CScannerEntry* entry = CScannerEntryList::Find(gone.provider, gone.hint);
+        if (entry)
+            entry->m_bAway = true;
         const bool away = live && entry && Shows(entry);
         if (m_graceStamp.GetTicks() == 0 && !away) {
             for (CScanGraphToolEntry& slot : m_entries) {

@@ -32,6 +32,12 @@ public:
     bool m_bCanStart = false;
     // Scanner: a scan runs or it is reserved. Group: some member is busy.
     bool m_bBusy = false;
+    // Scanner: not offered at the last list update; its row may stay meanwhile
+    // (just after going live, or while a live plot is on it). Nothing is
+    // started or set up with it then, whatever its scanner answers: a PC
+    // scanner says it can start whether its receiver is there or not, and
+    // fails only once asked to.
+    bool m_bAway = false;
     // A receiver channel that is not busy may join a group.
     bool m_bGroupable = false;
     // Scanner: its own schedule, kept while a group imposes the group's; -1

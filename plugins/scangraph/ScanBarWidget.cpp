@@ -111,6 +111,13 @@ QString FrequencyText(float mhz)
 {
     return QStringLiteral("%1").arg(double(mhz), 3, 'f', 3);
 }
+
+// Whether the scanner's row stays while its device is away.
+bool IsAway(IScanner* scanner)
+{
+    const CScannerEntry* entry = CScannerEntryList::Find(scanner->GetComponent(), scanner->GetName());
+    return entry && entry->m_bAway;
+}
 }
 
 ScanBarWidget::ScanBarWidget(IZarvoFramework* framework, IScanBarOwner* tool, bool waterfall, QWidget* parent)
@@ -397,7 +404,8 @@ void ScanBarWidget::UpdateWithScanner(CScannerEntry* entry)
     const bool inGroup = entry && entry->m_pGroup;
     const bool bandChoiceFree = m_pScanner->IsBandChoiceFree();
     const bool busy = m_pScanner->IsScanBusy();
-    const bool canStart = m_pScanner->CanStartScan();
+    // A scanner may answer that it can start while its device is away.
+    const bool canStart = m_pScanner->CanStartScan() && !IsAway(m_pScanner);
     const bool canStop = m_pScanner->CanStopScan();
     const ScanSetup setup = ScanSetup::Of(m_pScanner);
     const int band = setup.band;
@@ -811,6 +819,11 @@ IScanner* ScanBarWidget::ConnectMember(const CScannerEntry* member)
 
 void ScanBarWidget::slotStartClicked()
 {
+    // The device went away since the panel was last read back.
+    if (m_pScanner && IsAway(m_pScanner)) {
+        UpdateFromSource();
+        return;
+    }
     emit scanChosen();
     if (!m_pScanner) {
         // Each member keeps its own schedule aside and takes the group's.

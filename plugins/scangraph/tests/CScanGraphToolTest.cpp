@@ -199,6 +199,53 @@ TEST_F(CScanGraphToolTest, TheShownGroupKeepsItsMembersWhileTheirDevicesAreAway)
     EXPECT_TRUE(EntryOf(rxA)->m_bCanStart && EntryOf(rxA)->m_bGroupable);
 }
 
+// A PC scanner answers that it can start whether its receiver is there or
+// not, and fails only once started. Its row, kept in live mode while its
+// device is away, offers no Start and no setup until it is offered again.
+TEST_F(CScanGraphToolTest, AKeptRowWhoseDeviceIsAwayOffersNoStartWhateverItsScannerAnswers)
+{
+    OfferingChannelTool* device = AddDevice();
+    FakeScanner* sweeper = AddSweeper(device, QStringLiteral("PC Scanner"));
+    CScanGraphTool* tool = Open();
+    ScanBarWidget* bar = tool->ScanBar();
+    ASSERT_EQ(bar->GetScanner(), sweeper);
+    // Start, the free range and Save.
+    const auto offered = [bar] {
+        return bar->pushButtonStart->isEnabled() && bar->m_wndEditMin->isEnabled() && bar->pushButtonSave->isEnabled();
+    };
+    EXPECT_TRUE(offered());
+
+    m_framework.SetMode(true);
+    device->m_bOffer = false;
+    sweeper->m_bStartResult = false;
+    // Within the grace period after going live and long after it alike.
+    for (int tick = 0; tick < 4; ++tick) {
+        m_framework.TickTimerClients();
+        EXPECT_EQ(tool->ScannerList()->currentItem(), RowOf(tool, sweeper)) << tick;
+        EXPECT_EQ(bar->GetScanner(), sweeper) << tick;
+        EXPECT_FALSE(bar->pushButtonStart->isEnabled()) << tick;
+        EXPECT_FALSE(bar->m_wndEditMin->isEnabled()) << tick;
+        EXPECT_FALSE(bar->pushButtonSave->isEnabled()) << tick;
+        m_clock.AdvanceMs(1500);
+    }
+    device->m_bOffer = true;
+    sweeper->m_bStartResult = true;
+    m_framework.TickTimerClients();
+    EXPECT_TRUE(offered());
+    bar->pushButtonStart->click();
+    EXPECT_EQ(sweeper->Calls(QStringLiteral("StartScan")), 1);
+
+    // Gone while the panel still offers Start, as when another plot's list
+    // update saw it first: the click starts nothing and the panel catches up.
+    device->m_bOffer = false;
+    tool->UpdateList();
+    ASSERT_TRUE(bar->pushButtonStart->isEnabled());
+    bar->pushButtonStart->click();
+    EXPECT_EQ(sweeper->Calls(QStringLiteral("StartScan")), 1);
+    EXPECT_FALSE(bar->pushButtonStart->isEnabled());
+    EXPECT_TRUE(m_prompt.AskedSoFar().isEmpty());
+}
+
 TEST_F(CScanGraphToolTest, AGroupShowsItsMembersAndAScannerThatRefusesToStartIsReported)
 {
     OfferingChannelTool* device = AddDevice();
@@ -712,6 +759,31 @@ TEST_F(CScanGraphKeptScanTest, AScanSetUpOnTheBarStaysWhenTheKeptScannerComes)
         EXPECT_EQ(plot->Entry(0)->GetScanner(), m_pSweeper);
         EXPECT_TRUE(KeptScansSet().isEmpty()) << qPrintable(KeptScansSet().join(' '));
     }
+}
+
+// The kept scanner is shown but scanning when its device goes away in live
+// mode; its scanner then answers that it can start, as a PC scanner whose
+// receiver vanished mid-sweep does. The kept scan waits for the device.
+TEST_F(CScanGraphKeptScanTest, TheKeptScanWaitsWhileTheShownScannersDeviceIsAway)
+{
+    CScanGraphTool* plot = Reopen();
+    ASSERT_EQ(plot->Entry(0)->GetScanner(), m_pKept);
+    m_framework.SetMode(true);
+    m_pKeptDevice->m_bOffer = false;
+    m_pKept->m_bCanStart = true;
+    for (int tick = 0; tick < 4; ++tick) {
+        m_framework.TickTimerClients();
+        m_clock.AdvanceMs(1500);
+    }
+    EXPECT_EQ(plot->ScannerList()->currentItem(), RowOf(plot, m_pKept));
+    EXPECT_EQ(plot->Entry(0)->GetScanner(), m_pKept);
+    EXPECT_TRUE(KeptScansSet().isEmpty()) << qPrintable(KeptScansSet().join(' '));
+    EXPECT_FALSE(plot->ScanBar()->pushButtonStart->isEnabled());
+
+    KeptScannerReady();
+    EXPECT_EQ(KeptScansSet(), QStringList{"SetBandScan(0,0,1,1,2)"});
+    EXPECT_EQ(plot->ScanBar()->comboBoxGroup->currentIndex(), 1);
+    EXPECT_TRUE(plot->ScanBar()->pushButtonStart->isEnabled());
 }
 
 // The user of another plot moves the scanner shown here into a group: its

@@ -157,3 +157,43 @@ TEST_F(WinRadioEndToEndTest, FrequencyPlotSweepsSavesReloadsAndReportsAlerts)
         texts.append(alert.m_alert.m_strText);
     EXPECT_EQ(texts, QStringList{QStringLiteral("WiNRADiO: Not available")});
 }
+
+// Unplugged in live mode, the receiver the plot shows keeps its row and its
+// plot, but the scan bar offers no Start until it is plugged in again (its
+// scanner itself would start and fail as not available).
+TEST_F(WinRadioEndToEndTest, AnUnpluggedReceiverKeepsItsPlotButOffersNoStartUntilItIsBack)
+{
+    UseLibraries(false, true);
+    const QJsonObject plugged = World({}, QJsonArray{QJsonObject{{"serial", "G3A"}}});
+    WriteWorld(plugged);
+    ASSERT_TRUE(StartPlugin());
+    ASSERT_EQ(ReceiverTools().size(), 1);
+    IZarvoComponent* receiver = ReceiverTools().first();
+    IZarvoComponent* plotComponent = PrototypeOf(m_scanGraph)->CreateTool(QStringLiteral("frequency"), 1);
+    ASSERT_NE(plotComponent, nullptr);
+    auto* plot = qobject_cast<CScanGraphTool*>(plotComponent->GetWidget());
+    ASSERT_NE(plot, nullptr);
+    ScanBarWidget* bar = plot->ScanBar();
+    ASSERT_EQ(bar->GetScanner(), Scanner(receiver));
+    EXPECT_TRUE(bar->pushButtonStart->isEnabled());
+
+    m_framework.SetMode(true);
+    WriteWorld(World({}, {}));
+    m_pPrototype->GetUsbAgent()->AnnounceDeviceChange();
+    ASSERT_TRUE(receiver->GetConnectionCandidates(IID_IScanner, 1).isEmpty());
+    for (int tick = 0; tick < 4; ++tick) {
+        m_framework.TickTimerClients();
+        m_clock.AdvanceMs(1500);
+    }
+    EXPECT_EQ(bar->GetScanner(), Scanner(receiver));
+    EXPECT_EQ(plot->Entry(0)->GetScanner(), Scanner(receiver));
+    EXPECT_TRUE(Scanner(receiver)->CanStartScan());
+    EXPECT_FALSE(bar->pushButtonStart->isEnabled());
+
+    WriteWorld(plugged);
+    m_pPrototype->GetUsbAgent()->AnnounceDeviceChange();
+    m_framework.TickTimerClients();
+    EXPECT_EQ(ReceiverTools().size(), 1);
+    EXPECT_TRUE(bar->pushButtonStart->isEnabled());
+    EXPECT_TRUE(m_prompt.AskedSoFar().isEmpty());
+}
