@@ -522,10 +522,7 @@ void CScanGraphTool::RestoreSavedScan()
     // Kept until the scanner is shown and can take a scan: a receiver does
     // not before it is live and reachable, nor while it scans, nor while its
     // row is kept with its device away (whatever the scanner answers).
-    if (!plan || !IsSavedScanner(scanner) || !scanner->CanStartScan())
-        return;
-    const CScannerEntry* entry = CScannerEntryList::Find(scanner->GetComponent(), scanner->GetName());
-    if (entry && entry->m_bAway)
+    if (!plan || !IsSavedScanner(scanner) || !scanner->CanStartScan() || CScannerEntryList::IsAway(scanner))
         return;
     const SavedScan saved = *m_savedScan;
     m_savedScan.reset();

@@ -1,6 +1,7 @@
 #include "CScannerEntryList.h"
 
 #include "CScannerEntry.h"
+#include "IScanner.h"
 
 #include <QtEndian>
 
@@ -34,6 +35,12 @@ CScannerEntry* CScannerEntryList::FindByAddress(quintptr provider, const QString
         if (reinterpret_cast<quintptr>(entry->m_pProvider) == provider && entry->m_strHint == hint)
             return entry;
     return nullptr;
+}
+
+bool CScannerEntryList::IsAway(IScanner* scanner)
+{
+    const CScannerEntry* entry = Find(scanner->GetComponent(), scanner->GetName());
+    return entry && entry->m_bAway;
 }
 
 void CScannerEntryList::Add(CScannerEntry* entry, bool atFront)

@@ -6,6 +6,7 @@
 #include <QVector>
 
 class CScannerEntry;
+class IScanner;
 class IZarvoComponent;
 
 // The one list of scanner entries of the process, shared by every scan graph
@@ -18,6 +19,9 @@ public:
     static CScannerEntry* Find(IZarvoComponent* provider, const QString& hint);
     // The same for a provider address read from drag data: only compared.
     static CScannerEntry* FindByAddress(quintptr provider, const QString& hint);
+    // Whether the scanner's entry was not offered at the last list update:
+    // its row may stay, but nothing is started or set up with it.
+    static bool IsAway(IScanner* scanner);
     static void Add(CScannerEntry* entry, bool atFront);
     // Takes the entry out of the list and deletes it.
     static void Remove(CScannerEntry* entry);

@@ -111,13 +111,6 @@ QString FrequencyText(float mhz)
 {
     return QStringLiteral("%1").arg(double(mhz), 3, 'f', 3);
 }
-
-// Whether the scanner's row stays while its device is away.
-bool IsAway(IScanner* scanner)
-{
-    const CScannerEntry* entry = CScannerEntryList::Find(scanner->GetComponent(), scanner->GetName());
-    return entry && entry->m_bAway;
-}
 }
 
 ScanBarWidget::ScanBarWidget(IZarvoFramework* framework, IScanBarOwner* tool, bool waterfall, QWidget* parent)
@@ -405,7 +398,7 @@ void ScanBarWidget::UpdateWithScanner(CScannerEntry* entry)
     const bool bandChoiceFree = m_pScanner->IsBandChoiceFree();
     const bool busy = m_pScanner->IsScanBusy();
     // A scanner may answer that it can start while its device is away.
-    const bool canStart = m_pScanner->CanStartScan() && !IsAway(m_pScanner);
+    const bool canStart = m_pScanner->CanStartScan() && !CScannerEntryList::IsAway(m_pScanner);
     const bool canStop = m_pScanner->CanStopScan();
     const ScanSetup setup = ScanSetup::Of(m_pScanner);
     const int band = setup.band;
@@ -820,7 +813,7 @@ IScanner* ScanBarWidget::ConnectMember(const CScannerEntry* member)
 void ScanBarWidget::slotStartClicked()
 {
     // The device went away since the panel was last read back.
-    if (m_pScanner && IsAway(m_pScanner)) {
+    if (m_pScanner && CScannerEntryList::IsAway(m_pScanner)) {
         UpdateFromSource();
         return;
     }

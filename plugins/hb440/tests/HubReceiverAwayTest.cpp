@@ -144,11 +144,17 @@ protected:
         m_framework.SetMode(false);
     }
 
-    void GoAway()
+    // The receivers stop being heard (and lose their settings meanwhile), or
+    // are heard again.
+    void SetAway(bool away)
     {
         switch (GetParam()) {
         case Away::ReceiverRemoved: {
             std::vector<SimW6Receiver>& receivers = m_hub->Hub(0)->receivers;
+            if (!away) {
+                receivers.push_back(m_unplugged);
+                return;
+            }
             const auto it = std::find_if(receivers.begin(), receivers.end(),
                                          [](const SimW6Receiver& receiver) { return receiver.channel == 1; });
             m_unplugged = *it;
@@ -157,40 +163,26 @@ protected:
             return;
         }
         case Away::NoBatteryReport:
-            Sim(1)->battery = 0;
+            Sim(1)->battery = away ? 0 : 8;
             break;
         case Away::HubSilent:
-            m_hub->Faults().silent = true;
+            m_hub->Faults().silent = away;
             break;
         case Away::LinkRemoved:
-            m_framework.RemoveComponent(m_pLink->GetComponentInterface());
-            m_pLink = nullptr;
-            m_bLinkUp = false;
-            EXPECT_EQ(m_pTool->GetLinkClient(), nullptr);
+            if (away) {
+                m_framework.RemoveComponent(m_pLink->GetComponentInterface());
+                m_pLink = nullptr;
+                EXPECT_EQ(m_pTool->GetLinkClient(), nullptr);
+            } else {
+                m_pLink = AddLink(QStringLiteral("SIM1"));
+                m_pLink->ConnectTo(m_pTool->GetComponentInterface(), IID_IZarvoLinkDevice, QString());
+            }
+            m_bLinkUp = !away;
             break;
         }
-        for (int channel : AwayChannels())
-            FactorySettings(*Sim(channel));
-    }
-
-    void ComeBack()
-    {
-        switch (GetParam()) {
-        case Away::ReceiverRemoved:
-            m_hub->Hub(0)->receivers.push_back(m_unplugged);
-            break;
-        case Away::NoBatteryReport:
-            Sim(1)->battery = 8;
-            break;
-        case Away::HubSilent:
-            m_hub->Faults().silent = false;
-            break;
-        case Away::LinkRemoved:
-            m_pLink = AddLink(QStringLiteral("SIM1"));
-            m_pLink->ConnectTo(m_pTool->GetComponentInterface(), IID_IZarvoLinkDevice, QString());
-            m_bLinkUp = true;
-            break;
-        }
+        if (away)
+            for (int channel : AwayChannels())
+                FactorySettings(*Sim(channel));
     }
 
     std::unique_ptr<SimHub> m_hub;
@@ -219,7 +211,7 @@ TEST_P(HubReceiverAway, SceneKeepsWhatTheReceiversLastReported)
     ASSERT_EQ(engine->CountOnlineReceivers(), 2);
     ASSERT_EQ(Text(Saved()), Text(Learnt));
 
-    GoAway();
+    SetAway(true);
     ASSERT_TRUE(RunUntil(
         [&] {
             for (int channel : AwayChannels())
@@ -250,7 +242,7 @@ TEST_P(HubReceiverAway, SceneKeepsWhatTheReceiversLastReported)
     }
     EXPECT_EQ(Text(Saved()), Text(Learnt));
 
-    ComeBack();
+    SetAway(false);
     ASSERT_TRUE(RunUntil(
         [&] {
             for (int channel : AwayChannels())

@@ -83,7 +83,26 @@ protected:
         return dynamic_cast<IZarvoPrototype*>(plugin.GetPrototypeComponent()->GetInterface(IID_IZarvoPrototype));
     }
 
+    // One G3 plugged in, the plug-in started with its receiver's tool, and a
+    // new frequency plot, which takes that receiver as its source.
+    void StartWithAPlotOnOneG3()
+    {
+        UseLibraries(false, true);
+        WriteWorld(OneG3());
+        ASSERT_TRUE(StartPlugin());
+        ASSERT_EQ(ReceiverTools().size(), 1);
+        m_pReceiver = ReceiverTools().first();
+        m_pPlotComponent = PrototypeOf(m_scanGraph)->CreateTool(QStringLiteral("frequency"), 1);
+        ASSERT_NE(m_pPlotComponent, nullptr);
+        m_pPlot = qobject_cast<CScanGraphTool*>(m_pPlotComponent->GetWidget());
+        ASSERT_NE(m_pPlot, nullptr);
+    }
+    QJsonObject OneG3() { return World({}, QJsonArray{QJsonObject{{"serial", "G3A"}}}); }
+
     FakeClock m_clock;
+    IZarvoComponent* m_pReceiver = nullptr;
+    IZarvoComponent* m_pPlotComponent = nullptr;
+    CScanGraphTool* m_pPlot = nullptr;
     QWidget m_mainWindow;
     ScanGraphPlugin m_scanGraph;
     ScanFilePlugin m_scanFile;
@@ -94,17 +113,12 @@ protected:
 
 TEST_F(WinRadioEndToEndTest, FrequencyPlotSweepsSavesReloadsAndReportsAlerts)
 {
-    UseLibraries(false, true);
-    WriteWorld(World({}, QJsonArray{QJsonObject{{"serial", "G3A"}}}));
-    ASSERT_TRUE(StartPlugin());
-    ASSERT_EQ(ReceiverTools().size(), 1);
-    IZarvoComponent* receiver = ReceiverTools().first();
+    ASSERT_NO_FATAL_FAILURE(StartWithAPlotOnOneG3());
+    IZarvoComponent* receiver = m_pReceiver;
+    IZarvoComponent* plotComponent = m_pPlotComponent;
+    CScanGraphTool* plot = m_pPlot;
 
     // The plot takes the receiver, the only scanner, as its source.
-    IZarvoComponent* plotComponent = PrototypeOf(m_scanGraph)->CreateTool(QStringLiteral("frequency"), 1);
-    ASSERT_NE(plotComponent, nullptr);
-    auto* plot = qobject_cast<CScanGraphTool*>(plotComponent->GetWidget());
-    ASSERT_NE(plot, nullptr);
     IScanner* scanner = plot->Entry(0)->GetScanner();
     ASSERT_EQ(scanner, Scanner(receiver));
     // The tool keeps its model as its name: scenes make it again by that name,
@@ -163,16 +177,9 @@ TEST_F(WinRadioEndToEndTest, FrequencyPlotSweepsSavesReloadsAndReportsAlerts)
 // scanner itself would start and fail as not available).
 TEST_F(WinRadioEndToEndTest, AnUnpluggedReceiverKeepsItsPlotButOffersNoStartUntilItIsBack)
 {
-    UseLibraries(false, true);
-    const QJsonObject plugged = World({}, QJsonArray{QJsonObject{{"serial", "G3A"}}});
-    WriteWorld(plugged);
-    ASSERT_TRUE(StartPlugin());
-    ASSERT_EQ(ReceiverTools().size(), 1);
-    IZarvoComponent* receiver = ReceiverTools().first();
-    IZarvoComponent* plotComponent = PrototypeOf(m_scanGraph)->CreateTool(QStringLiteral("frequency"), 1);
-    ASSERT_NE(plotComponent, nullptr);
-    auto* plot = qobject_cast<CScanGraphTool*>(plotComponent->GetWidget());
-    ASSERT_NE(plot, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartWithAPlotOnOneG3());
+    IZarvoComponent* receiver = m_pReceiver;
+    CScanGraphTool* plot = m_pPlot;
     ScanBarWidget* bar = plot->ScanBar();
     ASSERT_EQ(bar->GetScanner(), Scanner(receiver));
     EXPECT_TRUE(bar->pushButtonStart->isEnabled());
@@ -190,7 +197,7 @@ TEST_F(WinRadioEndToEndTest, AnUnpluggedReceiverKeepsItsPlotButOffersNoStartUnti
     EXPECT_TRUE(Scanner(receiver)->CanStartScan());
     EXPECT_FALSE(bar->pushButtonStart->isEnabled());
 
-    WriteWorld(plugged);
+    WriteWorld(OneG3());
     m_pPrototype->GetUsbAgent()->AnnounceDeviceChange();
     m_framework.TickTimerClients();
     EXPECT_EQ(ReceiverTools().size(), 1);

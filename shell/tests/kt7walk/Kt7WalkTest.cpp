@@ -67,13 +67,7 @@ protected:
 
     static QList<ICalvexTool*> Tools() { return CCalvexGlobals::Instance().tools; }
 
-    static CCalvexTool* Tool(int hardwareId)
-    {
-        for (ICalvexTool* tool : Tools())
-            if (tool->GetHardwareId() == hardwareId)
-                return qobject_cast<CCalvexTool*>(tool->GetComponent()->GetWidget());
-        return nullptr;
-    }
+    static CCalvexTool* Tool(int hardwareId) { return WalkSteps::Kt7Receiver(hardwareId); }
 
     static int ReadyTools() { return WalkSteps::ReadyKt7Receivers(); }
 

@@ -63,6 +63,15 @@ inline int ReadyKt7Receivers()
     return ready;
 }
 
+// The scene's KT7 receiver with that hardware id, or null.
+inline CCalvexTool* Kt7Receiver(int hardwareId)
+{
+    for (ICalvexTool* tool : CCalvexGlobals::Instance().tools)
+        if (tool->GetHardwareId() == hardwareId)
+            return qobject_cast<CCalvexTool*>(tool->GetComponent()->GetWidget());
+    return nullptr;
+}
+
 // A click on the check box of a row of a source list.
 inline void ClickListCheck(CTunableListBox* list, int row)
 {

@@ -1671,13 +1671,7 @@ namespace
 class Kt7SceneDay : public Workday
 {
 protected:
-    static CCalvexTool* Kt7(int hardwareId)
-    {
-        for (ICalvexTool* tool : CCalvexGlobals::Instance().tools)
-            if (tool->GetHardwareId() == hardwareId)
-                return qobject_cast<CCalvexTool*>(tool->GetComponent()->GetWidget());
-        return nullptr;
-    }
+    static CCalvexTool* Kt7(int hardwareId) { return WalkSteps::Kt7Receiver(hardwareId); }
 
     // Each KT7 channel's "<hardware id>-<channel> <name> <kHz>", as the scene holds it.
     static std::string Kt7Values()
