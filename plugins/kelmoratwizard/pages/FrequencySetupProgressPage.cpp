@@ -68,12 +68,14 @@ void FrequencySetupProgressPage::program()
         old.setGroup(group);
         old.setChannel(channel);
 
-        // The frequency given up becomes a backup one; the new one stops being one.
+        // The frequency given up becomes a backup one; the new one stops being
+        // one. A receiver that has not reported since it came back or was
+        // refreshed reads 0 kHz: it gives up nothing that is known.
         QList<KelmoratDeviceResult> results = m_pCore->deviceResults();
         KelmoratDeviceResult entry;
         entry.series = receiver.series;
         entry.band = receiver.band;
-        if (m_pCore->mode() != KelmoratCore::SingleBandGroup)
+        if (m_pCore->mode() != KelmoratCore::SingleBandGroup && old.kHz > 0)
             AddFrequencyToDeviceResults(results, entry, old);
         RemoveFrequencyFromDeviceResults(results, entry, target);
         m_pCore->setDeviceResults(results);

@@ -108,6 +108,38 @@ TEST_F(ProgrammingPage, InTheSingleBandGroupModeTheOldFrequencyIsNoBackup)
     EXPECT_EQ(Model()->receiver(0).kHz, 474000);
 }
 
+TEST_F(ProgrammingPage, AReceiverWhoseValuesWereLostAfterTheWizardOpenedGivesUpNoBackup)
+{
+    AddReceiver("S", "A", 470.125, "1");
+    FakeTunable* lost = AddReceiver("S", "A", 471.0, "2");
+    Model()->setDeviceResults({Entry("S", "A", {Frequency(474000), Frequency(475000), Frequency(476000)})});
+    ASSERT_EQ(Model()->receivers().size(), 2);
+    // Its box went off the network: no frequency, group or channel until it
+    // reports again.
+    lost->m_dFrequency = 0.0;
+    lost->m_strGroup = QStringLiteral("--");
+    lost->m_strChannel = QStringLiteral("--");
+    Program(KelmoratCore::Backup, {{0, Frequency(474000)}, {1, Frequency(475000)}});
+
+    // Both new frequencies left the list; only the known old one joined it.
+    EXPECT_EQ(lost->m_calls.filter(QStringLiteral("Tune")), QStringList({"Tune(475000,,)"}));
+    EXPECT_EQ(Model()->receiver(1).kHz, 475000);
+    ASSERT_EQ(Model()->deviceResults().size(), 1);
+    EXPECT_EQ(KHz(Model()->deviceResults().first()), QList<int>({476000, 470125}));
+    EXPECT_EQ(Prototype()->rememberedDeviceResults(), QStringLiteral("S,A,476000,,;S,A,470125,G1,7"));
+
+    // The next wizard in backup mode offers those two, and no 0 MHz.
+    m_wizard.reset();
+    OpenOn(KelmoratPageId::FrequencySetup, KelmoratCore::Backup);
+    SelectReceiver("Ch 2");
+    QTreeWidgetItem* backup = Row(Frequencies(), "A  (Backup)");
+    ASSERT_TRUE(backup);
+    QStringList offered;
+    for (int i = 0; i < backup->childCount(); ++i)
+        offered << backup->child(i)->text(2);
+    EXPECT_EQ(offered, QStringList({"476.000", "470.125"}));
+}
+
 TEST_F(ProgrammingPage, WithoutAssignmentsMovesOnAtOnce)
 {
     FakeTunable* tunable = AddReceiver("S", "A", 470.125, "1");
