@@ -368,6 +368,9 @@ void CCalvexTool::SetAttached(bool attach)
         RemoveScanStates();
         m_attachTime = CTimeStamp();
     }
+    // Whether it comes or goes, the device's values are unknown until it has
+    // reported them again: nothing offers to edit them meanwhile.
+    m_bReady = false;
     m_bAttached = attach;
 }
 

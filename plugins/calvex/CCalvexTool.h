@@ -457,6 +457,11 @@ private:
     // sent to the device; in design mode to the store itself, marking the
     // scene when that changed it.
     void ChangeChannelSettings(const std::function<void(CCalvexPropertyStore&)>& change);
+    // Applies what the user changed in a dialog, from given to edited, and
+    // nothing else: over what the tool holds by now, or, while the device's
+    // values are not known again, beside the scene's values waiting for the
+    // programming pass.
+    void ProgramEdit(const CCalvexPropertyStore& given, const CCalvexPropertyStore& edited);
     // The downloader for a maintenance command, with its state (0 when it gives
     // none). Null, after the command's warning, while the device is not
     // working or no downloader is found; the caller gives the reference back.

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMap>
 #include <QSettings>
 
 #include <map>
@@ -54,6 +55,24 @@ QWidget* MainWindow(IZarvoFramework* framework)
 {
     return framework ? framework->GetMainWindow() : nullptr;
 }
+
+// Puts into store what a dialog changed from given to edited: the values it
+// set or changed, and the removal of those it erased. The dialog's other
+// values stay out: they may no longer be what the receiver holds.
+void ApplyEdit(CCalvexPropertyStore* store, const CCalvexPropertyStore& given, const CCalvexPropertyStore& edited)
+{
+    QMap<CCalvexPropertyKey, QStringList> erased;
+    for (const auto& entry : given.GetEntries())
+        erased.insert(entry.first, entry.second);
+    for (const auto& entry : edited.GetEntries()) {
+        const auto before = erased.constFind(entry.first);
+        if (before == erased.constEnd() || *before != entry.second)
+            store->SetTokens(entry.first.name, entry.first.channel, entry.second);
+        erased.remove(entry.first);
+    }
+    for (auto entry = erased.constBegin(); entry != erased.constEnd(); ++entry)
+        store->SetString(entry.key().name, entry.key().channel, QString());
+}
 }
 
 void CCalvexTool::ProgramStore(const CCalvexPropertyStore& wanted)
@@ -67,6 +86,21 @@ void CCalvexTool::ProgramStore(const CCalvexPropertyStore& wanted)
         m_target.CopyValuesFrom(wanted);
         m_bTargetIsFollowUp = false;
     }
+}
+
+void CCalvexTool::ProgramEdit(const CCalvexPropertyStore& given, const CCalvexPropertyStore& edited)
+{
+    QMutexLocker locker(&m_mutex);
+    if (IsLive() && !m_bReady) {
+        // The device went, or came back, while the dialog was open: the edit
+        // joins the scene's values that go out with the programming pass once
+        // the device's own are known.
+        ApplyEdit(&m_target, given, edited);
+        return;
+    }
+    CCalvexPropertyStore wanted = IsLive() ? ExpectedStore() : m_reported;
+    ApplyEdit(&wanted, given, edited);
+    ProgramStore(wanted);
 }
 
 void CCalvexTool::slotCalvexProperties()
@@ -102,7 +136,8 @@ void CCalvexTool::ShowChannelProperties(int channel)
 
     // The dialog shows the user's earlier edits that the receiver has not
     // answered yet.
-    CCalvexPropertyStore copy = ExpectedStore();
+    const CCalvexPropertyStore given = ExpectedStore();
+    CCalvexPropertyStore copy(given);
     CChannelPropertyDlg dialog(m_pBandConnection, &copy, channel, IsLive(), m_bEditingAllowed, parent);
     locker.unlock();
     const int result = dialog.DoModal();
@@ -114,7 +149,7 @@ void CCalvexTool::ShowChannelProperties(int channel)
         warn(tr("Cannot change receiver settings while scanning."));
         return;
     }
-    ProgramStore(copy);
+    ProgramEdit(given, copy);
     m_reported.CopySortKeys(copy);
     if (m_pFramework)
         m_pFramework->SetModified(true);
@@ -185,8 +220,11 @@ bool CCalvexTool::ShowCalvexProperties()
     }
 
     if (IsLive()) {
+        // Only what the user changed, over what the receiver holds by now.
         // The reported store follows once the receiver reports the new values.
-        for (const QString& line : GenerateProgrammingCommands(m_reported, copy, true))
+        CCalvexPropertyStore wanted = ExpectedStore();
+        ApplyEdit(&wanted, expected, copy);
+        for (const QString& line : GenerateProgrammingCommands(m_reported, wanted, true))
             SendCommand(line, true);
     } else {
         const QString band = copy.GetFreqBand();

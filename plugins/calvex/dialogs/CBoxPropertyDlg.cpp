@@ -96,8 +96,10 @@ void CBoxPropertyDlg::InitDialog()
                 if (!m_pBands->NeedsFirmwareUpgrade(i))
                     m_wndComboBand->addItem(names.value(i), ids.at(i));
         }
-        const int current = m_wndComboBand->findText(m_working.GetFreqBand(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-        m_wndComboBand->setCurrentIndex(current >= 0 ? current : 0);
+        // A band the list does not offer (one that needs a firmware upgrade)
+        // shows as no entry and stays the receiver's unless the user picks one.
+        m_wndComboBand->setCurrentIndex(
+            m_wndComboBand->findText(m_working.GetFreqBand(), Qt::MatchExactly | Qt::MatchCaseSensitive));
         m_wndComboBand->setEnabled(editable);
     }
 
@@ -114,8 +116,7 @@ void CBoxPropertyDlg::InitDialog()
     m_wndComboChannels->clear();
     m_wndComboChannels->addItem(tr("1 (KT-7S)"), QStringLiteral("KT7S"));
     m_wndComboChannels->addItem(tr("2 (KT-7D)"), QStringLiteral("KT7D"));
-    m_wndComboChannels->setCurrentIndex(0);
-    SelectDatum(m_wndComboChannels, m_working.GetModelNameText());
+    ShowDatum(m_wndComboChannels, m_working.GetModelNameText());
     m_wndComboChannels->setEnabled(editable);
 
     m_wndButtonIPAddress->setEnabled(m_bLive && m_bEditingAllowed);
@@ -187,10 +188,13 @@ void CBoxPropertyDlg::OnOK()
 bool CBoxPropertyDlg::Commit()
 {
     if (!m_bLive) {
-        m_working.SetModelNameText(m_wndComboChannels->currentData().toString());
+        // A list without a current entry leaves the value it could not show.
+        if (m_wndComboChannels->currentIndex() >= 0)
+            m_working.SetModelNameText(m_wndComboChannels->currentData().toString());
         const int id = SelectedDatum(m_wndComboHardwareId, -1);
         m_working.SetHardwareId(id);
-        m_working.SetFreqBand(m_wndComboBand->currentText());
+        if (m_wndComboBand->currentIndex() >= 0)
+            m_working.SetFreqBand(m_wndComboBand->currentText());
         if (id == -1
             && ZarvoPrompt::Information(
                    this, tr("KT7 Properties"),

@@ -18,6 +18,11 @@ namespace
 constexpr int UnknownSquelch = 0xFFFFFF;
 constexpr int UnknownGain = 0xFFFFFF;
 constexpr int NoChange = 65535;
+constexpr int MinSquelch = -10;
+constexpr int MaxSquelch = 10;
+// An unknown squelch shows as an empty box one step below the range: the
+// box holds a number only once the user has chosen one.
+constexpr int SquelchShownUnknown = MinSquelch - 1;
 
 void SetCheckValue(QCheckBox* box, int value)
 {
@@ -58,7 +63,7 @@ CChannelPropertyDlg::CChannelPropertyDlg(IBandManager* bands, CCalvexPropertySto
 {
     setupUi(this);
     SetDeviceDialogLook(true);
-    m_wndEditSquelch->setRange(-10, 10);
+    m_wndEditSquelch->setRange(MinSquelch, MaxSquelch);
     m_wndEditSquelch->setSingleStep(1);
 
     connect(okPB, &QPushButton::clicked, this, &CChannelPropertyDlg::OnOK);
@@ -136,8 +141,10 @@ void CChannelPropertyDlg::InitDialog()
     setWindowTitle(tr("%1: RF Channel Properties").arg(name));
 
     const int squelch = store.GetSquelch(channel);
-    if (squelch != UnknownSquelch)
-        m_wndEditSquelch->setValue(squelch);
+    const bool squelchKnown = squelch != UnknownSquelch;
+    m_wndEditSquelch->setRange(squelchKnown ? MinSquelch : SquelchShownUnknown, MaxSquelch);
+    m_wndEditSquelch->setSpecialValueText(squelchKnown ? QString() : QStringLiteral(" "));
+    m_wndEditSquelch->setValue(squelchKnown ? squelch : SquelchShownUnknown);
 
     const QString band = store.GetFreqBand();
     m_nBandIndex = m_pBands ? m_pBands->FindBand(band) : -1;
@@ -202,8 +209,7 @@ void CChannelPropertyDlg::InitDialog()
     m_wndComboGain->addItem(tr("No Change"), NoChange);
     for (int gain = -10; gain <= 20; ++gain)
         m_wndComboGain->addItem(QString::number(gain), gain);
-    m_wndComboGain->setCurrentIndex(0);
-    SelectDatum(m_wndComboGain, store.GetTxIrGain(channel));
+    ShowDatum(m_wndComboGain, store.GetTxIrGain(channel));
 
     m_wndComboAudioGain->clear();
     const int audioGain = store.GetAudioGain(channel);
@@ -211,8 +217,7 @@ void CChannelPropertyDlg::InitDialog()
         m_wndComboAudioGain->addItem(tr("Unknown"), -1);
     for (int step = 0; step <= 32; ++step)
         m_wndComboAudioGain->addItem(QString::number(-step), step);
-    m_wndComboAudioGain->setCurrentIndex(0);
-    SelectDatum(m_wndComboAudioGain, audioGain);
+    ShowDatum(m_wndComboAudioGain, audioGain);
     m_wndComboAudioGain->setEnabled(mute <= 0);
 
     m_wndComboPower->clear();
@@ -222,8 +227,7 @@ void CChannelPropertyDlg::InitDialog()
     m_wndComboPower->addItem(tr("No Change"), NoChange);
     m_wndComboPower->addItem(tr("Normal"), 0);
     m_wndComboPower->addItem(tr("High"), 1);
-    m_wndComboPower->setCurrentIndex(0);
-    SelectDatum(m_wndComboPower, power);
+    ShowDatum(m_wndComboPower, power);
     // Bands whose description carries a "P" have no power choice.
     m_wndComboPower->setEnabled(!description.contains(QLatin1Char('P'), Qt::CaseSensitive));
 
@@ -232,8 +236,9 @@ void CChannelPropertyDlg::InitDialog()
     m_wndComboTrim->addItem(tr("-10 dB"), -10);
     m_wndComboTrim->addItem(tr("0 dB"), 0);
     m_wndComboTrim->addItem(tr("+15 dB"), 15);
-    m_wndComboTrim->setCurrentIndex(0);
-    SelectDatum(m_wndComboTrim, store.GetTxIrTrim(channel));
+    // A value the list lacks (a receiver set to "NONE", or one not
+    // reported) shows as no entry: nothing is chosen for the user.
+    ShowDatum(m_wndComboTrim, store.GetTxIrTrim(channel));
 
     SetCheckValue(m_wndCheckSyncCustomGroups, store.GetTxIrCustomGps(channel));
 
@@ -243,24 +248,42 @@ void CChannelPropertyDlg::InitDialog()
     m_wndComboLock->addItem(tr("Frequency"), 1);
     m_wndComboLock->addItem(tr("Power"), 2);
     m_wndComboLock->addItem(tr("Frequency & Power"), 3);
-    m_wndComboLock->setCurrentIndex(0);
-    SelectDatum(m_wndComboLock, store.GetTxIrLock(channel));
+    ShowDatum(m_wndComboLock, store.GetTxIrLock(channel));
 
     m_wndComboBatType->clear();
     m_wndComboBatType->addItem(tr("No Change"), NoChange);
     m_wndComboBatType->addItem(tr("Alkaline"), 0);
     m_wndComboBatType->addItem(tr("Lithium"), 1);
     m_wndComboBatType->addItem(tr("NiMH"), 2);
-    m_wndComboBatType->setCurrentIndex(0);
-    SelectDatum(m_wndComboBatType, store.GetTxIrBatType(channel));
+    ShowDatum(m_wndComboBatType, store.GetTxIrBatType(channel));
 
-    if (!m_bEditingAllowed) {
-        for (QWidget* control : std::initializer_list<QWidget*>{
-                 m_wndEditName, m_wndEditSquelch, m_wndComboGroup, m_wndComboChannel, m_wndComboFrequency,
-                 m_wndComboAudioGain, m_wndCheckMute, m_wndCheckFrontPanelLockout, m_wndComboGain, m_wndComboPower,
-                 m_wndComboTrim, m_wndCheckSyncCustomGroups, m_wndComboLock, m_wndComboBatType})
+    m_shown.clear();
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             m_wndEditName, m_wndEditSquelch, m_wndComboGroup, m_wndComboChannel, m_wndComboFrequency,
+             m_wndComboAudioGain, m_wndCheckMute, m_wndCheckFrontPanelLockout, m_wndComboGain, m_wndComboPower,
+             m_wndComboTrim, m_wndCheckSyncCustomGroups, m_wndComboLock, m_wndComboBatType}) {
+        m_shown.insert(control, ShownValue(control));
+        if (!m_bEditingAllowed)
             control->setEnabled(false);
     }
+}
+
+QVariant CChannelPropertyDlg::ShownValue(const QWidget* control)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (const auto* spin = qobject_cast<const QSpinBox*>(control))
+        return spin->value();
+    if (const auto* check = qobject_cast<const QCheckBox*>(control))
+        return int(check->checkState());
+    if (const auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->currentIndex() < 0 ? QVariant() : combo->currentData();
+    return QVariant();
+}
+
+bool CChannelPropertyDlg::IsChanged(const QWidget* control) const
+{
+    return ShownValue(control) != m_shown.value(control);
 }
 
 bool CChannelPropertyDlg::IsInsideBandLimits(int kHz) const
@@ -357,18 +380,21 @@ void CChannelPropertyDlg::OnOK()
     }
     CCalvexPropertyStore& store = *m_pStore;
     const int channel = m_nChannel;
+    // Only what the user changed is written: a control left as shown keeps
+    // the stored value, whether the list could show it or not.
 
     const QString name = m_wndEditName->text().trimmed();
-    if (name != store.GetChanName(channel).trimmed())
+    if (IsChanged(m_wndEditName) && name != store.GetChanName(channel).trimmed())
         store.SetChanName(channel, name.isEmpty() ? QStringLiteral(" ") : name);
 
-    if (m_wndEditSquelch->value() != store.GetSquelch(channel))
+    if (IsChanged(m_wndEditSquelch) && m_wndEditSquelch->value() != store.GetSquelch(channel))
         store.SetSquelch(channel, m_wndEditSquelch->value());
 
     const int kHz = SelectedDatum(m_wndComboFrequency, 0);
     const int group = SelectedDatum(m_wndComboGroup, -1);
     const int channelIndex = SelectedDatum(m_wndComboChannel, -1);
-    if (group != -1) {
+    const bool tuned = IsChanged(m_wndComboGroup) || IsChanged(m_wndComboChannel) || IsChanged(m_wndComboFrequency);
+    if (tuned && group != -1) {
         if (channelIndex != -1) {
             const int groupCode = m_pBands->GetGroupCode(m_nBandIndex, group);
             const int channelCode = m_pBands->GetChannelCode(m_nBandIndex, group, channelIndex);
@@ -379,18 +405,21 @@ void CChannelPropertyDlg::OnOK()
                 store.SetGroupChan(channel, groupCode, channelCode);
             }
         }
-    } else if (kHz != 0 && kHz != store.GetFrequency(channel)) {
+    } else if (tuned && kHz != 0 && kHz != store.GetFrequency(channel)) {
         store.SetFrequency(channel, kHz);
     }
 
-    if (CheckValue(m_wndCheckFrontPanelLockout) != store.GetFrontPanelLock(channel))
-        store.SetFrontPanelLock(channel, CheckValue(m_wndCheckFrontPanelLockout));
-    if (CheckValue(m_wndCheckMute) != store.GetMute(channel))
-        store.SetMute(channel, CheckValue(m_wndCheckMute));
+    const auto storeCheck = [this](QCheckBox* box, int stored, const auto& write) {
+        if (IsChanged(box) && CheckValue(box) != stored)
+            write(CheckValue(box));
+    };
+    storeCheck(m_wndCheckFrontPanelLockout, store.GetFrontPanelLock(channel),
+               [&](int v) { store.SetFrontPanelLock(channel, v); });
+    storeCheck(m_wndCheckMute, store.GetMute(channel), [&](int v) { store.SetMute(channel, v); });
 
-    const auto storeDatum = [](QComboBox* combo, int stored, const auto& write) {
+    const auto storeDatum = [this](QComboBox* combo, int stored, const auto& write) {
         const int datum = SelectedDatum(combo, stored);
-        if (datum != stored)
+        if (IsChanged(combo) && datum != stored)
             write(datum);
     };
     storeDatum(m_wndComboGain, store.GetTxIrGain(channel), [&](int v) { store.SetTxIrGain(channel, v); });
@@ -399,8 +428,8 @@ void CChannelPropertyDlg::OnOK()
     storeDatum(m_wndComboTrim, store.GetTxIrTrim(channel), [&](int v) { store.SetTxIrTrim(channel, v); });
     storeDatum(m_wndComboBatType, store.GetTxIrBatType(channel), [&](int v) { store.SetTxIrBatType(channel, v); });
 
-    if (CheckValue(m_wndCheckSyncCustomGroups) != store.GetTxIrCustomGps(channel))
-        store.SetTxIrCustomGps(channel, CheckValue(m_wndCheckSyncCustomGroups));
+    storeCheck(m_wndCheckSyncCustomGroups, store.GetTxIrCustomGps(channel),
+               [&](int v) { store.SetTxIrCustomGps(channel, v); });
     storeDatum(m_wndComboLock, store.GetTxIrLock(channel), [&](int v) { store.SetTxIrLock(channel, v); });
 
     accept();

@@ -3,13 +3,17 @@
 #include "ZarvoModalDialog.h"
 #include "ui_ChannelPropertyDlg.h"
 
+#include <QMap>
+#include <QVariant>
+
 class CCalvexPropertyStore;
 class IBandManager;
 
 // "RF Channel Properties": the settings of one KT7 channel, edited on a copy
 // of the receiver's property store. The dialog never talks to the device; on
-// OK it writes each changed value back into the copy, which the tool then
-// applies. Group, channel and frequency lists come from the receiver's band
+// OK it writes back into the copy each value the user changed, which the tool
+// then applies. A value the store does not hold, or one a list has no entry
+// for, shows as an empty box and is left alone unless the user sets one. Group, channel and frequency lists come from the receiver's band
 // plan with its custom groups.
 //
 // The controls are filled by the constructor; every list entry carries the
@@ -50,6 +54,11 @@ private:
     // Whether a frequency lies inside the stored band limits (always true
     // without them).
     bool IsInsideBandLimits(int kHz) const;
+    // What a control shows: text, number, check state or datum (none
+    // without a current entry).
+    static QVariant ShownValue(const QWidget* control);
+    // Whether the user changed the control from what InitDialog showed.
+    bool IsChanged(const QWidget* control) const;
     // Widens every list to its longest entry; what stands right of it in its
     // row moves along, and the frames and the dialog grow when a row no
     // longer fits.
@@ -63,4 +72,6 @@ private:
     int m_nBandIndex = -1;
     bool m_bHasBandLimits = false;
     int m_bandLimits[4] = {};
+    // What each editing control showed when InitDialog had filled it.
+    QMap<const QWidget*, QVariant> m_shown;
 };

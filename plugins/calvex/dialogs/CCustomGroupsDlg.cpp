@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QShortcut>
 #include <QTreeView>
@@ -134,7 +135,9 @@ void CCustomGroupsDlg::LoadGroup()
 
 void CCustomGroupsDlg::ShowGroupValues()
 {
-    // Each set writes its value back through slotFrequencyChanged.
+    // Showing a group is no edit: a group the receiver has not reported must
+    // not come back as 60 empty channels.
+    const QScopedValueRollback<bool> showing(m_bShowing, true);
     for (int row = 0; row < m_pModel->rowCount() && row < int(m_groupValues.size()); ++row)
         m_pModel->setData(m_pModel->index(row, 1), QString::number(m_groupValues[row] / 1000.0, 'f', 3),
                           Qt::EditRole);
@@ -147,7 +150,7 @@ void CCustomGroupsDlg::OnSelchangeComboGroup()
 
 void CCustomGroupsDlg::slotFrequencyChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
 {
-    if (topLeft.column() > 1 || bottomRight.column() < 1)
+    if (m_bShowing || topLeft.column() > 1 || bottomRight.column() < 1)
         return;
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
         if (row < 0 || row >= int(m_groupValues.size()))
@@ -237,7 +240,9 @@ void CCustomGroupsDlg::OnOK()
             continue;
         const int entry = m_pStore->GetChannel(channel);
         const std::vector<int> values = m_pStore->GetCustomGroup(group - 239);
-        const bool kept = entry >= 0 && entry <= 59 && entry < int(values.size()) && values[entry] != 0;
+        // A group that is not known cannot tell whether the entry is empty.
+        const bool kept =
+            values.empty() || (entry >= 0 && entry <= 59 && entry < int(values.size()) && values[entry] != 0);
         if (!kept)
             m_pStore->SetGroupChan(channel, -1, -1);
     }

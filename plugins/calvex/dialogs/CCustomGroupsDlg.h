@@ -47,7 +47,7 @@ protected:
 
 private:
     void LoadGroup();
-    // Column 1 from the group values; writes them back into the store.
+    // Column 1 from the group values; the store is left as it is.
     void ShowGroupValues();
     QString GroupsDirectory() const;
     void RememberGroupsDirectory(const QString& fileName) const;
@@ -68,4 +68,6 @@ private:
     std::set<int> m_allowed;
     int m_nGroup = 1;
     std::vector<int> m_groupValues;
+    // While ShowGroupValues fills the table.
+    bool m_bShowing = false;
 };

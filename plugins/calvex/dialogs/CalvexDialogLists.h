@@ -17,6 +17,13 @@ inline bool SelectDatum(QComboBox* combo, const QVariant& datum)
     return true;
 }
 
+// Makes the entry with that datum current, or none when the list has none:
+// a value the list cannot show is shown as no entry, never as another one.
+inline void ShowDatum(QComboBox* combo, const QVariant& datum)
+{
+    combo->setCurrentIndex(combo->findData(datum));
+}
+
 // The current entry's datum; fallback when no entry is current.
 inline int SelectedDatum(const QComboBox* combo, int fallback)
 {

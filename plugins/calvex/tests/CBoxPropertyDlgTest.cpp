@@ -123,16 +123,18 @@ TEST_F(BoxDialog, DesignModeOffersTheFreeIdsAndTheBandsWithoutUpgrade)
     EXPECT_EQ(m_store.GetFreqBand(), QStringLiteral("A"));
     EXPECT_TRUE(m_prompt.AllAnswered());
 
-    // A band that needs an upgrade is not offered: OK stores the first band.
+    // A band that needs an upgrade is not offered: the list shows none, and
+    // OK leaves the receiver's band as it is.
     m_store.SetFreqBand(QStringLiteral("X"));
     m_store.SetString(QStringLiteral("SW_VERSION"), -1, QString());
     dialog = Make(false);
     Run(dialog.get(), [](RecordingBoxDlg* shown) {
-        EXPECT_EQ(shown->m_wndComboBand->currentText(), QStringLiteral("A"));
+        EXPECT_EQ(shown->m_wndComboBand->currentIndex(), -1);
         EXPECT_EQ(shown->m_wndLabelFirmware->text(), QStringLiteral("Firmware Version: Unknown"));
         shown->okPB->click();
     });
-    EXPECT_EQ(m_store.GetFreqBand(), QStringLiteral("A"));
+    EXPECT_EQ(m_store.GetFreqBand(), QStringLiteral("X"));
+    EXPECT_EQ(m_store.GetModelNameText(), QStringLiteral("KT7S"));
 }
 
 TEST_F(BoxDialog, LiveModeChangesOnlyThroughTheNetworkSettings)

@@ -10,8 +10,10 @@
 #include "IRavikDownloader.h"
 #include "IScanner.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -141,6 +143,36 @@ protected:
 
     QStringList Asked() const { return AskedLines(m_prompt); }
 
+    // The device reports every property it has not yet; device-timer ticks
+    // until the tool is ready. The lines sent meanwhile.
+    QStringList ReportUntilReady(CCalvexTool* tool, int id)
+    {
+        ReportProperties(tool->GetReportedStore(), tool->GetChannelCount(), false);
+        QStringList sent;
+        for (int i = 0; i < 50 && !tool->IsReady(); ++i) {
+            m_clock.AdvanceMs(100);
+            tool->TimerTick();
+            sent += Sent(id);
+        }
+        EXPECT_TRUE(tool->IsReady());
+        return sent;
+    }
+
+    // The channel dialog of channel 0 renamed to name and accepted; the
+    // squelch box's text as it opened. The lines it sent.
+    QStringList Rename(CCalvexTool* tool, int id, const QString& name, QString* squelchShown = nullptr)
+    {
+        Expect<CChannelPropertyDlg>([&](CChannelPropertyDlg* dialog) {
+            if (squelchShown)
+                *squelchShown = dialog->m_wndEditSquelch->text();
+            dialog->m_wndEditName->setText(name);
+            dialog->okPB->click();
+        });
+        tool->ShowChannelProperties(0);
+        EXPECT_TRUE(m_prompt.AllAnswered());
+        return Sent(id);
+    }
+
     FakeDownloader m_downloader;
     FakeTool* m_pDownloaderHolder = nullptr;
     int m_nBandA = -1;
@@ -228,6 +260,165 @@ TEST_F(ToolProperties, TheChannelDialogOpensOnlyForAWorkingChannel)
                                     "Warning: Cannot change receiver settings while scanning.",
                                     "Warning: Cannot change receiver settings while scanning."}));
     EXPECT_TRUE(Sent(Device).filter(QStringLiteral("CHAN_NAME")).isEmpty());
+}
+
+// A receiver value the dialog's lists have no entry for, or one never
+// reported, is not sent back when the user renames the channel.
+TEST_F(ToolProperties, TheChannelDialogSendsOnlyWhatTheUserChanged)
+{
+    const struct
+    {
+        const char* what;
+        const char* name;
+        QStringList value;
+    } cases[] = {
+        {"sensitivity NONE (Handheld)", "TX_IR_TRIM", {"NONE"}},
+        {"sensitivity +15 dB", "TX_IR_TRIM", {"15"}},
+        {"locks never reported", "TX_IR_LOCK", {}},
+        {"battery type never reported", "TX_IR_BAT_TYPE", {}},
+        {"squelch never reported", "SQUELCH", {}},
+    };
+    int id = Device;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCalvexTool* tool = Ready(QStringLiteral("KT7D"), ++id);
+        CCalvexPropertyStore& reported = tool->GetReportedStore();
+        const QString name = QLatin1String(c.name);
+        if (c.value.isEmpty())
+            reported.SetString(name, 0, QString());
+        else
+            reported.SetTokens(name, 0, c.value);
+        EXPECT_EQ(Rename(tool, id, QStringLiteral("Lead")), QStringList{"SET 1 CHAN_NAME Lead"});
+        EXPECT_EQ(tool->ExpectedStore().GetTokens(name, 0), c.value);
+    }
+}
+
+// The device never reports a channel's squelch, nor answers the GET of its
+// audio output: the withdrawn GET lets it count as ready without either, and
+// the dialog shows the squelch as unknown and leaves it.
+TEST_F(ToolProperties, ASquelchTheReceiverNeverReportsIsLeftAlone)
+{
+    CCalvexTool* tool = AttachedTool(Device);
+    AllowEditing(tool);
+    CCalvexPropertyStore& reported = tool->GetReportedStore();
+    SetTypicalChannels(reported);
+    ReportProperties(reported, 2, false);
+    reported.SetString(QStringLiteral("SQUELCH"), 0, QString());
+    reported.SetString(QStringLiteral("AUDIO_GAIN"), 0, QString());
+    for (int i = 0; i < 40 && !tool->IsReady(); ++i) {
+        m_clock.AdvanceMs(100);
+        tool->TimerTick();
+    }
+    ASSERT_TRUE(tool->IsReady());
+    ASSERT_FALSE(reported.Has(QStringLiteral("SQUELCH"), 0));
+    Sent(Device);
+
+    QString squelch;
+    EXPECT_EQ(Rename(tool, Device, QStringLiteral("Lead"), &squelch).filter(QStringLiteral("SET ")),
+              QStringList{"SET 1 CHAN_NAME Lead"});
+    EXPECT_EQ(squelch.trimmed(), QString());
+    EXPECT_FALSE(tool->ExpectedStore().Has(QStringLiteral("SQUELCH"), 0));
+}
+
+// After the receiver comes back, or the program goes live again, the channel
+// dialog opens only once the receiver's values are known again: the squelch
+// stays the one on the receiver's front panel (15), or becomes the one the
+// scene still had to send (17), and a rename sends the name alone.
+TEST_F(ToolProperties, AfterAReturnTheChannelDialogWaitsForTheReceiversValues)
+{
+    const auto rejoin = [](CCalvexTool* tool) {
+        tool->DeviceLost();
+        tool->SetAttached(true);
+    };
+    // A trip to design mode, where the scene's squelch became 17, and back.
+    const auto secondTrip = [this](CCalvexTool* tool) {
+        m_framework.m_bLive = false;
+        tool->SetMode(false);
+        tool->SetAttached(false);
+        tool->GetReportedStore().SetTokens(QStringLiteral("SQUELCH"), 0, {QStringLiteral("17")});
+        m_framework.m_bLive = true;
+        tool->SetMode(true);
+        tool->SetAttached(true);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void(CCalvexTool*)> away;
+        QStringList squelchSent;
+        QString ends;
+    } cases[] = {
+        {"a rejoin after programming", rejoin, {}, QStringLiteral("15")},
+        {"a second trip copying the scene", secondTrip, {"SET 1 SQUELCH 17"}, QStringLiteral("17")},
+        {"a rejoin before the programming pass",
+         [&](CCalvexTool* tool) {
+             secondTrip(tool);
+             rejoin(tool);
+         },
+         {"SET 1 SQUELCH 17"}, QStringLiteral("17")},
+    };
+    int id = Device;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCalvexTool* tool = Ready(QStringLiteral("KT7D"), ++id);
+        c.away(tool);
+        EXPECT_FALSE(tool->IsDeviceReady());
+        const qsizetype asked = Asked().size();
+        tool->ShowChannelProperties(0);
+        EXPECT_EQ(Asked().size(), asked) << qPrintable(Asked().join(QLatin1Char('\n')));
+
+        // The receiver's front panel says 15.
+        tool->GetReportedStore().SetTokens(QStringLiteral("SQUELCH"), 0, {QStringLiteral("15")});
+        EXPECT_EQ(ReportUntilReady(tool, id).filter(QStringLiteral("SET 1 SQUELCH")), c.squelchSent);
+        QString squelch;
+        EXPECT_EQ(Rename(tool, id, QStringLiteral("Lead"), &squelch), QStringList{"SET 1 CHAN_NAME Lead"});
+        EXPECT_EQ(squelch, QString::number(c.ends.toInt() - 10));
+        EXPECT_EQ(tool->ExpectedStore().GetString(QStringLiteral("SQUELCH"), 0), c.ends);
+    }
+}
+
+// The receiver goes and comes back while the dialog is open: the rename waits
+// for its values and goes out with the programming pass, alone.
+TEST_F(ToolProperties, AnEditAcceptedAfterTheReceiverWentWaitsForItsValues)
+{
+    CCalvexTool* tool = Ready();
+    Expect<CChannelPropertyDlg>([&](CChannelPropertyDlg* dialog) {
+        tool->DeviceLost();
+        tool->SetAttached(true);
+        dialog->m_wndEditName->setText(QStringLiteral("Lead"));
+        dialog->okPB->click();
+    });
+    tool->ShowChannelProperties(0);
+    EXPECT_EQ(Sent(Device), QStringList());
+
+    tool->GetReportedStore().SetTokens(QStringLiteral("SQUELCH"), 0, {QStringLiteral("15")});
+    EXPECT_EQ(ReportUntilReady(tool, Device).filter(QStringLiteral("SET ")), QStringList{"SET 1 CHAN_NAME Lead"});
+    EXPECT_EQ(tool->ExpectedStore().GetString(QStringLiteral("SQUELCH"), 0), QStringLiteral("15"));
+    EXPECT_EQ(tool->ExpectedStore().GetChanName(0), QStringLiteral("Lead"));
+}
+
+// OK in the live box dialog sends only what the user changed: not a group the
+// receiver never reported that the custom groups dialog showed, nor an old
+// value of one the receiver changed while the dialog was open.
+TEST_F(ToolProperties, TheLiveBoxDialogSendsOnlyWhatTheUserChanged)
+{
+    CCalvexTool* tool = Ready();
+    tool->GetReportedStore().SetIpMode(3);
+    tool->GetReportedStore().SetString(QStringLiteral("CUSTOM_GROUP_C2"), -1, QString());
+    Expect<CBoxPropertyDlg>([&](CBoxPropertyDlg* dialog) {
+        tool->OnMessage(Device, QStringLiteral("REPORT IP_MODE MANUAL"));
+        Expect<CCustomGroupsDlg>([](CCustomGroupsDlg* groups) {
+            groups->findChild<QComboBox*>()->setCurrentIndex(1);
+            for (QPushButton* button : groups->findChildren<QPushButton*>())
+                if (button->text() == QLatin1String("OK"))
+                    button->click();
+        });
+        dialog->m_wndButtonCustomGroups->click();
+        dialog->okPB->click();
+    });
+    EXPECT_TRUE(tool->ShowCalvexProperties());
+    EXPECT_TRUE(m_prompt.AllAnswered());
+    EXPECT_EQ(Sent(Device), QStringList());
+    EXPECT_EQ(tool->ExpectedStore().GetIpMode(), 1);
 }
 
 TEST_F(ToolProperties, TheLiveBoxDialogSendsEverySettableDifference)

@@ -138,31 +138,52 @@ TEST_F(ChannelDialog, EveryListShowsItsLongestEntryWhole)
     }
 }
 
-TEST_F(ChannelDialog, UnknownValuesShowAsUnknown)
+// Values the receiver never reported, or that a list has no entry for, show
+// as unknown or as no entry, and only what the user changes is written, live
+// as in design mode.
+TEST_F(ChannelDialog, ValuesItCannotShowAreLeftAloneUnlessTheUserChangesThem)
 {
-    for (const QString& name : {"SQUELCH", "MUTE", "AUDIO_GAIN", "TX_IR_POWER", "TX_IR_GAIN", "TX_IR_LOCK"})
+    for (const QString& name :
+         {"SQUELCH", "MUTE", "AUDIO_GAIN", "TX_IR_POWER", "TX_IR_GAIN", "TX_IR_LOCK", "TX_IR_BAT_TYPE"})
         m_store.SetString(name, 0, QString());
+    // Shown as Handheld in the properties view; the list has no entry for it.
     m_store.SetTokens(QStringLiteral("TX_IR_TRIM"), 0, {QStringLiteral("NONE")});
-    auto dialog = Open();
-    EXPECT_EQ(dialog->m_wndEditSquelch->value(), 0);
-    EXPECT_EQ(dialog->m_wndCheckMute->checkState(), Qt::PartiallyChecked);
-    EXPECT_TRUE(dialog->m_wndComboAudioGain->isEnabled());
-    for (QComboBox* combo : {dialog->m_wndComboAudioGain, dialog->m_wndComboPower, dialog->m_wndComboGain}) {
-        EXPECT_EQ(combo->itemText(0), QStringLiteral("Unknown"));
-        EXPECT_EQ(combo->currentIndex(), 0);
-    }
-    EXPECT_EQ(dialog->m_wndComboGain->itemData(0).toInt(), 0xFFFFFF);
-    // Lists without an "Unknown" entry show "No Change", and OK stores it.
-    EXPECT_EQ(dialog->m_wndComboTrim->currentText(), QStringLiteral("No Change"));
-    EXPECT_EQ(dialog->m_wndComboLock->currentText(), QStringLiteral("No Change"));
+    // Group 01 channel 05 (472.200) lies outside the limits: the lists cannot show it.
+    const int limits[4] = {473000, 480000, 480000, 480000};
+    m_store.SetBandLimits(limits);
+    const auto before = m_store.GetEntries();
+    for (bool live : {true, false}) {
+        SCOPED_TRACE(live ? "live" : "design");
+        auto dialog = Open(live);
+        EXPECT_EQ(dialog->m_wndEditSquelch->text().trimmed(), QString());
+        EXPECT_EQ(dialog->m_wndCheckMute->checkState(), Qt::PartiallyChecked);
+        EXPECT_TRUE(dialog->m_wndComboAudioGain->isEnabled());
+        for (QComboBox* combo : {dialog->m_wndComboAudioGain, dialog->m_wndComboPower, dialog->m_wndComboGain}) {
+            EXPECT_EQ(combo->itemText(0), QStringLiteral("Unknown"));
+            EXPECT_EQ(combo->currentIndex(), 0);
+        }
+        EXPECT_EQ(dialog->m_wndComboGain->itemData(0).toInt(), 0xFFFFFF);
+        // Lists without an "Unknown" entry show none rather than another value.
+        for (QComboBox* combo : {dialog->m_wndComboTrim, dialog->m_wndComboLock, dialog->m_wndComboBatType})
+            EXPECT_EQ(combo->currentIndex(), -1) << combo->objectName().toStdString();
 
+        dialog->okPB->click();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(m_store.GetEntries(), before);
+    }
+
+    // What the user sets is written, whatever the box showed before.
+    auto dialog = Open();
+    dialog->m_wndEditSquelch->stepUp();
+    Choose(dialog->m_wndComboTrim, QStringLiteral("+15 dB"));
+    Choose(dialog->m_wndComboLock, QStringLiteral("Unlock"));
     dialog->okPB->click();
-    EXPECT_EQ(m_store.GetSquelch(0), 0);
-    EXPECT_EQ(m_store.GetTxIrTrim(0), 65535);
-    EXPECT_EQ(m_store.GetTxIrLock(0), 4);
-    // Unknown stays unknown.
+    EXPECT_EQ(m_store.GetSquelch(0), -10);
+    EXPECT_EQ(m_store.GetTxIrTrim(0), 15);
+    EXPECT_EQ(m_store.GetTxIrLock(0), 0);
+    EXPECT_FALSE(m_store.Has(QStringLiteral("TX_IR_BAT_TYPE"), 0));
     EXPECT_FALSE(m_store.Has(QStringLiteral("TX_IR_POWER"), 0));
-    EXPECT_FALSE(m_store.Has(QStringLiteral("MUTE"), 0));
+    EXPECT_EQ(m_store.GetTokens(QStringLiteral("GROUP_CHAN"), 0), (QStringList{"1", "5"}));
 }
 
 TEST_F(ChannelDialog, TheMuteBoxDecidesTheAudioOutput)

@@ -202,8 +202,9 @@ TEST_F(CustomGroups, ShowsTheGroupsAndWritesEachEditIntoTheStore)
     EXPECT_EQ(m_prompt.AskedTexts(),
               QStringList({QString(), QStringLiteral("Band A does not contain that frequency.")}));
     EXPECT_EQ(m_prompt.AskedSoFar().last().title, KT7Control);
-    // Opening the dialog stored U1 as shown.
-    EXPECT_EQ(Group(1), Values({}));
+    // Showing U1, which the receiver never reported, stored nothing.
+    EXPECT_TRUE(Group(1).empty());
+    EXPECT_FALSE(m_store.Has(QStringLiteral("CUSTOM_GROUP_C1"), -1));
 }
 
 TEST_F(CustomGroups, ExportWritesTheShownGroup)
@@ -302,7 +303,7 @@ TEST_F(CustomGroups, OkFreesChannelsOnEmptyCustomEntries)
         {"U2 entry 7 holds a frequency", 241, 7, 241, 7},
         {"U2 entry 6 is empty", 241, 6, -1, -1},
         {"U2 entry 60 does not exist", 241, 60, -1, -1},
-        {"U5 is not stored", 244, 0, -1, -1},
+        {"U5 is not known: the entry may hold a frequency", 244, 0, 244, 0},
         {"a band group is never touched", 3, 6, 3, 6},
     };
     for (const auto& c : cases) {

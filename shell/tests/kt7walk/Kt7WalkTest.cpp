@@ -895,6 +895,143 @@ protected:
 class Kt7DemoRenameWalk : public Kt7DemoWalk
 {
 };
+
+// One single receiver whose front panel is set to squelch 15 and whose
+// transmitter sensitivity is "NONE", a value the channel dialog has no entry for.
+const QByteArray FrontPanelWorld = R"({"receivers": [
+    {"model": "KT7S", "hardwareId": 1, "band": "A", "version": "1.147",
+     "channels": [{"name": "Lead Vox", "SQUELCH": "15", "TX_IR_TRIM": "NONE"}]}]})";
+
+class Kt7ReturnWalk : public Kt7Walk
+{
+protected:
+    Kt7ReturnWalk()
+        : Kt7Walk(FrontPanelWorld)
+    {
+    }
+
+    // The receiver's reported value of a channel-1 property.
+    QString Reported(const QString& name) const
+    {
+        QMutexLocker locker(m_pOne->GetMutex());
+        return m_pOne->GetReportedStore().GetString(name, 0);
+    }
+
+    // The SET lines of a property the receiver got since the daemon started.
+    QStringList SetsOf(const QString& name) const
+    {
+        return m_daemon.ReceivedLines(1).filter(QRegularExpression(QStringLiteral("^SET 1 %1 ").arg(name)));
+    }
+
+    // Opens the channel dialog as soon as the program lets it, as a user who
+    // keeps trying: it shows the squelch expected and no sensitivity, the
+    // channel is renamed and OK pressed, and the name arrives.
+    void RenameAtOnce(const QString& name, const QString& squelchShown)
+    {
+        bool opened = false;
+        QString squelch;
+        QString sensitivity;
+        m_prompt.PushDialog([&](QDialog* dialog) {
+            opened = true;
+            auto* channel = qobject_cast<CChannelPropertyDlg*>(dialog);
+            EXPECT_NE(channel, nullptr);
+            if (!channel)
+                return int(QDialog::Rejected);
+            squelch = channel->m_wndEditSquelch->text();
+            sensitivity = channel->m_wndComboTrim->currentText();
+            channel->m_wndEditName->clear();
+            QTest::keyClicks(channel->m_wndEditName, name);
+            QTest::mouseClick(channel->okPB, Qt::LeftButton);
+            return dialog->result();
+        });
+        ASSERT_TRUE(TestWait::Until([&] {
+            m_pOne->ShowChannelProperties(0);
+            return opened;
+        }, std::max(TestWait::LimitMs(), 30000)));
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        EXPECT_EQ(squelch, squelchShown);
+        EXPECT_EQ(sensitivity, QString());
+        EXPECT_TRUE(TestWait::Until([&] { return Reported(QStringLiteral("CHAN_NAME")) == name; }))
+            << qPrintable(Reported(QStringLiteral("CHAN_NAME")));
+    }
+
+    // Live in an empty scene: the receiver found and ready.
+    void FindTheReceiver()
+    {
+        QAction* live = DevicesAction(QStringLiteral("Live Mode"));
+        ASSERT_NE(live, nullptr);
+        live->trigger();
+        ASSERT_TRUE(m_prompt.AllAnswered()) << qPrintable(m_prompt.AskedTexts().join(QLatin1Char('\n')));
+        ASSERT_TRUE(TestWait::Until([] { return ReadyTools() == 1; }, 30000));
+        m_pOne = Tool(1);
+        ASSERT_NE(m_pOne, nullptr);
+        ASSERT_EQ(Reported(QStringLiteral("SQUELCH")), QStringLiteral("15"));
+        ASSERT_EQ(Reported(QStringLiteral("TX_IR_TRIM")), QStringLiteral("NONE"));
+    }
+
+    // In design mode the scene's squelch becomes 17 (7 in the dialog); the
+    // sensitivity the dialog cannot show stays as it was.
+    void SetTheScenesSquelch()
+    {
+        QAction* live = DevicesAction(QStringLiteral("Live Mode"));
+        ASSERT_NE(live, nullptr);
+        live->trigger();
+        ASSERT_TRUE(TestWait::Until([&] { return !GetFramework()->IsLive() && !live->isChecked(); }));
+        m_prompt.PushDialog([](QDialog* dialog) {
+            auto* channel = qobject_cast<CChannelPropertyDlg*>(dialog);
+            EXPECT_NE(channel, nullptr);
+            if (!channel)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(channel->m_wndEditSquelch->value(), 5);
+            channel->m_wndEditSquelch->setValue(7);
+            QTest::mouseClick(channel->okPB, Qt::LeftButton);
+            return dialog->result();
+        });
+        m_pOne->ShowChannelProperties(0);
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        EXPECT_EQ(Reported(QStringLiteral("SQUELCH")), QStringLiteral("17"));
+        EXPECT_EQ(Reported(QStringLiteral("TX_IR_TRIM")), QStringLiteral("NONE"));
+    }
+
+    // Live again with "Copy Scene to Hardware", the dialog opened as soon as
+    // it may: it shows the scene's squelch about to be sent, and a rename
+    // sends the name alone. The receiver ends on the scene's squelch.
+    void RenameOnTheSecondTrip()
+    {
+        if (m_window->isWindowModified())
+            m_prompt.PushButton(QMessageBox::No);
+        m_prompt.PushDialog(WalkSteps::CopySceneToHardware);
+        QAction* live = DevicesAction(QStringLiteral("Live Mode"));
+        ASSERT_NE(live, nullptr);
+        live->trigger();
+        ASSERT_TRUE(GetFramework()->IsLive());
+        ASSERT_NO_FATAL_FAILURE(RenameAtOnce(QStringLiteral("Lead"), QStringLiteral("7")));
+        EXPECT_TRUE(TestWait::Until([&] { return Reported(QStringLiteral("SQUELCH")) == QLatin1String("17"); }))
+            << qPrintable(Reported(QStringLiteral("SQUELCH")));
+        // Sent once, or again should the answer be slow.
+        QStringList squelchSets = SetsOf(QStringLiteral("SQUELCH"));
+        squelchSets.removeDuplicates();
+        EXPECT_EQ(squelchSets, QStringList{"SET 1 SQUELCH 17"});
+        EXPECT_EQ(SetsOf(QStringLiteral("TX_IR_TRIM")), QStringList());
+        EXPECT_EQ(Reported(QStringLiteral("TX_IR_TRIM")), QStringLiteral("NONE"));
+    }
+
+    // The receiver leaves the network, its front panel is set back to 15
+    // meanwhile, and it comes back: the dialog opened as soon as it may shows
+    // the front panel's squelch, and a rename leaves it there.
+    void RenameAfterARejoin()
+    {
+        ASSERT_TRUE(m_daemon.Control(QStringLiteral("remove 1")).startsWith(QLatin1String("OK")));
+        ASSERT_TRUE(TestWait::Until([this] { return !m_pOne->IsAttached(); }));
+        ASSERT_TRUE(m_daemon.Control(QStringLiteral("set 1 1 SQUELCH 15")).startsWith(QLatin1String("OK")));
+        const qsizetype squelchSets = SetsOf(QStringLiteral("SQUELCH")).size();
+        ASSERT_TRUE(m_daemon.Control(QStringLiteral("rejoin 1")).startsWith(QLatin1String("OK")));
+        ASSERT_NO_FATAL_FAILURE(RenameAtOnce(QStringLiteral("Keys"), QStringLiteral("5")));
+        EXPECT_EQ(Reported(QStringLiteral("SQUELCH")), QStringLiteral("15"));
+        EXPECT_EQ(SetsOf(QStringLiteral("SQUELCH")).mid(squelchSets), QStringList());
+        EXPECT_EQ(SetsOf(QStringLiteral("TX_IR_TRIM")), QStringList());
+    }
+};
 }
 
 TEST_F(Kt7Walk, FromDesignModeThroughTheLiveReceiversToTheReopenedScene)
@@ -960,5 +1097,29 @@ TEST_F(Kt7DemoWalk, TheReceiverModesAreOfferedAndOneChannelIsCoordinated)
     {
         SCOPED_TRACE("2. single-channel coordination");
         ASSERT_NO_FATAL_FAILURE(CoordinateOneChannel());
+    }
+}
+
+// A receiver's channel renamed at the first moment the program lets the
+// dialog open, on a second trip to live mode and after the receiver came back
+// on the network: the squelch stays the scene's or the front panel's, the
+// sensitivity the dialog cannot show stays "NONE", and the name arrives.
+TEST_F(Kt7ReturnWalk, AChannelRenamedAsSoonAsItMayKeepsTheReceiversOtherValues)
+{
+    {
+        SCOPED_TRACE("1. live mode");
+        ASSERT_NO_FATAL_FAILURE(FindTheReceiver());
+    }
+    {
+        SCOPED_TRACE("2. the scene's squelch set in design mode");
+        ASSERT_NO_FATAL_FAILURE(SetTheScenesSquelch());
+    }
+    {
+        SCOPED_TRACE("3. a second trip copying the scene");
+        ASSERT_NO_FATAL_FAILURE(RenameOnTheSecondTrip());
+    }
+    {
+        SCOPED_TRACE("4. a rejoin after programming");
+        ASSERT_NO_FATAL_FAILURE(RenameAfterARejoin());
     }
 }

@@ -1563,7 +1563,16 @@ TEST_F(AWorkingDay, ViewsSavedNewOpenedLiveThreeTimesAReceiverEditedHistoryRecor
             // The RF history plot records two sources together.
             CHistoryGraphTool* plot = HistoryPlot();
             ASSERT_NE(plot, nullptr);
-            ASSERT_TRUE(TestWait::Until([plot] { return plot->List()->count() >= 2; })) << plot->List()->count();
+            // The KT7 channels head the list once their receivers have
+            // reported their values again.
+            const auto firstTwo = [plot] {
+                QStringList names;
+                for (const TunableListEntry& entry : plot->List()->GetEntries().mid(0, 2))
+                    names << entry.name;
+                names.sort();
+                return names.join(QLatin1Char('|')).toStdString();
+            };
+            ASSERT_TRUE(TestWait::Until([&] { return firstTwo() == "Guitar|Lead Vox"; })) << firstTwo();
             CTunableListBox* list = plot->List();
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
             for (int row : {0, 1})
