@@ -363,20 +363,13 @@ void CCalvexTool::SetAttached(bool attach)
         m_lastPing = CTimeStamp();
         m_lastPropertyCheck = CTimeStamp();
         m_requests.clear();
+        m_abandonedSets.clear();
         m_bStopping = false;
         m_reported.ClearMeters();
         RemoveScanStates();
         m_attachTime = CTimeStamp();
     }
     m_bAttached = attach;
-}
-
-CCalvexPropertyStore CCalvexTool::SceneStore() const
-{
-    CCalvexPropertyStore scene = ExpectedStore();
-    scene.OverlayFrom(UnsentSceneValues());
-    scene.AddMissingFrom(m_sceneValues);
-    return scene;
 }
 
 CCalvexPropertyStore CCalvexTool::UnsentSceneValues() const
@@ -477,7 +470,7 @@ void CCalvexTool::DeviceLost()
     if (!m_bAttached)
         return;
     // Until the device reports again the scene keeps its last known values;
-    // what had not reached it (unsent, or sent and not answered) goes to it
+    // what had not reached it (unsent, or sent and not taken) goes to it
     // when it comes back.
     CCalvexPropertyStore unsent = UnsentSceneValues();
     unsent.OverlayFrom(PendingSetValues());
