@@ -363,6 +363,7 @@ void CCalvexTool::SetAttached(bool attach)
         m_lastPing = CTimeStamp();
         m_lastPropertyCheck = CTimeStamp();
         m_requests.clear();
+        m_abandonedSets.clear();
         m_bStopping = false;
         m_reported.ClearMeters();
         RemoveScanStates();
@@ -372,14 +373,6 @@ void CCalvexTool::SetAttached(bool attach)
     // reported them again: nothing offers to edit them meanwhile.
     m_bReady = false;
     m_bAttached = attach;
-}
-
-CCalvexPropertyStore CCalvexTool::SceneStore() const
-{
-    CCalvexPropertyStore scene = ExpectedStore();
-    scene.OverlayFrom(UnsentSceneValues());
-    scene.AddMissingFrom(m_sceneValues);
-    return scene;
 }
 
 CCalvexPropertyStore CCalvexTool::UnsentSceneValues() const
@@ -480,7 +473,7 @@ void CCalvexTool::DeviceLost()
     if (!m_bAttached)
         return;
     // Until the device reports again the scene keeps its last known values;
-    // what had not reached it (unsent, or sent and not answered) goes to it
+    // what had not reached it (unsent, or sent and not taken) goes to it
     // when it comes back.
     CCalvexPropertyStore unsent = UnsentSceneValues();
     unsent.OverlayFrom(PendingSetValues());

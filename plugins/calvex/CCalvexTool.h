@@ -166,12 +166,15 @@ public:
     // reported values with the pending ones over them. Wanted values start
     // from it, so that an edit leaves the user's earlier, unanswered ones be.
     CCalvexPropertyStore ExpectedStore() const;
-    // The values of the SETs still pending, alone.
+    // The values of the SETs the receiver has not taken, alone: those given
+    // up on, and the pending ones over them.
     CCalvexPropertyStore PendingSetValues() const;
-    // What the scene holds of the receiver: the expected values, the scene's
+    // What the scene holds of the receiver: the expected values with the
+    // values of the SETs given up on under the pending ones, the scene's
     // values the programming pass has not sent yet over them, and the values
     // the tool held before for whatever the device has not reported (yet, or
-    // while it is away).
+    // while it is away); each group and channel of the band plan with its
+    // frequency.
     CCalvexPropertyStore SceneStore() const;
     // The target values the next programming pass sends; none while the
     // target holds only the group and channel a pass left to compare.
@@ -179,6 +182,16 @@ public:
     // Takes the scene's values, as they stand, as those that hold until the
     // device reports its own.
     void KeepSceneValues();
+    // A value the user set takes the place of the scene's value of the
+    // property still waiting for the programming pass, and of the value of a
+    // SET given up on; a frequency and a group and channel are one tuning.
+    void ForgetUnsentValues(const QString& name, int channel);
+    // Each group and channel of the band plan in store with its frequency,
+    // as the receiver tunes; the receiver's own report stays as it came.
+    void AgreeTunings(CCalvexPropertyStore& store) const;
+    // The frequency in kHz of a group and channel code of the tool's band; 0
+    // when the band plan has none.
+    int FrequencyOfCodes(int groupCode, int channelCode) const;
 
     // Channels, samples and scans (CCalvexToolChannels.cpp).
     void StoreSample(int channel, int levelA, int levelB);
@@ -244,6 +257,7 @@ public:
     CCalvexPropertyStore& GetReportedStore() { return m_reported; }
     CCalvexPropertyStore& GetTargetStore() { return m_target; }
     const QList<CCalvexRequest>& GetRequests() const { return m_requests; }
+    const QList<CCalvexRequest>& GetAbandonedSets() const { return m_abandonedSets; }
     const QStringList& GetOutputQueue() const { return m_outputQueue; }
     const std::set<int>& GetIncompatibilities() const { return m_incompatibilities; }
     IBandManager* GetBandManager() const { return m_piGenericBandManager; }
@@ -492,6 +506,10 @@ private:
     bool m_bRfAutoLogging = false;
     int m_nRequestAlertCounter = 0;
     QList<CCalvexRequest> m_requests;
+    // SETs no longer sent again, whose values the receiver never took: they
+    // stay the scene's, and their failure shown, until the receiver takes
+    // them or the user sets the property anew.
+    QList<CCalvexRequest> m_abandonedSets;
     CTimeStamp m_lastSend;
     QStringList m_outputQueue;
     // The kind of each queued line; empty for lines that are never dropped.

@@ -408,16 +408,65 @@ void CCalvexTool::SetTransmitterPower(int channel, int level)
 void CCalvexTool::ChangeChannelSettings(const std::function<void(CCalvexPropertyStore&)>& change)
 {
     QMutexLocker locker(&m_mutex);
-    if (IsLive()) {
-        CCalvexPropertyStore wanted = ExpectedStore();
-        change(wanted);
-        SendStoreChanges(wanted);
+    if (!IsLive()) {
+        // In design mode the store is what the scene saves.
+        CSceneChangeCheck check(m_pFramework, {GetComponentInterface()});
+        change(m_reported);
+        check.MarkIfChanged();
         return;
     }
-    // In design mode the store is what the scene saves.
-    CSceneChangeCheck check(m_pFramework, {GetComponentInterface()});
-    change(m_reported);
-    check.MarkIfChanged();
+    // What the user set, alone: it takes the place of what the receiver was
+    // still to be sent, or never took, also when the receiver holds it now.
+    CCalvexPropertyStore changed;
+    change(changed);
+    for (const auto& entry : changed.GetEntries())
+        ForgetUnsentValues(entry.first.name, entry.first.channel);
+    if (!m_bAttached) {
+        // The receiver is away: the programming pass sends it once the
+        // receiver is back, however long that takes.
+        AgreeTunings(changed);
+        m_target.OverlayFrom(changed);
+        return;
+    }
+    CCalvexPropertyStore wanted = ExpectedStore();
+    change(wanted);
+    SendStoreChanges(wanted);
+}
+
+void CCalvexTool::AgreeTunings(CCalvexPropertyStore& store) const
+{
+    const QString frequency = QStringLiteral("FREQUENCY");
+    for (const auto& entry : store.GetEntries()) {
+        const int channel = entry.first.channel;
+        if (entry.first.name != QLatin1String("GROUP_CHAN"))
+            continue;
+        if (m_bAttached && m_reported.Has(frequency, channel)
+            && m_reported.GetTokens(frequency, channel) == store.GetTokens(frequency, channel)
+            && m_reported.GetTokens(entry.first.name, channel) == entry.second)
+            continue;
+        // Read as the scene file holds it, the tokens joined.
+        const QStringList codes = entry.second.join(QLatin1Char(' ')).split(QLatin1Char(' '));
+        int groupCode = -1;
+        int channelCode = -1;
+        if (codes.size() != 2 || !ParseInt(codes.at(0), &groupCode) || !ParseInt(codes.at(1), &channelCode))
+            continue;
+        const int kHz = FrequencyOfCodes(groupCode, channelCode);
+        if (kHz > 0)
+            store.SetTokens(frequency, channel, {QStringLiteral("%1").arg(kHz, 6, 10, QLatin1Char('0'))});
+    }
+}
+
+int CCalvexTool::FrequencyOfCodes(int groupCode, int channelCode) const
+{
+    if (!m_pBandConnection || m_nBandIndex < 0)
+        return 0;
+    try {
+        const int group = m_pBandConnection->FindGroupByCode(m_nBandIndex, groupCode);
+        const int index = group == -1 ? -1 : m_pBandConnection->FindChannelByCode(m_nBandIndex, group, channelCode);
+        return index == -1 ? 0 : MHzToKHz(m_pBandConnection->GetFrequency(m_nBandIndex, group, index));
+    } catch (const BandManagerException&) {
+        return 0;
+    }
 }
 
 // ---- Scans ----

@@ -9,6 +9,7 @@
 #include "InterfaceIds.h"
 #include "TextConversions.h"
 
+#include <QSet>
 #include <QtDebug>
 
 #include <algorithm>
@@ -54,8 +55,40 @@ bool ReadSet(const QStringList& tokens, QString* name, int* channel, QStringList
     return true;
 }
 
+const QString Frequency = QStringLiteral("FREQUENCY");
+const QString GroupChan = QStringLiteral("GROUP_CHAN");
+
+// A frequency and a group and channel are one tuning of a channel: the
+// receiver leaves its group and channel when it is sent a frequency, and
+// takes the channel's frequency when it is sent a group and channel.
+QStringList TuningOf(const QString& name)
+{
+    if (name == Frequency || name == GroupChan)
+        return {Frequency, GroupChan};
+    return {name};
+}
+
+// Whether tokens are a SET of one of the properties named on channel.
+bool IsSetOf(const QStringList& tokens, const QStringList& names, int channel)
+{
+    QString name;
+    int setChannel = -1;
+    QStringList values;
+    return ReadSet(tokens, &name, &setChannel, &values) && setChannel == channel && names.contains(name);
+}
+
+void RemoveSets(QList<CCalvexRequest>* requests, const QStringList& names, int channel)
+{
+    requests->erase(std::remove_if(requests->begin(), requests->end(),
+                                   [&](const CCalvexRequest& request) {
+                                       return IsSetOf(request.tokens, names, channel);
+                                   }),
+                    requests->end());
+}
+
 // The values a device holds once it has taken every SET of requests: base
-// with the pending values over it, the latest of a property last.
+// with the pending values over it, the latest of a property last; a
+// frequency leaves the channel's group and channel.
 CCalvexPropertyStore WithPendingSets(const CCalvexPropertyStore& base, const QList<CCalvexRequest>& requests)
 {
     CCalvexPropertyStore expected(base);
@@ -63,8 +96,11 @@ CCalvexPropertyStore WithPendingSets(const CCalvexPropertyStore& base, const QLi
         QString name;
         int channel = -1;
         QStringList values;
-        if (ReadSet(request.tokens, &name, &channel, &values))
-            expected.SetTokens(name, channel, values);
+        if (!ReadSet(request.tokens, &name, &channel, &values))
+            continue;
+        expected.SetTokens(name, channel, values);
+        if (name == Frequency)
+            expected.SetTokens(GroupChan, channel, {QStringLiteral("--"), QStringLiteral("--")});
     }
     return expected;
 }
@@ -298,23 +334,32 @@ void CCalvexTool::TimerTick()
                 if (complete) {
                     if (!m_target.IsEmpty()) {
                         const QStringList lines = GenerateProgrammingCommands(m_reported, m_target, false);
-                        bool frequency = false;
-                        bool groupChannel = false;
+                        QSet<int> frequency;
+                        QSet<int> groupChannel;
                         for (const QString& line : lines) {
                             SendCommand(line, true);
-                            if (line.contains(QLatin1String("FREQUENCY")))
-                                frequency = true;
-                            else if (line.contains(QLatin1String("GROUP_CHAN")))
-                                groupChannel = true;
+                            QString name;
+                            int channel = -1;
+                            QStringList values;
+                            ReadSet(SplitCommand(line), &name, &channel, &values);
+                            if (name == Frequency)
+                                frequency.insert(channel);
+                            else if (name == GroupChan)
+                                groupChannel.insert(channel);
                         }
                         m_target.Clear();
-                        // A tuned frequency leaves the group and channel to be
-                        // compared again with what the device reports next.
-                        m_bTargetIsFollowUp = frequency && !groupChannel;
-                        if (m_bTargetIsFollowUp)
-                            for (int channel = 0; channel < channels; ++channel)
-                                m_target.SetGroupChan(channel, m_reported.GetGroup(channel),
-                                                      m_reported.GetChannel(channel));
+                        // A frequency tuned alone leaves the channel's group and
+                        // channel to be compared again with what the device
+                        // reports next; a channel the pass did not tune keeps
+                        // the tuning it has, or is being sent.
+                        m_bTargetIsFollowUp = false;
+                        for (int channel = 0; channel < channels; ++channel) {
+                            if (!frequency.contains(channel) || groupChannel.contains(channel))
+                                continue;
+                            m_target.SetGroupChan(channel, m_reported.GetGroup(channel),
+                                                  m_reported.GetChannel(channel));
+                            m_bTargetIsFollowUp = true;
+                        }
                     }
                     m_bReady = true;
                     if (m_nReadyTicks < 0)
@@ -345,7 +390,9 @@ void CCalvexTool::TimerTick()
                 if (request.firstSent.ElapsedMs() > SetAbandonMs) {
                     qDebug("KT7: (%08x) Abandoning old SET request: [%s]", static_cast<unsigned>(m_nRavikId.load()),
                            qPrintable(line));
-                    m_requests.removeAt(i);
+                    // No longer sent, but not forgotten: the receiver has
+                    // other values than the scene's.
+                    m_abandonedSets.append(m_requests.takeAt(i));
                     continue;
                 }
                 if (request.lastSent.ElapsedMs() > SetRetryMs) {
@@ -376,7 +423,25 @@ CCalvexPropertyStore CCalvexTool::ExpectedStore() const
 
 CCalvexPropertyStore CCalvexTool::PendingSetValues() const
 {
-    return WithPendingSets(CCalvexPropertyStore(), m_requests);
+    return WithPendingSets(WithPendingSets(CCalvexPropertyStore(), m_abandonedSets), m_requests);
+}
+
+CCalvexPropertyStore CCalvexTool::SceneStore() const
+{
+    CCalvexPropertyStore scene = WithPendingSets(WithPendingSets(m_reported, m_abandonedSets), m_requests);
+    scene.OverlayFrom(UnsentSceneValues());
+    scene.AddMissingFrom(m_sceneValues);
+    AgreeTunings(scene);
+    return scene;
+}
+
+void CCalvexTool::ForgetUnsentValues(const QString& name, int channel)
+{
+    QMutexLocker locker(&m_mutex);
+    const QStringList replaced = TuningOf(name);
+    for (const QString& property : replaced)
+        m_target.SetString(property, channel, QString());
+    RemoveSets(&m_abandonedSets, replaced, channel);
 }
 
 QStringList CCalvexTool::GenerateProgrammingCommands(const CCalvexPropertyStore& reported,
@@ -399,29 +464,27 @@ QStringList CCalvexTool::GenerateProgrammingCommands(const CCalvexPropertyStore&
         // A channel the device does not have can never confirm a SET.
         if (channel >= channels)
             continue;
-        const QStringList property = CommandTokens(QStringLiteral("SET"), channel, name);
-        const auto ofProperty = [&property](const QStringList& tokens) {
-            return tokens.mid(0, property.size()) == property;
-        };
         if (entry.second == expected.GetTokens(name, channel))
             continue;
-        // The new value supersedes every pending SET of the property, sent or
-        // still queued: a retry of an older one would put the old value back
-        // on the device.
-        m_requests.erase(std::remove_if(m_requests.begin(), m_requests.end(),
-                                        [&](const CCalvexRequest& request) { return ofProperty(request.tokens); }),
-                         m_requests.end());
+        // The new value supersedes every pending SET of the property, sent,
+        // still queued or given up on: a retry of an older one would put the
+        // old value back on the device. An edit's tuning supersedes the
+        // channel's whole tuning, and the scene's still waiting for the
+        // programming pass.
+        const bool edit = &wanted != &m_target;
+        const QStringList replaced = edit ? TuningOf(name) : QStringList{name};
+        RemoveSets(&m_requests, replaced, channel);
         for (int i = m_outputQueue.size() - 1; i >= 0; --i) {
-            if (ofProperty(SplitCommand(m_outputQueue.at(i)))) {
+            if (IsSetOf(SplitCommand(m_outputQueue.at(i)), replaced, channel)) {
                 m_outputQueue.removeAt(i);
                 m_outputKinds.removeAt(i);
             }
         }
-        // An edit also supersedes the scene's value still waiting for the
-        // programming pass.
-        if (&wanted != &m_target)
-            m_target.SetString(name, channel, QString());
-        const QStringList line = property + entry.second;
+        if (edit)
+            ForgetUnsentValues(name, channel);
+        else
+            RemoveSets(&m_abandonedSets, replaced, channel);
+        const QStringList line = CommandTokens(QStringLiteral("SET"), channel, name) + entry.second;
         kept.append({definition->id, line.join(QLatin1Char(' '))});
     }
     std::stable_sort(kept.begin(), kept.end(),

@@ -245,7 +245,13 @@ void CCalvexTool::BuildAlerts(int channel, QList<CAlertInfo>* alerts, const CCal
 
     if (healthy) {
         const int persistence = globals.propertyPersistence.load();
-        for (CCalvexRequest& request : m_requests) {
+        // A SET given up on stays a failure until the receiver takes its value.
+        QList<CCalvexRequest*> requests;
+        for (QList<CCalvexRequest>* list : {&m_requests, &m_abandonedSets})
+            for (CCalvexRequest& request : *list)
+                requests.append(&request);
+        for (CCalvexRequest* entry : requests) {
+            CCalvexRequest& request = *entry;
             if (request.tokens.isEmpty())
                 continue;
             const QString& verb = request.tokens.first();

@@ -1722,6 +1722,19 @@ protected:
         ASSERT_TRUE(m_prompt.AllAnswered());
     }
 
+    // A KT7 channel tuned as the coordination wizard's programming page tunes
+    // it: through the channel's tunable, to a frequency or a group and channel.
+    static void Tune(int hardwareId, int channel, int kHz, const QString& group = {}, const QString& number = {})
+    {
+        CCalvexTool* tool = Kt7(hardwareId);
+        ASSERT_NE(tool, nullptr) << hardwareId;
+        auto* tunable = dynamic_cast<ITunable*>(
+            tool->GetComponentInterface()->Connect(nullptr, IID_ITunable, QString::number(channel)));
+        ASSERT_NE(tunable, nullptr);
+        tunable->Tune(kHz, group, number);
+        --tunable->m_nRefCount;
+    }
+
     // Saved, New, and the file opened again: what the file holds.
     std::string SavedAndReopened(const QString& path)
     {
@@ -1751,15 +1764,8 @@ TEST_F(Kt7SceneDay, AReturnToDesignBeforeTheKt7sAreProgrammedKeepsTheScenesValue
         int channel;
         int kHz;
     } chosen[] = {{1, 0, 495150}, {1, 1, 518775}, {2, 0, 589750}};
-    for (const auto& c : chosen) {
-        CCalvexTool* tool = Kt7(c.hardwareId);
-        ASSERT_NE(tool, nullptr) << c.hardwareId;
-        auto* tunable = dynamic_cast<ITunable*>(
-            tool->GetComponentInterface()->Connect(nullptr, IID_ITunable, QString::number(c.channel)));
-        ASSERT_NE(tunable, nullptr);
-        tunable->Tune(c.kHz, QString(), QString());
-        --tunable->m_nRefCount;
-    }
+    for (const auto& c : chosen)
+        ASSERT_NO_FATAL_FAILURE(Tune(c.hardwareId, c.channel, c.kHz));
     ASSERT_TRUE(Host()->IsModified());
     const std::string scene = Kt7Values();
     ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_S));
@@ -1834,4 +1840,115 @@ TEST_F(Kt7SceneDay, AKt7TakenOffTheNetworkWhileLiveKeepsItsChannelsInTheScene)
                && !SetLines(2).filter(QRegularExpression(QStringLiteral("^SET 1 FREQUENCY "))).isEmpty();
     }, Kt7WaitMs())) << qPrintable(SetLines(2).join(QLatin1Char('\n')));
     EXPECT_TRUE(TestWait::Until([&] { return Kt7Values() == scene; }, Kt7WaitMs())) << Kt7Values();
+}
+
+// The wizard's way of tuning (the channel's tunable) used on a KT7 that is off
+// the network: when it is back, later than the program goes on sending a
+// setting (20 s), it is tuned as told, and the scene saved then keeps it.
+TEST_F(Kt7SceneDay, AKt7TunedWhileOffTheNetworkGetsTheTuneWhenBackLater)
+{
+    const QString path = m_dir.filePath(QStringLiteral("away.scn"));
+    ASSERT_NO_FATAL_FAILURE(FindTheKt7sAndSave(path));
+    const std::string scene = Kt7Values();
+    const std::string before = "2-1 Host 536200";
+    ASSERT_NE(scene.find(before), std::string::npos) << scene;
+
+    ASSERT_NO_FATAL_FAILURE(GoLiveCopyingTheScene());
+    ASSERT_TRUE(TestWait::Until([] { return WalkSteps::ReadyKt7Receivers() == 2; }, Kt7WaitMs()));
+    CCalvexTool* host = Kt7(2);
+    ASSERT_NE(host, nullptr);
+    const auto attached = [host] {
+        QMutexLocker locker(host->GetMutex());
+        return host->IsAttached();
+    };
+    ASSERT_TRUE(m_daemon.Control(QStringLiteral("remove 2")).startsWith(QLatin1String("OK")));
+    ASSERT_TRUE(TestWait::Until([&] { return !attached(); }, Kt7WaitMs()));
+
+    // Group 05, channel 05 of band B.
+    const int kHz = 564625;
+    ASSERT_NO_FATAL_FAILURE(Tune(2, 0, kHz, QStringLiteral("05"), QStringLiteral("05")));
+    const CTimeStamp tuned = CTimeStamp::Now();
+    // Away for longer than the program sends a setting again, by its clock.
+    ASSERT_TRUE(TestWait::Until([&] { return tuned.ElapsedMs() > CCalvexTool::SetAbandonMs + 1000; },
+                                CCalvexTool::SetAbandonMs + Kt7WaitMs()));
+    ASSERT_TRUE(m_daemon.Control(QStringLiteral("rejoin 2")).startsWith(QLatin1String("OK")));
+    EXPECT_TRUE(TestWait::Until([&] {
+        QMutexLocker locker(host->GetMutex());
+        return attached() && host->GetReportedStore().GetGroup(0) == 5 && host->GetChannelInfo(0).frequency == kHz;
+    }, Kt7WaitMs())) << qPrintable(SetLines(2).join(QLatin1Char('\n')));
+    EXPECT_TRUE(SetLines(2).contains(QStringLiteral("SET 1 GROUP_CHAN 5 5"))) << qPrintable(SetLines(2).join(QLatin1Char('\n')));
+
+    ASSERT_NO_FATAL_FAILURE(GoDesign());
+    std::string expected = scene;
+    expected.replace(expected.find(before), before.size(), "2-1 Host " + std::to_string(kHz));
+    EXPECT_EQ(Kt7Values(), expected);
+    EXPECT_EQ(SavedAndReopened(path), expected);
+}
+
+// A KT7 that takes none of the scene's settings ("Copy Scene to Hardware")
+// past the 20 s in which the program sends them again: its "Failed to
+// program" alert stays up, and the scene saved then keeps the plan, not the
+// receiver's old frequencies. On the next trip, the receiver taking settings
+// again, "Copy Scene to Hardware" puts the plan on it.
+TEST_F(Kt7SceneDay, AKt7ThatIgnoresTheScenesSettingsKeepsItsAlertAndThePlan)
+{
+    const QString path = m_dir.filePath(QStringLiteral("plan.scn"));
+    ASSERT_NO_FATAL_FAILURE(FindTheKt7sAndSave(path));
+    ASSERT_NO_FATAL_FAILURE(Tune(1, 0, 496450));
+    ASSERT_NO_FATAL_FAILURE(Tune(1, 1, 497275));
+    const std::string plan = Kt7Values();
+    ASSERT_NE(plan.find("1-1 Lead Vox 496450"), std::string::npos) << plan;
+    ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_S));
+
+    // A property the receivers leave unanswered holds the programming back
+    // until the receiver ignores settings.
+    m_daemon.WriteWorld(DemoNetwork({QStringLiteral("AUDIO_GAIN")}));
+    ASSERT_NO_FATAL_FAILURE(GoLiveCopyingTheScene());
+    ASSERT_TRUE(TestWait::Until(
+        [this] { return m_daemon.Control(QStringLiteral("knob 1 ignore-set on")).startsWith(QLatin1String("OK")); },
+        Kt7WaitMs()));
+    ASSERT_EQ(SetLines(1), QStringList()) << "the receiver was sent settings before it ignored them";
+    const auto sentThePlan = [this] {
+        return SetLines(1).contains(QStringLiteral("SET 1 FREQUENCY 496450"))
+               && SetLines(1).contains(QStringLiteral("SET 2 FREQUENCY 497275"));
+    };
+    ASSERT_TRUE(TestWait::Until(sentThePlan, Kt7WaitMs())) << qPrintable(SetLines(1).join(QLatin1Char('\n')));
+    // The receiver's tool, also after the scene was opened again.
+    const auto failed = [] {
+        CCalvexTool* tool = Kt7(1);
+        if (!tool)
+            return false;
+        for (const CAlertInfo& alert : tool->GetAlertSource()->GetAlerts())
+            if (alert.m_strText == QLatin1String("KT7 1: Failed to program"))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(TestWait::Until(failed, Kt7WaitMs()));
+    CCalvexTool* one = Kt7(1);
+    // The settings are given up on; the alert stays up all the while.
+    bool dropped = false;
+    EXPECT_TRUE(TestWait::Until([&] {
+        QMutexLocker locker(one->GetMutex());
+        dropped = dropped || !failed();
+        const QList<CCalvexRequest>& requests = one->GetRequests();
+        return !one->GetAbandonedSets().isEmpty()
+               && std::none_of(requests.cbegin(), requests.cend(), [](const CCalvexRequest& request) {
+                      return request.tokens.value(0) == QLatin1String("SET");
+                  });
+    }, CCalvexTool::SetAbandonMs + Kt7WaitMs()));
+    EXPECT_FALSE(dropped);
+    EXPECT_TRUE(failed());
+
+    ASSERT_NO_FATAL_FAILURE(GoDesign());
+    EXPECT_EQ(Kt7Values(), plan);
+    EXPECT_EQ(SavedAndReopened(path), plan);
+
+    // The next trip, with a receiver that takes settings.
+    m_daemon.WriteWorld(DemoNetwork());
+    ASSERT_NO_FATAL_FAILURE(GoLiveCopyingTheScene());
+    EXPECT_TRUE(TestWait::Until(sentThePlan, Kt7WaitMs())) << qPrintable(SetLines(1).join(QLatin1Char('\n')));
+    EXPECT_TRUE(TestWait::Until([&] { return Kt7Values() == plan; }, Kt7WaitMs())) << Kt7Values();
+    EXPECT_TRUE(TestWait::Until([&] { return !failed(); }, Kt7WaitMs()));
+    ASSERT_NO_FATAL_FAILURE(GoDesign());
+    EXPECT_EQ(SavedAndReopened(path), plan);
 }

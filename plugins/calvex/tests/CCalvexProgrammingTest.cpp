@@ -1,0 +1,390 @@
+// What a receiver ends on, and what the scene saves of it, when the user
+// tunes it while the scene's values still wait for it, while it is away, or
+// while it refuses the scene's: on the fake clock, with a receiver that
+// answers as a KT7 does.
+#include "CalvexTestSupport.h"
+#include "ITunable.h"
+
+#include <QMap>
+
+#include <functional>
+#include <utility>
+
+namespace
+{
+constexpr int Device = 0x51;
+const QString Frequency = QStringLiteral("FREQUENCY");
+const QString GroupChan = QStringLiteral("GROUP_CHAN");
+
+// A receiver behind the link: it takes the SETs it is sent as a KT7 does (a
+// frequency leaves the group and channel, a group and channel brings its
+// frequency) and answers each with the values it then holds. It may be away,
+// hold its answers back for a while, take nothing, or answer every SET with
+// the value it keeps.
+struct Receiver
+{
+    enum Takes
+    {
+        Everything,
+        Nothing,
+        ItsOwn
+    };
+    QMap<QPair<QString, int>, QString> values;
+    Takes takes = Everything;
+    bool away = false;
+    int holdUntilMs = 0;
+    QStringList held;
+
+    QString Value(const QString& name, int channel) const { return values.value({name, channel}); }
+    void Tune(int channel, int kHz, const QString& groupChan)
+    {
+        values[{Frequency, channel}] = QStringLiteral("%1").arg(kHz, 6, 10, QLatin1Char('0'));
+        values[{GroupChan, channel}] = groupChan;
+    }
+};
+
+class Programming : public CalvexFixture
+{
+protected:
+    Programming()
+    {
+        CCalvexGlobals::Instance().messageInterval = 0;
+        CCalvexGlobals::Instance().meterInterval = 0;
+    }
+
+    // A scene's dual receiver with both channels' tunings, in design mode.
+    CCalvexTool* SceneTool(const QStringList& tunings)
+    {
+        m_framework.m_bLive = false;
+        CCalvexTool* tool = DesignTool(1);
+        for (int channel = 0; channel < tunings.size(); ++channel) {
+            const QStringList parts = tunings.at(channel).split(QLatin1Char(' '));
+            tool->GetReportedStore().SetTokens(Frequency, channel, {parts.at(0)});
+            tool->GetReportedStore().SetTokens(GroupChan, channel, parts.mid(1));
+        }
+        return tool;
+    }
+
+    // Live, the receiver found (again): it reports what it holds.
+    void Attach(CCalvexTool* tool)
+    {
+        m_framework.m_bLive = true;
+        m_receiver.away = false;
+        tool->SetRavikId(Device);
+        tool->SetAttached(true);
+        m_sender.Take();
+        ReportEverything(tool);
+        for (auto it = m_receiver.values.cbegin(); it != m_receiver.values.cend(); ++it)
+            tool->OnMessage(Device, QStringLiteral("REPORT %1 %2 %3").arg(it.key().second + 1).arg(it.key().first, *it));
+    }
+
+    // Back to design mode.
+    void Detach(CCalvexTool* tool)
+    {
+        tool->SetRavikId(-1);
+        tool->SetAttached(false);
+        m_framework.m_bLive = false;
+    }
+
+    // Ticks every 100 ms for ms milliseconds, the receiver answering; the
+    // lines it got.
+    QStringList Run(CCalvexTool* tool, int ms)
+    {
+        QStringList got;
+        for (int t = 0; t < ms; t += 100) {
+            m_clock.AdvanceMs(100);
+            m_nNow += 100;
+            tool->TimerTick();
+            got += Deliver(tool);
+        }
+        return got;
+    }
+
+    QStringList Deliver(CCalvexTool* tool)
+    {
+        QStringList got;
+        for (const QString& line : Sent(Device)) {
+            if (m_receiver.away || !line.startsWith(QLatin1String("SET ")) || line == QLatin1String("SET FLASH"))
+                continue;
+            got.append(line);
+            m_receiver.held.append(line);
+        }
+        if (m_nNow < m_receiver.holdUntilMs)
+            return got;
+        for (const QString& line : std::exchange(m_receiver.held, {}))
+            Answer(tool, line);
+        return got;
+    }
+
+    void Answer(CCalvexTool* tool, const QString& line)
+    {
+        const QStringList tokens = line.split(QLatin1Char(' '));
+        bool numbered = false;
+        const int channel = tokens.at(1).toInt(&numbered) - 1;
+        const int at = numbered ? 2 : 1;
+        const QString& name = tokens.at(at);
+        const QString value = tokens.mid(at + 1).join(QLatin1Char(' '));
+        const QString prefix = numbered ? QStringLiteral("REPORT %1 ").arg(channel + 1) : QStringLiteral("REPORT ");
+        const auto report = [&](const QString& property) {
+            if (m_receiver.values.contains({property, channel}))
+                tool->OnMessage(Device, prefix + property + QLatin1Char(' ') + m_receiver.Value(property, channel));
+        };
+        if (m_receiver.takes == Receiver::Nothing)
+            return;
+        if (m_receiver.takes == Receiver::ItsOwn) {
+            report(name);
+            return;
+        }
+        m_receiver.values[{name, channel}] = value;
+        if (name == Frequency) {
+            m_receiver.values[{GroupChan, channel}] = QStringLiteral("-- --");
+            report(Frequency);
+            report(GroupChan);
+        } else if (name == GroupChan) {
+            const QStringList codes = value.split(QLatin1Char(' '));
+            const int kHz = tool->FrequencyOfCodes(codes.at(0).toInt(), codes.value(1).toInt());
+            if (kHz > 0)
+                m_receiver.values[{Frequency, channel}] = QStringLiteral("%1").arg(kHz, 6, 10, QLatin1Char('0'));
+            report(GroupChan);
+            report(Frequency);
+        } else {
+            tool->OnMessage(Device, prefix + name + QLatin1Char(' ') + value);
+        }
+    }
+
+    // A channel's tuning, "<kHz> <group> <channel>", as the scene saves it.
+    static QString Saved(CCalvexTool* tool, int channel)
+    {
+        QList<QPair<QString, QString>> pairs;
+        tool->GetComponentInterface()->SaveSettings(&pairs, 2);
+        QString frequency;
+        QString groupChan;
+        for (const auto& pair : pairs) {
+            if (pair.first == QStringLiteral("P%1:FREQUENCY").arg(channel + 1))
+                frequency = pair.second;
+            if (pair.first == QStringLiteral("P%1:GROUP_CHAN").arg(channel + 1))
+                groupChan = pair.second;
+        }
+        return frequency + QLatin1Char(' ') + groupChan;
+    }
+
+    QString OnReceiver(int channel) const
+    {
+        return m_receiver.Value(Frequency, channel) + QLatin1Char(' ') + m_receiver.Value(GroupChan, channel);
+    }
+
+    static ITunable* Tuner(CCalvexTool* tool, int channel)
+    {
+        auto* tuner = dynamic_cast<ITunable*>(tool->Connect(nullptr, IID_ITunable, QString::number(channel)));
+        EXPECT_NE(tuner, nullptr);
+        --tuner->m_nRefCount;
+        return tuner;
+    }
+
+    // The receiver's "Failed to program" alerts.
+    static int FailedAlerts(CCalvexTool* tool)
+    {
+        int failed = 0;
+        for (const CAlertInfo& alert : tool->GetAlertSource()->GetAlerts())
+            failed += alert.m_strText == QLatin1String("KT7 1: Failed to program");
+        return failed;
+    }
+
+    static QStringList AbandonedTunings(CCalvexTool* tool)
+    {
+        QStringList lines;
+        for (const CCalvexRequest& request : tool->GetAbandonedSets())
+            if (request.tokens.contains(Frequency) || request.tokens.contains(GroupChan))
+                lines.append(request.tokens.join(QLatin1Char(' ')));
+        return lines;
+    }
+
+    Receiver m_receiver;
+    int m_nNow = 0;
+};
+}
+
+// The user's latest tuning of a channel wins as a whole, whichever form it
+// took and whenever it came: the receiver ends on it and the scene saves it,
+// its frequency agreeing with its group and channel. The other channel,
+// whose scene tuning names the receiver's own group and channel with another
+// frequency (as an old scene or a changed custom group leaves it), ends on
+// that group and channel.
+TEST_F(Programming, TheUsersLatestTuningWinsAsAWhole)
+{
+    enum When
+    {
+        BeforeThePass,
+        AfterThePass,
+        WhileAway
+    };
+    struct Case
+    {
+        const char* what;
+        const char* sceneTuning;
+        const char* receiverTuning;
+        int kHz;
+        const char* group;
+        When when;
+        int answersHeldMs;
+        int awayMs;
+    };
+    // Band A: 01/05 is 472.200 MHz, 02/09 482.950 MHz, 05/05 below.
+    const Case cases[] = {
+        {"a frequency before the pass, on a receiver on a plain frequency", "472200 1 5", "471000 -- --", 500000,
+         nullptr, BeforeThePass, 0, 0},
+        {"a group before the pass, answered after it", "496450 -- --", "482950 2 9", 0, "05", BeforeThePass, 3000, 0},
+        {"a group after the pass, before its lines are answered", "496450 -- --", "482950 2 9", 0, "05", AfterThePass,
+         3000, 0},
+        {"a frequency after the pass, before its lines are answered", "472200 1 5", "482950 2 9", 500000, nullptr,
+         AfterThePass, 3000, 0},
+        {"a group while away, back after 5 s", "496450 -- --", "482950 2 9", 0, "05", WhileAway, 0, 5000},
+        {"a group while away, back after 25 s", "496450 -- --", "482950 2 9", 0, "05", WhileAway, 0, 25000},
+        {"a frequency while away, back after 25 s", "472200 1 5", "482950 2 9", 500000, nullptr, WhileAway, 0, 25000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_receiver = Receiver();
+        m_nNow = 0;
+        CCalvexTool* tool = SceneTool({QLatin1String(c.sceneTuning), QStringLiteral("503250 1 8")});
+        const int group55 = tool->FrequencyOfCodes(5, 5);
+        ASSERT_GT(group55, 0);
+        const int kHz = c.group ? group55 : c.kHz;
+        const QString wanted = QStringLiteral("%1 %2").arg(kHz, 6, 10, QLatin1Char('0')).arg(c.group ? QStringLiteral("5 5") : QStringLiteral("-- --"));
+        const QStringList parts = QString::fromLatin1(c.receiverTuning).split(QLatin1Char(' '));
+        m_receiver.Tune(0, parts.at(0).toInt(), parts.mid(1).join(QLatin1Char(' ')));
+        m_receiver.Tune(1, 475150, QStringLiteral("1 8"));
+        m_receiver.holdUntilMs = c.answersHeldMs;
+        const auto tune = [&] {
+            Tuner(tool, 0)->Tune(kHz, c.group ? QLatin1String(c.group) : QString(), c.group ? QStringLiteral("05") : QString());
+        };
+
+        Attach(tool);
+        if (c.when == BeforeThePass)
+            tune();
+        Run(tool, 300);
+        ASSERT_TRUE(tool->IsReady());
+        if (c.when == AfterThePass)
+            tune();
+        if (c.when == WhileAway) {
+            Run(tool, 3000);
+            m_receiver.away = true;
+            tool->DeviceLost();
+            tune();
+            tool->SetTransmitterPower(0, 1);
+            EXPECT_EQ(Saved(tool, 0), wanted);
+            Run(tool, c.awayMs);
+            Attach(tool);
+        }
+        Run(tool, 30000);
+        EXPECT_EQ(OnReceiver(0), wanted);
+        EXPECT_EQ(OnReceiver(1), QStringLiteral("475150 1 8"));
+        if (c.when == WhileAway)
+            EXPECT_EQ(m_receiver.Value(QStringLiteral("TX_IR_POWER"), 0), QStringLiteral("HIGH"));
+        EXPECT_EQ(Saved(tool, 0), wanted);
+        EXPECT_EQ(Saved(tool, 1), QStringLiteral("475150 1 8"));
+        EXPECT_EQ(FailedAlerts(tool), 0);
+        Detach(tool);
+        EXPECT_EQ(Saved(tool, 0), wanted);
+    }
+}
+
+// A receiver that never takes the scene's values, whether it answers nothing
+// or the values it keeps: the SETs are given up on after 20 s and not sent
+// again, but the scene keeps the plan and "Failed to program" stays up. The
+// receiver then takes SETs again: nothing is sent until the next "Copy Scene
+// to Hardware", which puts the plan on it.
+TEST_F(Programming, WhatTheReceiverNeverTookStaysTheScenesAndAFailure)
+{
+    const QString plan[2] = {QStringLiteral("496450 -- --"), QStringLiteral("497275 -- --")};
+    for (Receiver::Takes takes : {Receiver::Nothing, Receiver::ItsOwn}) {
+        SCOPED_TRACE(takes == Receiver::Nothing ? "answering nothing" : "answering its own values");
+        m_receiver = Receiver();
+        m_nNow = 0;
+        CCalvexTool* tool = SceneTool({plan[0], plan[1]});
+        m_receiver.Tune(0, 471150, QStringLiteral("1 3"));
+        m_receiver.Tune(1, 482950, QStringLiteral("2 9"));
+        m_receiver.takes = takes;
+        Attach(tool);
+
+        QStringList got = Run(tool, 17000);
+        EXPECT_GT(FailedAlerts(tool), 0);
+        EXPECT_EQ(got.filter(QStringLiteral("SET 1 FREQUENCY 496450")).size(), 5);
+        got = Run(tool, 13000);
+        // Given up on at 20 s, and never sent again.
+        EXPECT_TRUE(got.isEmpty()) << qPrintable(got.join(QLatin1Char('\n')));
+        for (const CCalvexRequest& request : tool->GetRequests())
+            EXPECT_NE(request.tokens.first(), QStringLiteral("SET")) << qPrintable(request.tokens.join(QLatin1Char(' ')));
+        EXPECT_EQ(AbandonedTunings(tool).size(), 4);
+        EXPECT_GT(FailedAlerts(tool), 0);
+        EXPECT_EQ(tool->GetChannelInfo(0).frequency, 471150);
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_EQ(Saved(tool, channel), plan[channel]);
+
+        // It takes SETs again: none comes within the trip, the failure stays.
+        m_receiver.takes = Receiver::Everything;
+        EXPECT_TRUE(Run(tool, 10000).isEmpty());
+        EXPECT_GT(FailedAlerts(tool), 0);
+
+        Detach(tool);
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_EQ(Saved(tool, channel), plan[channel]);
+        Attach(tool);
+        Run(tool, 2000);
+        for (int channel = 0; channel < 2; ++channel) {
+            EXPECT_EQ(OnReceiver(channel), plan[channel]);
+            EXPECT_EQ(Saved(tool, channel), plan[channel]);
+        }
+        EXPECT_EQ(FailedAlerts(tool), 0);
+        EXPECT_TRUE(tool->GetAbandonedSets().isEmpty());
+    }
+}
+
+// A value the receiver never took ends when the receiver takes it after
+// all, or when the user sets the channel anew, also to what the receiver
+// holds: the other channel's failure stays.
+TEST_F(Programming, AValueGivenUpOnEndsWhenTakenOrSetAnew)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CCalvexTool*)> act;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"the receiver reports the plan's frequency",
+         [](CCalvexTool* tool) {
+             tool->OnMessage(Device, QStringLiteral("NOTE 7 1 FREQUENCY 496450"));
+             tool->OnMessage(Device, QStringLiteral("NOTE 8 1 GROUP_CHAN -- --"));
+         },
+         "496450 -- --"},
+        {"the user tunes it to what it holds", [this](CCalvexTool* tool) { Tuner(tool, 0)->Tune(471150, QStringLiteral("01"), QStringLiteral("03")); },
+         "471150 1 3"},
+        {"the user tunes it to another frequency, which it takes",
+         [this](CCalvexTool* tool) {
+             m_receiver.takes = Receiver::Everything;
+             Tuner(tool, 0)->Tune(500000, QString(), QString());
+         },
+         "500000 -- --"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_receiver = Receiver();
+        m_nNow = 0;
+        CCalvexTool* tool = SceneTool({QStringLiteral("496450 -- --"), QStringLiteral("497275 -- --")});
+        m_receiver.Tune(0, 471150, QStringLiteral("1 3"));
+        m_receiver.Tune(1, 482950, QStringLiteral("2 9"));
+        m_receiver.takes = Receiver::Nothing;
+        Attach(tool);
+        Run(tool, 21000);
+        ASSERT_EQ(AbandonedTunings(tool).size(), 4);
+
+        c.act(tool);
+        Run(tool, 2000);
+        EXPECT_EQ(AbandonedTunings(tool),
+                  (QStringList{"SET 2 FREQUENCY 497275", "SET 2 GROUP_CHAN -- --"}));
+        EXPECT_EQ(Saved(tool, 0), QLatin1String(c.saved));
+        EXPECT_EQ(Saved(tool, 1), QStringLiteral("497275 -- --"));
+        EXPECT_GT(FailedAlerts(tool), 0);
+    }
+}
