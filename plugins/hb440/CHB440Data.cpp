@@ -463,9 +463,12 @@ void CHB440Data::SetLive(bool live)
             return;
         }
         // Every receiver in use is inquired first, and what the program holds
-        // is pushed where the receiver differs.
+        // is pushed where the receiver differs. A record with no tuning yet (a
+        // slot given no band, a scene's receiver that never reported) has
+        // nothing to push: its receiver's first reply fills it.
         for (int i = 0; i < ChannelCount; ++i) {
-            m_programmingRequested[i] = m_receivers[i]->IsInUse() ? CTimeStamp::Now() : CTimeStamp();
+            const bool push = m_receivers[i]->IsInUse() && m_receivers[i]->HasValidTuning();
+            m_programmingRequested[i] = push ? CTimeStamp::Now() : CTimeStamp();
             m_requestAnswered[i] = false;
             m_inquiryUnanswered[i] = false;
         }
@@ -835,9 +838,6 @@ bool CHB440Data::RequestProgramming(int channel, int band, int group, int channe
     W6Data* receiver = GetReceiver(channel);
     if (!receiver)
         return false;
-    int groupCode = -1;
-    int channelCode = -1;
-    const bool haveCodes = HardwareCodes(band, group, channelIndex, &groupCode, &channelCode);
     QByteArray name(W6Data::NameLength, ' ');
     if (name8)
         std::memcpy(name.data(), name8, W6Data::NameLength);
@@ -850,6 +850,12 @@ bool CHB440Data::RequestProgramming(int channel, int band, int group, int channe
         receiver->SetParameter(&values[k], numbers[k], false);
     receiver->SetParameter(name.constData(), W6Data::Name, false);
 
+    // Without a tuning there is nothing to send: no request waits, and the
+    // receiver's next reply fills the record.
+    if (!receiver->HasValidTuning()) {
+        m_programmingRequested[channel] = CTimeStamp();
+        return false;
+    }
     if (m_programmingRequested[channel].GetTicks() == 0) {
         m_programmingRequested[channel] = CTimeStamp::Now();
         m_requestAnswered[channel] = false;
@@ -858,7 +864,9 @@ bool CHB440Data::RequestProgramming(int channel, int band, int group, int channe
         qDebug("Continue previous request for programming of parameters for receiver %d", channel);
     }
     // Without hardware codes no packet is built; the request stays and shows as failed.
-    if (!haveCodes)
+    int groupCode = -1;
+    int channelCode = -1;
+    if (!HardwareCodes(band, group, channelIndex, &groupCode, &channelCode))
         return false;
 
     const int address = m_nAddress & 0x7F;
