@@ -214,6 +214,8 @@ int CHB440Data::GetNextOutgoing(QByteArray& out, int type, int receiver)
         if (receiver < 0)
             return 0;
     }
+    if (type == Inquiry)
+        m_inquiryUnanswered[receiver] = true;
     unsigned char mask[3] = {0, 0, 0};
     for (int i = 0; i < ChannelCount; ++i) {
         if (receiver != -1 ? i == receiver
@@ -225,11 +227,23 @@ int CHB440Data::GetNextOutgoing(QByteArray& out, int type, int receiver)
     return RequestSize;
 }
 
+// A pending request goes before the cursor's turn while its receiver answers.
+// A receiver that left an inquiry unanswered (it is away) waits for the
+// cursor, and so does a request that is overdue although the receiver answered
+// it (the receiver does not take its settings); a request not answered yet
+// keeps its place, so that a receiver never asked is asked.
+bool CHB440Data::IsRequestServedFirst(int i) const
+{
+    if (!IsProgrammingRequested(i) || m_inquiryUnanswered[i])
+        return false;
+    return !IsProgrammingOverdue(i) || !m_requestAnswered[i];
+}
+
 int CHB440Data::ChooseInquiryReceiver()
 {
     for (int i = 0; i < ChannelCount; ++i) {
         W6Data* receiver = m_receivers[i];
-        if (receiver && receiver->IsPresent() && (m_newlyPresent[i] || m_programmingRequested[i].GetTicks() != 0)) {
+        if (receiver && receiver->IsPresent() && (m_newlyPresent[i] || IsRequestServedFirst(i))) {
             m_newlyPresent[i] = false;
             return i;
         }
@@ -356,6 +370,7 @@ int CHB440Data::ParseInquiry(const unsigned char* message, int length)
         qDebug("W6: Rejected inquiry response (garbage country code %d)", band);
         return Rejected;
     }
+    m_inquiryUnanswered[channel] = false;
     int group = m_pBandManager ? m_pBandManager->FindGroupByCode(band, message[11]) : -1;
     int channelIndex = group >= 0 ? m_pBandManager->FindChannelByCode(band, group, message[12]) : -1;
     if (group < 0 || channelIndex < 0) {
@@ -372,6 +387,11 @@ int CHB440Data::ParseInquiry(const unsigned char* message, int length)
                          message[28] != receiver->GetValue(W6Data::Squelch);
 
     if (m_programmingRequested[channel].GetTicks() != 0) {
+        // Its first answer since the request, come when the request was
+        // already overdue: the receiver is back, and the request starts afresh.
+        if (!m_requestAnswered[channel] && IsProgrammingOverdue(channel))
+            m_programmingRequested[channel] = CTimeStamp::Now();
+        m_requestAnswered[channel] = true;
         if (band != receiver->GetValue(W6Data::Band)) {
             qDebug("Country mismatch.");
             receiver->SetBadCountry(band);
@@ -443,9 +463,15 @@ void CHB440Data::SetLive(bool live)
             return;
         }
         // Every receiver in use is inquired first, and what the program holds
-        // is pushed where the receiver differs.
-        for (int i = 0; i < ChannelCount; ++i)
-            m_programmingRequested[i] = m_receivers[i]->IsInUse() ? CTimeStamp::Now() : CTimeStamp();
+        // is pushed where the receiver differs. A record with no tuning yet (a
+        // slot given no band, a scene's receiver that never reported) has
+        // nothing to push: its receiver's first reply fills it.
+        for (int i = 0; i < ChannelCount; ++i) {
+            const bool push = m_receivers[i]->IsInUse() && m_receivers[i]->HasValidTuning();
+            m_programmingRequested[i] = push ? CTimeStamp::Now() : CTimeStamp();
+            m_requestAnswered[i] = false;
+            m_inquiryUnanswered[i] = false;
+        }
         return;
     }
     if (m_nAddress == -1) {
@@ -587,6 +613,8 @@ bool CHB440Data::RecreateReceiver(int i)
     // A fresh record has nothing to push and nothing newly reported.
     m_programmingRequested[i] = CTimeStamp();
     m_newlyPresent[i] = false;
+    m_inquiryUnanswered[i] = false;
+    m_requestAnswered[i] = false;
     return true;
 }
 
@@ -810,9 +838,6 @@ bool CHB440Data::RequestProgramming(int channel, int band, int group, int channe
     W6Data* receiver = GetReceiver(channel);
     if (!receiver)
         return false;
-    int groupCode = -1;
-    int channelCode = -1;
-    const bool haveCodes = HardwareCodes(band, group, channelIndex, &groupCode, &channelCode);
     QByteArray name(W6Data::NameLength, ' ');
     if (name8)
         std::memcpy(name.data(), name8, W6Data::NameLength);
@@ -825,14 +850,23 @@ bool CHB440Data::RequestProgramming(int channel, int band, int group, int channe
         receiver->SetParameter(&values[k], numbers[k], false);
     receiver->SetParameter(name.constData(), W6Data::Name, false);
 
+    // Without a tuning there is nothing to send: no request waits, and the
+    // receiver's next reply fills the record.
+    if (!receiver->HasValidTuning()) {
+        m_programmingRequested[channel] = CTimeStamp();
+        return false;
+    }
     if (m_programmingRequested[channel].GetTicks() == 0) {
         m_programmingRequested[channel] = CTimeStamp::Now();
+        m_requestAnswered[channel] = false;
         qDebug("Request programming of parameters for receiver %d", channel);
     } else {
         qDebug("Continue previous request for programming of parameters for receiver %d", channel);
     }
     // Without hardware codes no packet is built; the request stays and shows as failed.
-    if (!haveCodes)
+    int groupCode = -1;
+    int channelCode = -1;
+    if (!HardwareCodes(band, group, channelIndex, &groupCode, &channelCode))
         return false;
 
     const int address = m_nAddress & 0x7F;
@@ -882,16 +916,18 @@ bool CHB440Data::StartReceiverScan(int channel)
     W6Data* receiver = GetReceiver(channel);
     if (!receiver)
         return false;
-    m_bLockBeforeScan = receiver->GetValue(W6Data::Unlocked) == 0;
+    const bool lockedBefore = receiver->GetValue(W6Data::Unlocked) == 0;
+    // A scan the record refuses (a receiver gone quiet, another scan on the
+    // link) leaves the receiver, its request and the lock to restore alone.
+    if (!receiver->BeginScan())
+        return false;
+    m_bLockBeforeScan = lockedBefore;
     qDebug("Before scan, receiver lock is %d", m_bLockBeforeScan ? 1 : 0);
     ProgramReceiver(channel, receiver->GetValue(W6Data::Band), GetGroup(channel), GetChannel(channel),
                     GetSquelch(channel), true, GetReceiverName(channel));
-    const bool begun = receiver->BeginScan();
-    if (begun) {
-        Shared().m_bScanInProgress = true;
-        m_scanStarted[channel] = true;
-    }
-    return begun;
+    Shared().m_bScanInProgress = true;
+    m_scanStarted[channel] = true;
+    return true;
 }
 
 bool CHB440Data::EndReceiverScan(int channel)

@@ -186,6 +186,8 @@ public:
 private:
     bool IsDesignMode() const;
     int ChooseInquiryReceiver();
+    // Whether the inquiry serves receiver i's pending request before the cursor's turn.
+    bool IsRequestServedFirst(int i) const;
     int ParseReport(const unsigned char* message, int length, int command);
     int ParseInquiry(const unsigned char* message, int length);
     int ProcessHandshake(unsigned char code);
@@ -202,6 +204,10 @@ private:
     W6Data* m_receivers[ChannelCount] = {};
     bool m_newlyPresent[ChannelCount] = {};
     CTimeStamp m_programmingRequested[ChannelCount];
+    // An inquiry went to the receiver and it has not answered since.
+    bool m_inquiryUnanswered[ChannelCount] = {};
+    // The receiver answered an inquiry since its pending request was made.
+    bool m_requestAnswered[ChannelCount] = {};
     unsigned char m_header[HeaderSize] = {};
     unsigned char m_packet[PacketSize] = {};
     CTimeStamp m_transferDeadline;

@@ -145,6 +145,7 @@ void CHB440Dialog::InitDialog()
             for (const int band : bands)
                 box->addItem(plan->GetBandName(band), band);
             box->setCurrentIndex(engine ? box->findData(engine->GetBandCode(FirstChannel(slot))) : -1);
+            m_shownBands[slot] = box->currentIndex() >= 0 ? box->currentData().toInt() : -1;
         }
         --plan->m_nRefCount;
     }
@@ -280,9 +281,12 @@ void CHB440Dialog::OnOK()
         for (const auto& [channel, inUse] : steps)
             engine->SetReceiverInUse(channel, inUse);
     }
-    for (int slot = 0; slot < SlotCount; ++slot) {
+    // Only a band the user chose sets the slot's receivers to it: the box
+    // shows the first receiver's band, which is no choice for the second, and
+    // in live mode the receivers keep what they report.
+    for (int slot = 0; slot < SlotCount && IsDesignMode(); ++slot) {
         QComboBox* box = m_bands[slot];
-        if (box->currentIndex() < 0)
+        if (box->currentIndex() < 0 || box->currentData().toInt() == m_shownBands[slot])
             continue;
         const int band = box->currentData().toInt();
         for (const int channel : {FirstChannel(slot), SecondChannel(slot)}) {

@@ -71,4 +71,6 @@ private:
     ToggleButton* m_toggles[SlotCount];
     QComboBox* m_bands[SlotCount];
     QLabel* m_labels[SlotCount];
+    // The band code each slot's box showed when the dialog opened; -1 none.
+    int m_shownBands[SlotCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };

@@ -1,6 +1,10 @@
 #include "HubPluginFixture.h"
 
+#include "BandManagerStart.h"
+#include "IBandManager.h"
 #include "InterfaceIds.h"
+
+#include <QJsonDocument>
 
 QList<CConnectionCandidate> FakeLinkClient::GetConnectionCandidates(GUID iid, int kind)
 {
@@ -92,4 +96,43 @@ void HubPluginTest::ReportValue(CHB440Tool* hub, int channel, int command, int v
         Bytes({0xF0, 0x00, 0x01, 0x00, 0x10 + hub->GetEngine()->GetAddress(), 0x04, 0x10 | command}) +
         MaskOf(channel) + Bytes({value, 0xF7});
     ASSERT_EQ(hub->GetEngine()->ProcessReply(report), command);
+}
+
+QJsonObject SimHubWorld(const QString& receivers)
+{
+    const QString json = QStringLiteral(R"({"device": "hub", "bandDirectory": "%1",
+        "hubs": [{"address": 0, "receivers": [%2]}]})")
+                             .arg(ShippedDataDir(QStringLiteral("Bands")), receivers);
+    return QJsonDocument::fromJson(json.toUtf8()).object();
+}
+
+HubOnSimLinkTest::HubOnSimLinkTest(const QJsonObject& world)
+{
+    QString error;
+    m_hub = zvsim::SimHub::Create(world, &error);
+    EXPECT_TRUE(m_hub) << error.toStdString();
+    m_pLink = AddLink(QStringLiteral("SIM1"));
+    m_pTool = AddHub(QStringLiteral("0"), m_pLink);
+    EXPECT_NE(m_pTool, nullptr);
+    m_link = std::make_unique<SimLink>(*m_hub, m_clock);
+    m_link->SetDiscovery(m_pPrototype->GetDiscoveryEngine());
+    if (m_pTool)
+        m_link->AddHub(Engine());
+}
+
+bool HubOnSimLinkTest::Holds(int channel)
+{
+    const zvsim::SimW6Receiver* sim = Sim(channel);
+    CHB440Data* engine = Engine();
+    if (!sim || engine->IsProgrammingRequested(channel))
+        return false;
+    IBandManager* plan = engine->GetBandManager();
+    const int group = plan->FindGroupByCode(sim->band, sim->groupCode);
+    const int index = group < 0 ? -1 : plan->FindChannelByCode(sim->band, group, sim->channelCode);
+    return sim->band == engine->GetBandCode(channel) && group == engine->GetGroup(channel) &&
+           index == engine->GetChannel(channel) &&
+           sim->squelch == CHB440Data::SquelchCode(engine->GetSquelch(channel)) &&
+           sim->lock == (engine->IsLocked(channel) ? 0 : 1) &&
+           QByteArray(reinterpret_cast<const char*>(sim->name.data()), 8) ==
+               engine->GetReceiver(channel)->GetNameBytes();
 }

@@ -12,8 +12,13 @@
 #include "HubTestSupport.h"
 #include "LogCapture.h"
 #include "ScriptedPrompt.h"
+#include "SimLink.h"
+
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 // A serial-link tool as the hub plug-in sees it: one connection candidate
 // named like its port, and the link devices it connected to.
@@ -71,4 +76,27 @@ protected:
         : HubPluginTest(ShippedW6Plan())
     {
     }
+};
+
+// The port entry of a simulated hub at address 0 on the shipped band files,
+// with receivers, the receivers' JSON objects separated by commas.
+QJsonObject SimHubWorld(const QString& receivers);
+
+// The same with hub tool "0" on the serial link SIM1, which SimLink carries
+// to the simulated hubs of world on the fake clock.
+class HubOnSimLinkTest : public HubOnShippedPlanTest
+{
+protected:
+    explicit HubOnSimLinkTest(const QJsonObject& world);
+
+    CHB440Data* Engine() { return m_pTool->GetEngine(); }
+    // The simulated receiver on channel of hub 0; null when none is plugged in.
+    zvsim::SimW6Receiver* Sim(int channel) { return m_hub->Receiver(0, channel); }
+    // The receiver holds what its record holds, and no request waits for it.
+    bool Holds(int channel);
+
+    std::unique_ptr<zvsim::SimHub> m_hub;
+    std::unique_ptr<SimLink> m_link;
+    FakeLinkClient* m_pLink = nullptr;
+    CHB440Tool* m_pTool = nullptr;
 };

@@ -8,6 +8,9 @@
 #include "HB440Ids.h"
 
 #include "BandManagerStart.h"
+#include "CConfigureMultiDialog.h"
+#include "CPropDialog.h"
+#include "DialogDriving.h"
 #include "Framework.h"
 #include "GuidText.h"
 #include "IBandManager.h"
@@ -150,6 +153,23 @@ protected:
                     return receiver.toObject();
         }
         return {};
+    }
+
+    // The simulated receiver holds what the hub's record of it holds, and no
+    // request waits for it.
+    bool Holds(CHB440Data* engine, int channel)
+    {
+        const QJsonObject sim = SimReceiver(engine->GetAddress(), channel);
+        IBandManager* plan = engine->GetBandManager();
+        const int band = sim.value(QStringLiteral("band")).toInt();
+        const int group = plan->FindGroupByCode(band, sim.value(QStringLiteral("groupCode")).toInt());
+        return !sim.isEmpty() && !engine->IsProgrammingRequested(channel) && group >= 0 &&
+               band == engine->GetBandCode(channel) && group == engine->GetGroup(channel) &&
+               plan->FindChannelByCode(band, group, sim.value(QStringLiteral("channelCode")).toInt()) ==
+                   engine->GetChannel(channel) &&
+               sim.value(QStringLiteral("squelch")).toInt() == CHB440Data::SquelchCode(engine->GetSquelch(channel)) &&
+               sim.value(QStringLiteral("lock")).toInt() == (engine->IsLocked(channel) ? 0 : 1) &&
+               sim.value(QStringLiteral("name")).toString() == engine->GetReceiverName(channel).leftJustified(8);
     }
 
     QStringList Alerts(IZarvoComponent* component)
@@ -359,4 +379,87 @@ TEST_F(HubRealTime, UnacknowledgedProgrammingTimesOutRetriesAndFails)
         return m_log.Lines().filter(QStringLiteral("Timeout on MIDI file transfer.")).size() >= 2 &&
                Alerts(hub->GetComponentInterface()).contains(QStringLiteral("VOX1: Failed to program"));
     })) << Alerts(hub->GetComponentInterface()).join('|').toStdString();
+}
+
+// A scene whose VOX1 is not plugged into the hub, with the battery meters off:
+// VOX1 counts as present, and its request from going live stays unanswered.
+// VOX2 and VOX3 take the scene, a change made in the properties dialog and
+// "Configure Multiple W6 Receivers...", and show no failure; VOX1 shows its own.
+TEST_F(HubRealTime, AReceiverAwayLeavesTheOthersTheirProgramming)
+{
+    using namespace DialogDriving;
+    ASSERT_NO_FATAL_FAILURE(Start(HubWorld(QStringLiteral(R"({"address": 0, "receivers": [
+        {"channel": 1, "name": "VOX2", "band": "L1", "groupCode": 0, "channelCode": 1, "rfA": 60, "rfB": 60, "battery": 10},
+        {"channel": 2, "name": "VOX3", "band": "L1", "groupCode": 0, "channelCode": 2, "rfA": 60, "rfB": 60, "battery": 10}]})")),
+                                  QStringLiteral("SIM1")));
+    CHB440Prototype* hubs = CHB440SharedState::Instance().m_pPrototype;
+    ASSERT_NE(hubs, nullptr);
+    // Devices > "Enable W6 Battery Meters", unchecked.
+    if (CHB440SharedState::Instance().m_batteryCheckStart.GetTicks() != 0)
+        hubs->slotCheckBatteryLevels();
+    ASSERT_EQ(CHB440SharedState::Instance().m_batteryCheckStart.GetTicks(), 0);
+
+    // The scene: its hub on SIM1 with VOX1 to VOX3 elsewhere in group "01", at -5 dB.
+    IZarvoComponent* component = m_framework->CreateComponent(CLSID_HB440Tool, QStringLiteral("0"), 0);
+    ASSERT_NE(component, nullptr);
+    QList<QPair<QString, QString>> scene{{QStringLiteral("Type"), QStringLiteral("HB440")}};
+    for (int channel : {0, 1, 2})
+        scene << QList<QPair<QString, QString>>{{QStringLiteral("Receiver"), QString::number(channel)},
+                                                {QStringLiteral("Name"), QStringLiteral("VOX%1").arg(channel + 1)},
+                                                {QStringLiteral("Band"), QStringLiteral("1")},
+                                                {QStringLiteral("Group"), QStringLiteral("0")},
+                                                {QStringLiteral("Channel"), QString::number(5 + channel)},
+                                                {QStringLiteral("Squelch"), QStringLiteral("-5")},
+                                                {QStringLiteral("Lock"), QStringLiteral("false")}};
+    ASSERT_TRUE(component->LoadSettings(scene, 0));
+    IZarvoComponent* serial = m_framework->GetComponents(CLSID_SerialZarvoLinkTool, 3).value(0);
+    ASSERT_NE(serial, nullptr);
+    ASSERT_NE(serial->ConnectTo(component, IID_IZarvoLinkDevice, QString()), nullptr);
+    CHB440Tool* hub = Hub(QStringLiteral("0"));
+    ASSERT_NE(hub, nullptr);
+    CHB440Data* engine = hub->GetEngine();
+
+    // Every alert VOX2 and VOX3 raise while the program runs.
+    QStringList failures;
+    const auto runUntil = [&](const std::function<bool()>& done) {
+        return RunUntil([&] {
+            for (const QString& text : Alerts(hub->GetComponentInterface()))
+                if (!text.startsWith(QLatin1String("VOX1:")) && !failures.contains(text))
+                    failures << text;
+            return done();
+        });
+    };
+    const QString vox1Fails = QStringLiteral("VOX1: Failed to program");
+
+    // Live with "Copy Scene to Hardware".
+    m_framework->SetMode(true);
+    EXPECT_TRUE(runUntil([&] { return Holds(engine, 1) && Holds(engine, 2) && !engine->IsInStartupGrace(); }));
+    EXPECT_TRUE(runUntil([&] { return Alerts(hub->GetComponentInterface()).join('|') == vox1Fails; }))
+        << Alerts(hub->GetComponentInterface()).join('|').toStdString();
+
+    // VOX2 to the next channel in its properties dialog.
+    PushUser<CPropDialog>(m_prompt, [](CPropDialog* dialog) {
+        QTest::keyClick(dialog->m_wndComboChannel, Qt::Key_Down);
+        Click(dialog->okPB);
+    });
+    hub->EditReceiver(1);
+    ASSERT_TRUE(m_prompt.AllAnswered());
+    EXPECT_EQ(engine->GetChannel(1), 7);
+    EXPECT_TRUE(runUntil([&] { return Holds(engine, 1); })) << QJsonDocument(SimReceiver(0, 1)).toJson().toStdString();
+
+    // All three from the group's eighth channel on.
+    PushUser<CConfigureMultiDialog>(m_prompt, [&](CConfigureMultiDialog* dialog) {
+        ASSERT_TRUE(Choose(dialog->m_cbChannel, QStringLiteral("8")));
+        m_prompt.PushButton(QMessageBox::Ok);
+        Click(dialog->okPB);
+    });
+    hubs->slotConfigureMultipleW6();
+    ASSERT_TRUE(m_prompt.AllAnswered());
+    EXPECT_EQ(m_prompt.AskedSoFar().last().text, QStringLiteral("Configuration Complete.  3 receivers were configured."));
+    EXPECT_EQ(engine->GetChannel(2), 9);
+    EXPECT_TRUE(runUntil([&] { return Holds(engine, 1) && Holds(engine, 2); }))
+        << QJsonDocument(SimReceiver(0, 2)).toJson().toStdString();
+
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('|').toStdString();
+    EXPECT_EQ(Alerts(hub->GetComponentInterface()).join('|'), vox1Fails);
 }

@@ -4,10 +4,13 @@
 #include "HubPluginFixture.h"
 #include "SimLink.h"
 
-#include "BandManagerStart.h"
+#include "CConfigureMultiDialog.h"
+#include "DialogDriving.h"
+#include "IBandManager.h"
+#include "ITunable.h"
 #include "InterfaceIds.h"
 
-#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <functional>
@@ -23,14 +26,11 @@ using Items = QList<QPair<QString, QString>>;
 // factory settings somewhere.
 QJsonObject World()
 {
-    const QString json = QStringLiteral(R"({"device": "hub", "bandDirectory": "%1",
-        "hubs": [{"address": 0, "receivers": [
-            {"channel": 0, "name": "VOX1", "band": "L1", "groupCode": 0, "channelCode": 3,
-             "setting": 5, "squelch": 43, "lock": 0},
-            {"channel": 1, "name": "VOX2", "band": "L1", "groupCode": 2, "channelCode": 5,
-             "setting": 9, "squelch": 23}]}]})")
-                             .arg(ShippedDataDir(QStringLiteral("Bands")));
-    return QJsonDocument::fromJson(json.toUtf8()).object();
+    return SimHubWorld(QStringLiteral(R"(
+        {"channel": 0, "name": "VOX1", "band": "L1", "groupCode": 0, "channelCode": 3,
+         "setting": 5, "squelch": 43, "lock": 0},
+        {"channel": 1, "name": "VOX2", "band": "L1", "groupCode": 2, "channelCode": 5,
+         "setting": 9, "squelch": 23})"));
 }
 
 // What the hub tool saves for them once it has learnt them.
@@ -87,29 +87,18 @@ enum class Away
     LinkRemoved
 };
 
-class HubReceiverAway : public HubOnShippedPlanTest, public ::testing::WithParamInterface<Away>
+class HubReceiverAway : public HubOnSimLinkTest, public ::testing::WithParamInterface<Away>
 {
 protected:
     HubReceiverAway()
+        : HubOnSimLinkTest(World())
     {
-        QString error;
-        m_hub = SimHub::Create(World(), &error);
-        EXPECT_TRUE(m_hub) << error.toStdString();
-        m_pLink = AddLink(QStringLiteral("SIM1"));
-        m_pTool = AddHub(QStringLiteral("0"), m_pLink);
-        EXPECT_NE(m_pTool, nullptr);
-        m_link = std::make_unique<SimLink>(*m_hub, m_clock);
-        m_link->SetDiscovery(m_pPrototype->GetDiscoveryEngine());
-        m_link->AddHub(Engine());
     }
 
-    CHB440Data* Engine() { return m_pTool->GetEngine(); }
     QList<int> AwayChannels() const
     {
         return GetParam() == Away::HubSilent || GetParam() == Away::LinkRemoved ? QList<int>{0, 1} : QList<int>{1};
     }
-    SimW6Receiver* Sim(int channel) { return m_hub->Receiver(0, channel); }
-
     Items Saved()
     {
         Items items;
@@ -185,10 +174,6 @@ protected:
                 FactorySettings(*Sim(channel));
     }
 
-    std::unique_ptr<SimHub> m_hub;
-    std::unique_ptr<SimLink> m_link;
-    FakeLinkClient* m_pLink = nullptr;
-    CHB440Tool* m_pTool = nullptr;
     bool m_bLinkUp = true;
     SimW6Receiver m_unplugged;
 };
@@ -275,4 +260,202 @@ INSTANTIATE_TEST_SUITE_P(Ways, HubReceiverAway,
                                  return std::string("LinkRemoved");
                              }
                              return std::string();
+                         });
+
+namespace
+{
+// Three receivers on hub channels 0 to 2, on L1 group "01", with good RF
+// and full batteries: nothing to raise an alert for.
+QJsonObject ThreeReceivers()
+{
+    QStringList receivers;
+    for (int channel : {0, 1, 2})
+        receivers << QStringLiteral(R"({"channel": %1, "name": "VOX%2", "band": "L1", "groupCode": 0,
+            "channelCode": %2, "rfA": 60, "rfB": 60, "battery": 10})")
+                         .arg(channel)
+                         .arg(channel + 1);
+    return SimHubWorld(receivers.join(QLatin1Char(',')));
+}
+
+// The scene holds each of them elsewhere in the group, at -5 dB: going live
+// with it programs every one.
+Items ThreeReceiverScene()
+{
+    Items items{{"Type", "HB440"}};
+    for (int channel : {0, 1, 2})
+        items << Items{{"Receiver", QString::number(channel)}, {"Name", QStringLiteral("VOX%1").arg(channel + 1)},
+                       {"Band", "1"},
+                       {"Group", "0"},
+                       {"Channel", QString::number(5 + channel)},
+                       {"Squelch", "-5"},
+                       {"Lock", "false"}};
+    return items;
+}
+
+// An inquiry each 500 ms: the cursor comes round the 16 hub channels in 8 s.
+constexpr int CursorRoundMs = 16 * 500;
+// A request unconfirmed for 3 s shows as "Failed to program".
+constexpr int OverdueMs = 3000;
+
+struct AwayCase
+{
+    // The hub channel of the receiver that is away.
+    int channel;
+    // "Enable W6 Battery Meters".
+    bool meters;
+    // Away already when the scene goes live, else it goes once it took the scene.
+    bool fromStart;
+};
+
+class HubWithAReceiverAway : public HubOnSimLinkTest, public ::testing::WithParamInterface<AwayCase>
+{
+protected:
+    HubWithAReceiverAway()
+        : HubOnSimLinkTest(ThreeReceivers())
+    {
+        // The meters start on; the menu switches them off.
+        if (!GetParam().meters)
+            m_pPrototype->slotCheckBatteryLevels();
+        EXPECT_EQ(Shared().m_batteryCheckStart.GetTicks() != 0, GetParam().meters);
+    }
+
+    int AwayChannel() const { return GetParam().channel; }
+    QList<int> Present() const
+    {
+        QList<int> present{0, 1, 2};
+        present.removeAll(AwayChannel());
+        return present;
+    }
+    // The receiver is unplugged from its hub channel, or plugged in again
+    // with its factory settings.
+    void SetAway(bool away)
+    {
+        std::vector<SimW6Receiver>& receivers = m_hub->Hub(0)->receivers;
+        if (!away) {
+            FactorySettings(m_unplugged);
+            receivers.push_back(m_unplugged);
+            return;
+        }
+        const auto it = std::find_if(receivers.begin(), receivers.end(), [this](const SimW6Receiver& receiver) {
+            return receiver.channel == AwayChannel();
+        });
+        m_unplugged = *it;
+        receivers.erase(it);
+    }
+
+    bool AllHold(const QList<int>& channels)
+    {
+        return std::all_of(channels.begin(), channels.end(), [this](int channel) { return Holds(channel); });
+    }
+
+    // Polls until done() holds, at most ms of fake time; every alert of a
+    // receiver that is there is kept meanwhile.
+    bool RunUntil(const std::function<bool()>& done, int ms)
+    {
+        return m_link->RunUntil(
+            [&] {
+                for (int channel : Present())
+                    for (const CAlertInfo& alert : m_pTool->GetAlerts(channel))
+                        if (!m_presentAlerts.contains(alert.m_strText))
+                            m_presentAlerts << alert.m_strText;
+                return done();
+            },
+            ms);
+    }
+    void Run(int ms) { RunUntil([] { return false; }, ms); }
+
+    QStringList AwayAlerts()
+    {
+        QStringList texts;
+        for (const CAlertInfo& alert : m_pTool->GetAlerts(AwayChannel()))
+            texts << alert.m_strText;
+        return texts;
+    }
+    // What the away receiver shows while it has a request waiting.
+    QStringList AwayAlert() const
+    {
+        return {QStringLiteral("VOX%1: %2")
+                    .arg(AwayChannel() + 1)
+                    .arg(GetParam().meters ? QStringLiteral("Not responding") : QStringLiteral("Failed to program"))};
+    }
+
+    SimW6Receiver m_unplugged;
+    QStringList m_presentAlerts;
+};
+}
+
+// Live with the scene, then a change on the receivers' front panels, a tune
+// and "Configure Multiple W6 Receivers...": the receivers that are there are
+// read within a round of the inquiry cursor and confirmed before their
+// requests are overdue, and never show a failure. The one away keeps its own
+// alert, and takes what it was sent when it is back.
+TEST_P(HubWithAReceiverAway, TheOthersAreReadProgrammedAndConfirmed)
+{
+    ASSERT_NE(m_pTool, nullptr);
+    CHB440Data* engine = Engine();
+    ASSERT_TRUE(m_pTool->LoadSettings(ThreeReceiverScene(), 0));
+    if (GetParam().fromStart)
+        SetAway(true);
+
+    // "Copy Scene to Hardware": the receivers there take the scene in the start-up grace.
+    m_framework.SetMode(true);
+    ASSERT_TRUE(RunUntil([&] { return AllHold(GetParam().fromStart ? Present() : QList<int>{0, 1, 2}); }, 3000));
+    if (!GetParam().fromStart)
+        SetAway(true);
+    Run(8000);
+    if (GetParam().fromStart)
+        EXPECT_EQ(AwayAlerts(), AwayAlert());
+
+    // Their front panels set to +5 dB.
+    for (int channel : Present())
+        Sim(channel)->squelch = 23;
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            const QList<int> present = Present();
+            return std::all_of(present.begin(), present.end(),
+                               [&](int channel) { return engine->GetSquelch(channel) == 5.0f; });
+        },
+        CursorRoundMs + 500));
+
+    // A tune of one of them.
+    const int tuned = Present().first();
+    auto* tuner = dynamic_cast<ITunable*>(m_pTool->GetComponentInterface()->Connect(nullptr, IID_ITunable,
+                                                                                  QString::number(tuned)));
+    ASSERT_NE(tuner, nullptr);
+    IBandManager* plan = engine->GetBandManager();
+    tuner->Tune(0, plan->GetGroupName(1, 0), plan->GetChannelNumbers(1, 0).at(9));
+    EXPECT_EQ(engine->GetChannel(tuned), 9);
+    EXPECT_TRUE(RunUntil([&] { return Holds(tuned); }, OverdueMs - 500));
+
+    // All three from the group's second channel on, in hub channel order.
+    DialogDriving::PushUser<CConfigureMultiDialog>(m_prompt, [&](CConfigureMultiDialog* dialog) {
+        ASSERT_TRUE(DialogDriving::Choose(dialog->m_cbChannel, QStringLiteral("2")));
+        m_prompt.PushButton(QMessageBox::Ok);
+        DialogDriving::Click(dialog->okPB);
+    });
+    m_pPrototype->slotConfigureMultipleW6();
+    ASSERT_TRUE(m_prompt.AllAnswered());
+    for (int channel : {0, 1, 2})
+        EXPECT_EQ(engine->GetChannel(channel), 1 + channel) << channel;
+    EXPECT_TRUE(RunUntil([&] { return AllHold(Present()); }, OverdueMs - 500));
+    Run(OverdueMs);
+    EXPECT_EQ(AwayAlerts(), AwayAlert());
+
+    // Back with its factory settings, it takes what it was sent.
+    SetAway(false);
+    EXPECT_TRUE(RunUntil([&] { return Holds(AwayChannel()); }, CursorRoundMs + 2000));
+    EXPECT_TRUE(m_presentAlerts.isEmpty()) << m_presentAlerts.join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HubWithAReceiverAway,
+                         ::testing::Values(AwayCase{0, false, true}, AwayCase{2, false, true}, AwayCase{0, true, true},
+                                           AwayCase{2, true, true}, AwayCase{0, false, false},
+                                           AwayCase{2, false, false}, AwayCase{0, true, false},
+                                           AwayCase{2, true, false}),
+                         [](const ::testing::TestParamInfo<AwayCase>& info) {
+                             return QStringLiteral("Channel%1Meters%2%3")
+                                 .arg(info.param.channel)
+                                 .arg(info.param.meters ? "On" : "Off")
+                                 .arg(info.param.fromStart ? "AwayFromStart" : "GoneLater")
+                                 .toStdString();
                          });

@@ -114,6 +114,44 @@ TEST_F(ReceiverScan, ProgrammingAScanningReceiverMakesItsStepTuneAgain)
     EXPECT_EQ(Record().GetScanLevels(0), QVector<float>({Db(30), 0, 0, 0}));
 }
 
+// A scan the record does not begin leaves everything as it was: the receiver
+// is not programmed locked, no request waits for it, and the scan that runs
+// on the link ends with the lock its own receiver had.
+TEST_F(ReceiverScan, AScanThatDoesNotBeginChangesNothing)
+{
+    InquiryFields locked;
+    locked.lock = 0;
+    LearnReceiver(locked);
+    InquiryFields unlocked;
+    unlocked.channel = 1;
+    unlocked.name = "VOX2";
+    LearnReceiver(unlocked);
+    Record().SetScanRange(0, 0, 0, 3);
+    ASSERT_TRUE(m_engine->StartReceiverScan(0));
+    m_engine->AbortTransfer();
+
+    const auto refused = [this](const char* why) {
+        SCOPED_TRACE(why);
+        EXPECT_FALSE(m_engine->StartReceiverScan(1));
+        EXPECT_FALSE(m_engine->IsScanning(1));
+        EXPECT_FALSE(m_engine->IsScanStarted(1));
+        EXPECT_FALSE(m_engine->IsLocked(1));
+        EXPECT_FALSE(m_engine->IsProgrammingRequested(1));
+        QByteArray out(32, 0);
+        EXPECT_EQ(m_engine->GetNextOutgoing(out, CHB440Data::FileDumpHeader, -1), 0);
+    };
+    refused("another scan on the link");
+    m_engine->EndReceiverScan(0);
+    EXPECT_TRUE(m_log.HasLine("Setting lock to 1"));
+    EXPECT_TRUE(m_engine->IsLocked(0));
+    m_engine->AbortTransfer();
+
+    // No battery level within the presence window: the receiver went quiet.
+    m_clock.AdvanceMs(4001);
+    ASSERT_FALSE(m_engine->IsReporting(1));
+    refused("gone quiet");
+}
+
 TEST_F(ReceiverScan, ScheduleStopEndsTheScan)
 {
     Record().SetScanRange(0, 0, 0, 3);

@@ -212,6 +212,51 @@ TEST_F(HubDialog, NewBandOfASlotProgramsItsReceiversWithGroupAndChannelZero)
     EXPECT_EQ(engine->IsProgrammingRequested(5), requestedBefore);
 }
 
+// The box shows the band of the slot's first receiver: only a band the user
+// chose sets the slot's receivers to it. A second receiver of another band,
+// one put in use beside the first, and a slot left without a band keep what
+// they have.
+TEST_F(HubDialog, OnlyABandTheUserChoseSetsTheSlotsReceivers)
+{
+    CHB440Tool* hub = AddHub(QStringLiteral("0"));
+    CHB440Data* engine = hub->GetEngine();
+    const struct
+    {
+        int channel;
+        int band;
+        int channelIndex;
+    } receivers[] = {{1, 1, 4}, {0, 2, 1}, {9, 1, 4}, {13, 1, 4}};
+    for (const auto& r : receivers) {
+        engine->SetReceiverInUse(r.channel, true);
+        engine->ProgramReceiver(r.channel, r.band, 0, r.channelIndex, 0.0f, false, QStringLiteral("R"));
+    }
+    EXPECT_TRUE(RunDialog(hub, [&](CHB440Dialog* dialog) {
+        EXPECT_EQ(dialog->bandACO->currentText(), QStringLiteral("L1"));
+        Click(ButtonOf(dialog->Selector(1), QStringLiteral("Single")));
+        Click(ButtonOf(dialog->Selector(2), QStringLiteral("Dual")));
+        ASSERT_TRUE(Choose(dialog->bandDCO, QStringLiteral("M1")));
+        Click(dialog->okPB);
+    }));
+    const struct
+    {
+        int channel;
+        int band;
+        int group;
+        int channelIndex;
+    } expected[] = {{1, 1, 0, 4},
+                    {0, 2, 0, 1},
+                    {5, W6Data::NoBand, W6Data::NoGroup, W6Data::NoChannel},
+                    {9, 1, 0, 4},
+                    {8, W6Data::NoBand, W6Data::NoGroup, W6Data::NoChannel},
+                    {13, 2, 0, 0}};
+    for (const auto& e : expected) {
+        EXPECT_TRUE(engine->IsInUse(e.channel)) << e.channel;
+        EXPECT_EQ(engine->GetBandCode(e.channel), e.band) << e.channel;
+        EXPECT_EQ(engine->GetGroup(e.channel), e.group) << e.channel;
+        EXPECT_EQ(engine->GetChannel(e.channel), e.channelIndex) << e.channel;
+    }
+}
+
 TEST_F(HubDialog, OfflineDetachesTheLink)
 {
     FakeLinkClient* link = AddLink(QStringLiteral("SIM1"));
