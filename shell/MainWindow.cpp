@@ -499,6 +499,11 @@ void MainWindow::changeEvent(QEvent* event)
             HideFloatingDockWindows();
         else
             ShowTitledDockWindows();
+    } else if (event->type() == QEvent::ModifiedChange && m_pFramework
+               && isWindowModified() != m_pFramework->IsModified()) {
+        // Qt takes the mark off whenever a control-surface window is hidden
+        // or destroyed; the title tells the scene's own state.
+        setWindowModified(m_pFramework->IsModified());
     }
     QMainWindow::changeEvent(event);
 }

@@ -255,3 +255,24 @@ TEST_F(MainWindowScenesTest, ASceneThatCannotBeWrittenIsReported)
     EXPECT_TRUE(m_window->GetSceneFile().isEmpty());
     EXPECT_TRUE(RecentEntries().isEmpty());
 }
+
+// Qt takes the mark off the main window whenever a control-surface window is
+// hidden or destroyed: the title keeps telling whether the scene has unsaved
+// changes.
+TEST_F(MainWindowScenesTest, ClosingAControlSurfaceWindowLeavesTheTitleMarked)
+{
+    Open();
+    m_window->show();
+    PrintableTool* kept = AddTool(QStringLiteral("kept"), 2);
+    PrintableTool* closed = AddTool(QStringLiteral("closed"), 2);
+    ASSERT_TRUE(kept && closed);
+    ASSERT_TRUE(m_window->isWindowModified());
+    Host()->GetComponentWindow(closed->GetComponentInterface())->close();
+    Reap();
+    EXPECT_TRUE(Host()->IsModified());
+    EXPECT_TRUE(m_window->isWindowModified());
+
+    Host()->SetModified(false);
+    Host()->GetComponentWindow(kept->GetComponentInterface())->hide();
+    EXPECT_FALSE(m_window->isWindowModified());
+}
