@@ -105,6 +105,14 @@ CCalvexPropertyStore WithPendingSets(const CCalvexPropertyStore& base, const QLi
     return expected;
 }
 
+// What a device holds once it has taken every SET it has not taken yet: those
+// given up on, and the pending ones over them.
+CCalvexPropertyStore WithSetsNotTaken(const CCalvexPropertyStore& base, const QList<CCalvexRequest>& abandoned,
+                                      const QList<CCalvexRequest>& pending)
+{
+    return WithPendingSets(WithPendingSets(base, abandoned), pending);
+}
+
 // Asked on every tick of every tool: made once.
 const QStringList& UpdateTokens(int channel)
 {
@@ -423,12 +431,12 @@ CCalvexPropertyStore CCalvexTool::ExpectedStore() const
 
 CCalvexPropertyStore CCalvexTool::PendingSetValues() const
 {
-    return WithPendingSets(WithPendingSets(CCalvexPropertyStore(), m_abandonedSets), m_requests);
+    return WithSetsNotTaken(CCalvexPropertyStore(), m_abandonedSets, m_requests);
 }
 
 CCalvexPropertyStore CCalvexTool::SceneStore() const
 {
-    CCalvexPropertyStore scene = WithPendingSets(WithPendingSets(m_reported, m_abandonedSets), m_requests);
+    CCalvexPropertyStore scene = WithSetsNotTaken(m_reported, m_abandonedSets, m_requests);
     scene.OverlayFrom(UnsentSceneValues());
     scene.AddMissingFrom(m_sceneValues);
     AgreeTunings(scene);

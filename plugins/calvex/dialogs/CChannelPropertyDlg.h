@@ -13,8 +13,9 @@ class IBandManager;
 // of the receiver's property store. The dialog never talks to the device; on
 // OK it writes back into the copy each value the user changed, which the tool
 // then applies. A value the store does not hold, or one a list has no entry
-// for, shows as an empty box and is left alone unless the user sets one. Group, channel and frequency lists come from the receiver's band
-// plan with its custom groups.
+// for, shows as an empty box and is left alone unless the user sets one.
+// Group, channel and frequency lists come from the receiver's band plan with
+// its custom groups.
 //
 // The controls are filled by the constructor; every list entry carries the
 // property's code as its datum, and the dialog reads and writes only the data.
