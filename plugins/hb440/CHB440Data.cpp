@@ -921,8 +921,8 @@ bool CHB440Data::StartReceiverScan(int channel)
     // link) leaves the receiver, its request and the lock to restore alone.
     if (!receiver->BeginScan())
         return false;
-    m_bLockBeforeScan = lockedBefore;
-    qDebug("Before scan, receiver lock is %d", m_bLockBeforeScan ? 1 : 0);
+    m_lockBeforeScan[channel] = lockedBefore;
+    qDebug("Before scan, receiver lock is %d", lockedBefore ? 1 : 0);
     ProgramReceiver(channel, receiver->GetValue(W6Data::Band), GetGroup(channel), GetChannel(channel),
                     GetSquelch(channel), true, GetReceiverName(channel));
     Shared().m_bScanInProgress = true;
@@ -935,13 +935,18 @@ bool CHB440Data::EndReceiverScan(int channel)
     W6Data* receiver = GetReceiver(channel);
     if (!receiver)
         return false;
-    if (receiver->IsScanning())
-        Shared().m_bScanInProgress = false;
+    // Only a scan has something to give back: a receiver that is not
+    // scanning (its start refused, or never asked) is sent nothing and keeps
+    // its settings, its history and its online state.
+    if (!receiver->IsScanning())
+        return true;
+    Shared().m_bScanInProgress = false;
     const bool ended = receiver->EndScan();
     if (receiver->HasValidTuning()) {
-        qDebug("Setting lock to %d", m_bLockBeforeScan ? 1 : 0);
+        const bool locked = m_lockBeforeScan[channel];
+        qDebug("Setting lock to %d", locked ? 1 : 0);
         ProgramReceiver(channel, receiver->GetValue(W6Data::Band), GetGroup(channel), GetChannel(channel),
-                        GetSquelch(channel), m_bLockBeforeScan, GetReceiverName(channel));
+                        GetSquelch(channel), locked, GetReceiverName(channel));
     }
     return ended;
 }

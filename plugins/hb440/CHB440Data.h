@@ -215,6 +215,7 @@ private:
     IBandManager* m_pBandManager;
     CTimeStamp m_designSwitch;
     bool m_scanStarted[ChannelCount] = {};
-    bool m_bLockBeforeScan = false;
+    // Each receiver's front-panel lock when its scan began.
+    bool m_lockBeforeScan[ChannelCount] = {};
     bool m_bRfAutoLogging = false;
 };

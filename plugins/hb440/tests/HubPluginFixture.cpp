@@ -98,6 +98,14 @@ void HubPluginTest::ReportValue(CHB440Tool* hub, int channel, int command, int v
     ASSERT_EQ(hub->GetEngine()->ProcessReply(report), command);
 }
 
+std::string Text(const QList<QPair<QString, QString>>& items)
+{
+    QStringList parts;
+    for (const auto& [key, value] : items)
+        parts << key + QLatin1Char('=') + value;
+    return parts.join(QLatin1Char(' ')).toStdString();
+}
+
 QJsonObject SimHubWorld(const QString& receivers)
 {
     const QString json = QStringLiteral(R"({"device": "hub", "bandDirectory": "%1",
@@ -135,4 +143,17 @@ bool HubOnSimLinkTest::Holds(int channel)
            sim->lock == (engine->IsLocked(channel) ? 0 : 1) &&
            QByteArray(reinterpret_cast<const char*>(sim->name.data()), 8) ==
                engine->GetReceiver(channel)->GetNameBytes();
+}
+
+void HubOnSimLinkTest::GoToDesignMode()
+{
+    IZarvoComponent* prototype = m_pPrototype->GetComponentInterface();
+    IZarvoComponent* tool = m_pTool->GetComponentInterface();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            const bool prototypeDone = prototype->CanFinishDesignSwitch();
+            return tool->CanFinishDesignSwitch() && prototypeDone;
+        },
+        5000));
+    m_framework.SetMode(false);
 }

@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 // A serial-link tool as the hub plug-in sees it: one connection candidate
 // named like its port, and the link devices it connected to.
@@ -78,6 +80,9 @@ protected:
     }
 };
 
+// Scene items as one line of key=value pairs, for messages that show them.
+std::string Text(const QList<QPair<QString, QString>>& items);
+
 // The port entry of a simulated hub at address 0 on the shipped band files,
 // with receivers, the receivers' JSON objects separated by commas.
 QJsonObject SimHubWorld(const QString& receivers);
@@ -94,6 +99,11 @@ protected:
     zvsim::SimW6Receiver* Sim(int channel) { return m_hub->Receiver(0, channel); }
     // The receiver holds what its record holds, and no request waits for it.
     bool Holds(int channel);
+    // Polls the link until done() holds, at most ms of fake time; returns done().
+    virtual bool RunUntil(const std::function<bool()>& done, int ms) { return m_link->RunUntil(done, ms); }
+    // As the framework leaves live mode: every component is asked until all
+    // may finish the switch.
+    void GoToDesignMode();
 
     std::unique_ptr<zvsim::SimHub> m_hub;
     std::unique_ptr<SimLink> m_link;

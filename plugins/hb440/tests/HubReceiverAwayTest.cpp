@@ -64,14 +64,6 @@ std::string Settings(const SimW6Receiver& receiver)
         .toStdString();
 }
 
-std::string Text(const Items& items)
-{
-    QStringList parts;
-    for (const auto& [key, value] : items)
-        parts << key + QLatin1Char('=') + value;
-    return parts.join(QLatin1Char(' ')).toStdString();
-}
-
 // The ways a receiver stops being heard.
 enum class Away
 {
@@ -107,7 +99,7 @@ protected:
     }
 
     // Polls the link while it is there; without it only time passes.
-    bool RunUntil(const std::function<bool()>& done, int ms)
+    bool RunUntil(const std::function<bool()>& done, int ms) override
     {
         if (m_bLinkUp)
             return m_link->RunUntil(done, ms);
@@ -117,21 +109,6 @@ protected:
         return done();
     }
     void Run(int ms) { RunUntil([] { return false; }, ms); }
-
-    // As the framework leaves live mode: every component is asked until all
-    // may finish the switch.
-    void GoToDesignMode()
-    {
-        IZarvoComponent* prototype = m_pPrototype->GetComponentInterface();
-        IZarvoComponent* tool = m_pTool->GetComponentInterface();
-        ASSERT_TRUE(RunUntil(
-            [&] {
-                const bool prototypeDone = prototype->CanFinishDesignSwitch();
-                return tool->CanFinishDesignSwitch() && prototypeDone;
-            },
-            5000));
-        m_framework.SetMode(false);
-    }
 
     // The receivers stop being heard (and lose their settings meanwhile), or
     // are heard again.
@@ -350,7 +327,7 @@ protected:
 
     // Polls until done() holds, at most ms of fake time; every alert of a
     // receiver that is there is kept meanwhile.
-    bool RunUntil(const std::function<bool()>& done, int ms)
+    bool RunUntil(const std::function<bool()>& done, int ms) override
     {
         return m_link->RunUntil(
             [&] {

@@ -30,14 +30,6 @@ QJsonObject World()
          "rfA": 60, "rfB": 60, "battery": 10})"));
 }
 
-std::string Text(const Items& items)
-{
-    QStringList parts;
-    for (const auto& [key, value] : items)
-        parts << key + QLatin1Char('=') + value;
-    return parts.join(QLatin1Char(' ')).toStdString();
-}
-
 class HubReceiverNotKnown : public HubOnSimLinkTest
 {
 protected:
