@@ -18,6 +18,8 @@ constexpr unsigned char NoHubAddress = 0x7F;
 constexpr unsigned char DeviceFamily = 0x04;
 constexpr unsigned char ReplyBit = 0x10;
 constexpr unsigned char HandshakeDevice = 0x20;
+// The record type a settings packet carries in its byte 8.
+constexpr unsigned char SettingsRecord = 0x2C;
 constexpr int RequestSize = 11;
 constexpr int InquiryReplySize = 31;
 constexpr int MaxPacketBytes = 25;
@@ -384,7 +386,7 @@ int CHB440Data::ParseInquiry(const unsigned char* message, int length)
                          group != receiver->GetValue(W6Data::Group) ||
                          channelIndex != receiver->GetValue(W6Data::Channel) ||
                          message[22] != receiver->GetValue(W6Data::Unlocked) ||
-                         message[28] != receiver->GetValue(W6Data::Squelch);
+                         message[28] != receiver->GetValue(W6Data::Squelch) || m_settingsOwed[channel];
 
     if (m_programmingRequested[channel].GetTicks() != 0) {
         // Its first answer since the request, come when the request was
@@ -437,9 +439,15 @@ int CHB440Data::ProcessHandshake(unsigned char code)
     if (!IsTransferBusy())
         return NotForUs;
     switch (code) {
-    case 0x7F:
+    case 0x7F: {
+        // The acknowledged data packet, when it carried a receiver's settings,
+        // settles what a scan end owes it.
+        const int channel = m_header[18];
+        if (!m_bAwaitingPacket && m_packet[8] == SettingsRecord && channel < ChannelCount)
+            m_settingsOwed[channel] = false;
         m_transferDeadline = CTimeStamp();
         return HandshakeAck;
+    }
     case 0x7E:
         return HandshakeNak;
     case 0x7C:
@@ -615,6 +623,7 @@ bool CHB440Data::RecreateReceiver(int i)
     m_newlyPresent[i] = false;
     m_inquiryUnanswered[i] = false;
     m_requestAnswered[i] = false;
+    m_settingsOwed[i] = false;
     return true;
 }
 
@@ -873,7 +882,7 @@ bool CHB440Data::RequestProgramming(int channel, int band, int group, int channe
     const auto byte = [](int value) { return static_cast<char>(value & 0x7F); };
     QByteArray packet;
     packet.append(char(0xF0)).append(char(0x7E)).append(byte(address)).append(char(0x07)).append(char(0x02));
-    packet.append(char(0x00)).append(char(0x0F)).append(char(0x00)).append(char(0x2C));
+    packet.append(char(0x00)).append(char(0x0F)).append(char(0x00)).append(char(SettingsRecord));
     packet.append(byte(groupCode)).append(byte(channelCode)).append(byte(receiver->GetValue(W6Data::Setting)));
     packet.append(byte(squelchCode)).append(byte(lockCode)).append(byte(name[0])).append(char(0x00));
     for (int k = 1; k < W6Data::NameLength; ++k)
@@ -945,6 +954,7 @@ bool CHB440Data::EndReceiverScan(int channel)
     if (receiver->HasValidTuning()) {
         const bool locked = m_lockBeforeScan[channel];
         qDebug("Setting lock to %d", locked ? 1 : 0);
+        m_settingsOwed[channel] = true;
         ProgramReceiver(channel, receiver->GetValue(W6Data::Band), GetGroup(channel), GetChannel(channel),
                         GetSquelch(channel), locked, GetReceiverName(channel));
     }

@@ -217,5 +217,9 @@ private:
     bool m_scanStarted[ChannelCount] = {};
     // Each receiver's front-panel lock when its scan began.
     bool m_lockBeforeScan[ChannelCount] = {};
+    // A scan ended and the hub has not yet taken the receiver's settings: the
+    // receiver may still be tuned where the scan left it, which its inquiry
+    // reply does not show.
+    bool m_settingsOwed[ChannelCount] = {};
     bool m_bRfAutoLogging = false;
 };

@@ -122,7 +122,10 @@ enum class Stops
     RefusedBesideAScan,
     // The controls: VOX1 scans one pass, then the Stop that follows a scan
     // that ended; then VOX2 scans and is stopped.
-    PassThenNext
+    PassThenNext,
+    // VOX1 stopped and VOX2 started at once: the start's settings replace
+    // the ones VOX1 was queued to get back.
+    StopThenStartAtOnce
 };
 
 std::string CaseName(Stops stops)
@@ -136,6 +139,8 @@ std::string CaseName(Stops stops)
         return "RefusedBesideAScan";
     case Stops::PassThenNext:
         return "PassThenNext";
+    case Stops::StopThenStartAtOnce:
+        return "StopThenStartAtOnce";
     }
     return std::string();
 }
@@ -208,6 +213,14 @@ TEST_P(HubScanStop, EachReceiverEndsAsItWas)
         ASSERT_TRUE(RunUntil([&] { return sweeps(1) >= 1; }, 20000));
         EXPECT_TRUE(Scanner(1)->StopScan());
         break;
+    case Stops::StopThenStartAtOnce:
+        ASSERT_TRUE(StartScan(0));
+        ASSERT_TRUE(RunUntil([&] { return sweeps(0) >= 1; }, 20000));
+        EXPECT_TRUE(Scanner(0)->StopScan());
+        ASSERT_TRUE(StartScan(1));
+        ASSERT_TRUE(RunUntil([&] { return sweeps(1) >= 1; }, 20000));
+        EXPECT_TRUE(Scanner(1)->StopScan());
+        break;
     }
     ExpectBothAsLearnt();
 }
@@ -218,7 +231,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, HubScanStop,
                                            StopCase{Stops::StartNotReporting, false},
                                            StopCase{Stops::RefusedBesideAScan, true},
                                            StopCase{Stops::RefusedBesideAScan, false},
-                                           StopCase{Stops::PassThenNext, true}, StopCase{Stops::PassThenNext, false}),
+                                           StopCase{Stops::PassThenNext, true}, StopCase{Stops::PassThenNext, false},
+                                           StopCase{Stops::StopThenStartAtOnce, true},
+                                           StopCase{Stops::StopThenStartAtOnce, false}),
                          [](const ::testing::TestParamInfo<StopCase>& info) {
                              return CaseName(info.param.stops) +
                                     (info.param.vox1Locked ? "Vox1Locked" : "Vox2Locked");
