@@ -173,6 +173,7 @@ int CHB440Data::GetNextOutgoing(QByteArray& out, int type, int receiver)
 {
     if (m_transferDeadline.GetTicks() != 0 && m_transferDeadline.ElapsedMs() > 0)
         AbortTransfer();
+    EndQuietScans();
 
     if (type == FileDumpHeader || type == FileDumpPacket) {
         if (out.size() < MinOutSize)
@@ -441,9 +442,11 @@ int CHB440Data::ProcessHandshake(unsigned char code)
     switch (code) {
     case 0x7F: {
         // The acknowledged data packet, when it carried a receiver's settings,
-        // settles what a scan end owes it.
+        // settles what a scan end owes it; not for a receiver that has gone
+        // quiet, which the hub acknowledges without it being there.
         const int channel = m_header[18];
-        if (!m_bAwaitingPacket && m_packet[8] == SettingsRecord && channel < ChannelCount)
+        if (!m_bAwaitingPacket && m_packet[8] == SettingsRecord && channel < ChannelCount &&
+            m_receivers[channel] && !m_receivers[channel]->IsLost())
             m_settingsOwed[channel] = false;
         m_transferDeadline = CTimeStamp();
         return HandshakeAck;
@@ -528,7 +531,10 @@ bool CHB440Data::IsReceiverOnline(int i)
     W6Data* receiver = GetReceiver(i);
     if (!receiver || !IsHubConnected() || !receiver->IsInUse())
         return false;
-    if (IsDesignMode() || IsInStartupGrace() || receiver->IsScanning() || receiver->ScanEndedRecently())
+    if (IsDesignMode() || IsInStartupGrace() || receiver->IsScanning())
+        return true;
+    // A scan ended because its receiver went quiet shows it gone at once.
+    if (receiver->ScanEndedRecently() && !receiver->IsLost())
         return true;
     return receiver->IsReporting();
 }
@@ -959,6 +965,18 @@ bool CHB440Data::EndReceiverScan(int channel)
                         GetSquelch(channel), locked, GetReceiverName(channel));
     }
     return ended;
+}
+
+void CHB440Data::EndQuietScans()
+{
+    for (int i = 0; i < ChannelCount; ++i) {
+        W6Data* receiver = m_receivers[i];
+        if (!receiver || !receiver->HasScanGoneQuiet())
+            continue;
+        qDebug("W6: Receiver %d stopped reporting during its scan; the scan ends", i);
+        receiver->MarkLost();
+        EndReceiverScan(i);
+    }
 }
 
 void CHB440Data::AbortTransfer()

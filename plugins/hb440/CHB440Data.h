@@ -185,6 +185,8 @@ public:
 
 private:
     bool IsDesignMode() const;
+    // Ends the scan of every scanning receiver that stopped reporting.
+    void EndQuietScans();
     int ChooseInquiryReceiver();
     // Whether the inquiry serves receiver i's pending request before the cursor's turn.
     bool IsRequestServedFirst(int i) const;
@@ -217,9 +219,9 @@ private:
     bool m_scanStarted[ChannelCount] = {};
     // Each receiver's front-panel lock when its scan began.
     bool m_lockBeforeScan[ChannelCount] = {};
-    // A scan ended and the hub has not yet taken the receiver's settings: the
-    // receiver may still be tuned where the scan left it, which its inquiry
-    // reply does not show.
+    // A scan ended and the hub has not yet taken the receiver's settings for
+    // a receiver that was there: the receiver may still be tuned where the
+    // scan left it, which its inquiry reply does not show.
     bool m_settingsOwed[ChannelCount] = {};
     bool m_bRfAutoLogging = false;
 };

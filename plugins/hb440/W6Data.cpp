@@ -108,6 +108,12 @@ void W6Data::SetParameter(const void* value, int n, bool quiet)
 {
     const auto* bytes = static_cast<const unsigned char*>(value);
     m_bChanged = true;
+    // A value the hub reports of the receiver: it is there.
+    if (!quiet && n >= 0 && n <= Battery) {
+        m_bLost = false;
+        if (m_bScanning)
+            m_scanHeard = CTimeStamp::Now();
+    }
     if (n == Battery) {
         if (bytes[0] >= 1 && bytes[0] <= 5) {
             m_lastUnsupportedVersion = CTimeStamp::Now();
@@ -280,6 +286,8 @@ bool W6Data::IsPresent()
 
 bool W6Data::IsReporting()
 {
+    if (m_bLost)
+        return false;
     if (PresenceFollowsUse())
         return m_bInUse;
     return Within(m_lastBattery, PresenceWindowMs());
@@ -300,6 +308,22 @@ bool W6Data::IsVersionUnsupported()
 bool W6Data::ScanEndedRecently()
 {
     return Within(m_scanEnd, ScanEndedMs);
+}
+
+bool W6Data::HasScanGoneQuiet()
+{
+    return m_bScanning && !Within(m_scanHeard, PresenceWindowMs());
+}
+
+void W6Data::MarkLost()
+{
+    m_bChanged = true;
+    m_bLost = true;
+    // A sweep is finished once the position came back to the first.
+    if (!m_sweeps.empty() && m_nScanPosition != m_nScanFirst) {
+        m_sweeps.pop_back();
+        ++m_nScanChangeCount;
+    }
 }
 
 void W6Data::RecordSample(int n, unsigned char level)
@@ -404,6 +428,7 @@ bool W6Data::BeginScan()
     m_queues[1].AddSample(0);
     ++m_nHistoryChangeCount;
     m_bScanning = true;
+    m_scanHeard = CTimeStamp::Now();
     m_bWaiting = false;
     m_nScanPosition = m_nScanFirst;
     m_fLastLevel = LowestLevel;

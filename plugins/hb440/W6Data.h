@@ -111,10 +111,18 @@ public:
     W6SampleQueue* GetSampleQueue(bool antennaB) { return &m_queues[antennaB ? 1 : 0]; }
 
     bool IsPresent();
+    // False while the receiver is lost (below).
     bool IsReporting();
     bool HasBatteryReading();
     bool IsVersionUnsupported();
     bool ScanEndedRecently();
+    // Scanning, and no report of the hub about the receiver for a presence
+    // window since the scan began.
+    bool HasScanGoneQuiet();
+    // The receiver went quiet in its scan: the sweep it was making is dropped
+    // unfinished, and it counts as not reporting until the hub reports it again.
+    void MarkLost();
+    bool IsLost() const { return m_bLost; }
 
     // Group -1 is the whole band; first and last below 0 the whole group.
     void SetScanRange(int group, int stepIndex, int first, int last);
@@ -183,4 +191,7 @@ private:
     QList<CFrequencyLabel> m_frequencyLabels;
     int m_nSavedGroup = NoGroup;
     int m_nSavedChannel = NoChannel;
+    // When the scan began or the hub last reported the scanning receiver.
+    CTimeStamp m_scanHeard;
+    bool m_bLost = false;
 };

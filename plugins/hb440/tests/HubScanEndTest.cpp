@@ -1,5 +1,6 @@
 // How W6 receiver scans end: a Stop gives the receiver that scanned its own
-// settings back and leaves every other receiver alone. The hub tool's scanner
+// settings back and leaves every other receiver alone, and a scan whose
+// receiver goes quiet ends and frees the link. The hub tool's scanner
 // adapters on the shipped band plan, driven through the simulated hub on the
 // fake clock; the receivers are VOX1 on hub channel 0 and VOX2 on channel 1.
 #include "HubPluginFixture.h"
@@ -9,6 +10,8 @@
 #include "InterfaceIds.h"
 
 #include <QJsonObject>
+
+#include <algorithm>
 
 using zvsim::SimW6Receiver;
 
@@ -71,6 +74,17 @@ protected:
         return scanner->StartScan();
     }
 
+    // The receiver is taken off its hub channel, or put back as it was then.
+    void Unplug(int channel)
+    {
+        std::vector<SimW6Receiver>& receivers = m_hub->Hub(0)->receivers;
+        const auto it = std::find_if(receivers.begin(), receivers.end(),
+                                     [channel](const SimW6Receiver& receiver) { return receiver.channel == channel; });
+        m_unplugged = *it;
+        receivers.erase(it);
+    }
+    void PlugBackIn() { m_hub->Hub(0)->receivers.push_back(m_unplugged); }
+
     QStringList Alerts(int channel)
     {
         QStringList texts;
@@ -106,6 +120,7 @@ protected:
 
     Items m_learnt;
     SimW6Receiver m_original[2];
+    SimW6Receiver m_unplugged;
 };
 
 // Ways a Stop reaches a receiver, with the scans around it.
@@ -237,4 +252,92 @@ INSTANTIATE_TEST_SUITE_P(Cases, HubScanStop,
                          [](const ::testing::TestParamInfo<StopCase>& info) {
                              return CaseName(info.param.stops) +
                                     (info.param.vox1Locked ? "Vox1Locked" : "Vox2Locked");
+                         });
+
+namespace
+{
+struct QuietCase
+{
+    // "Enable W6 Battery Meters".
+    bool meters;
+    // VOX1 comes back after a return to design mode and a "Copy Scene to
+    // Hardware", else while still live.
+    bool backAfterDesign;
+    bool vox1Locked;
+};
+
+class HubScanQuiet : public HubScans, public ::testing::WithParamInterface<QuietCase>
+{
+protected:
+    HubScanQuiet()
+        : HubScans(GetParam().vox1Locked)
+    {
+        // The meters start on; the menu switches them off.
+        if (!GetParam().meters)
+            m_pPrototype->slotCheckBatteryLevels();
+    }
+};
+}
+
+// VOX1 unplugged in the middle of its one-pass scan, as the coordination
+// wizard runs it: as long after its last report as would make a receiver
+// "Not responding", its scan ends with no sweep to take, it shows "Not
+// responding", and VOX2 may scan. Back, it gets its own settings again.
+TEST_P(HubScanQuiet, TheScanEndsAndTheReceiverGetsItsSettingsBack)
+{
+    ASSERT_NE(m_pTool, nullptr);
+    GoLiveAndLearn();
+    CHB440Data* engine = Engine();
+    IScanner* scanner = Scanner(0);
+    ASSERT_TRUE(StartScan(0, true));
+    ASSERT_TRUE(RunUntil([&] { return scanner->GetScanTimes().size() == 1; }, 20000));
+    int step = 0;
+    int channelized = 0;
+    double progress = 0;
+    scanner->GetScanSetup(nullptr, nullptr, &step, nullptr, nullptr, nullptr, &progress, &channelized);
+    ASSERT_GT(progress, 0.0);
+    ASSERT_LT(progress, 1.0);
+    Unplug(0);
+    const qint64 unplugged = m_clock.MonotonicMs();
+
+    // While a scan runs, a receiver is "Not responding" 8 s after its last report.
+    ASSERT_TRUE(RunUntil([&] { return !scanner->IsScanBusy(); }, 10000));
+    EXPECT_GT(m_clock.MonotonicMs() - unplugged, 7500);
+    EXPECT_TRUE(m_log.HasLine("W6: Receiver 0 stopped reporting during its scan; the scan ends"));
+    // The pass was not finished: the wizard finds no sweep, and asks.
+    EXPECT_TRUE(scanner->GetScanTimes().isEmpty());
+    EXPECT_FALSE(Shared().m_bScanInProgress);
+    EXPECT_FALSE(HasScanLinks());
+    m_link->Run(5000);
+    EXPECT_FALSE(engine->IsReceiverOnline(0));
+    EXPECT_TRUE(engine->GetReceiverStatus(0) & CHB440Data::StatusOffline);
+    EXPECT_EQ(Alerts(0), QStringList({"VOX1: Not responding"}));
+    EXPECT_EQ(Text(Saved()), Text(m_learnt));
+
+    // The link is free: VOX2 scans.
+    ASSERT_TRUE(Scanner(1)->CanStartScan());
+    ASSERT_TRUE(StartScan(1));
+    EXPECT_TRUE(RunUntil([&] { return engine->GetScanTimes(1).size() >= 2; }, 20000));
+    EXPECT_TRUE(Scanner(1)->StopScan());
+
+    if (GetParam().backAfterDesign) {
+        GoToDesignMode();
+        PlugBackIn();
+        m_framework.SetMode(true);
+    } else {
+        PlugBackIn();
+    }
+    ExpectBothAsLearnt();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HubScanQuiet,
+                         ::testing::Values(QuietCase{true, false, true}, QuietCase{false, false, true},
+                                           QuietCase{true, true, true}, QuietCase{false, true, true},
+                                           QuietCase{true, false, false}, QuietCase{false, true, false}),
+                         [](const ::testing::TestParamInfo<QuietCase>& info) {
+                             return QStringLiteral("Meters%1Back%2Vox1%3")
+                                 .arg(info.param.meters ? "On" : "Off")
+                                 .arg(info.param.backAfterDesign ? "AfterDesign" : "Live")
+                                 .arg(info.param.vox1Locked ? "Locked" : "Unlocked")
+                                 .toStdString();
                          });

@@ -152,6 +152,48 @@ TEST_F(ReceiverScan, AScanThatDoesNotBeginChangesNothing)
     refused("gone quiet");
 }
 
+// Reports keep a scan going however long it runs; a receiver that stops
+// reporting for a presence window is gone: the next poll ends its scan, keeps
+// the sweeps it finished, drops the one it was making and shows it offline
+// until it reports again.
+TEST_F(ReceiverScan, AReceiverQuietInItsScanEndsItKeepingItsFinishedSweeps)
+{
+    Record().SetScanRange(0, 0, 0, 1);
+    ASSERT_TRUE(m_engine->StartReceiverScan(0));
+    m_engine->AbortTransfer();
+    QByteArray out(32, 0);
+    for (int i = 0; i < 1000; ++i) {
+        ReportB(40);
+        m_engine->GetNextOutgoing(out, CHB440Data::Inquiry, -1);
+    }
+    ASSERT_TRUE(Record().IsScanning());
+    while (Record().GetScanPosition() != 1)
+        ReportB(40);
+    const int finished = Record().GetSweepCount() - 1;
+    ASSERT_GT(finished, 100);
+
+    // The hub answers, but not for receiver 0.
+    m_clock.AdvanceMs(7900);
+    ReportBattery({1});
+    m_engine->GetNextOutgoing(out, CHB440Data::Inquiry, -1);
+    EXPECT_TRUE(Record().IsScanning());
+    m_clock.AdvanceMs(200);
+    m_engine->GetNextOutgoing(out, CHB440Data::Inquiry, -1);
+    EXPECT_FALSE(Record().IsScanning());
+    EXPECT_EQ(Record().GetSweepCount(), finished);
+    EXPECT_EQ(Record().GetScanLevels(finished - 1), QVector<float>({Db(40), Db(40)}));
+    EXPECT_FALSE(m_shared.m_bScanInProgress);
+    EXPECT_TRUE(m_shared.m_scanningLinks.isEmpty());
+    ASSERT_TRUE(m_engine->IsHubConnected());
+    EXPECT_FALSE(m_engine->IsReceiverOnline(0));
+    EXPECT_TRUE(m_engine->GetReceiverStatus(0) & CHB440Data::StatusOffline);
+    EXPECT_FALSE(m_engine->CanStartScan(0));
+
+    ReportBattery({0});
+    EXPECT_TRUE(m_engine->IsReceiverOnline(0));
+    EXPECT_TRUE(m_engine->CanStartScan(0));
+}
+
 TEST_F(ReceiverScan, ScheduleStopEndsTheScan)
 {
     Record().SetScanRange(0, 0, 0, 3);
