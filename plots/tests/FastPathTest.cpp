@@ -59,6 +59,25 @@ GenericGraphMarker Marker(double position, double width, QColor tag)
     marker.lineColor = Qt::black;
     return marker;
 }
+
+// A time axis from 10:00 of two traces, the second 2 points wide (and blue,
+// dashed, when asked).
+void SetUpTimeAxis(GenericGraph& graph, const std::vector<TracePoint>& first, const std::vector<TracePoint>& second,
+                   float xmax, bool blueDashed)
+{
+    graph.SetXRange(0, xmax);
+    graph.SetYRange(-100, -40);
+    graph.SetStartTime(QDateTime(QDate(2020, 1, 1), QTime(10, 0)));
+    graph.SetTraceData(0, &first);
+    graph.SetTraceData(1, &second);
+    GenericGraphColorScheme scheme = graph.GetColorScheme();
+    scheme.traceLineWidth[1] = 2;
+    if (blueDashed) {
+        scheme.traceLineColor[1] = Qt::blue;
+        scheme.tracePenStyle[1] = Qt::DashLine;
+    }
+    graph.SetColorScheme(scheme);
+}
 }
 
 TEST(FastPaths, AFrequencyAxisOf34001Points)
@@ -96,17 +115,8 @@ TEST(FastPaths, ATimeAxisOf10000Points)
         second.push_back({i * 0.5f, float(-85 + 10 * std::cos(i * 0.002))});
     }
     GenericGraph graph;
-    graph.SetXRange(0, 5000);
-    graph.SetYRange(-100, -40);
-    graph.SetStartTime(QDateTime(QDate(2020, 1, 1), QTime(10, 0)));
+    SetUpTimeAxis(graph, first, second, 5000, true);
     graph.SetFrequencyLabelMode(1);
-    graph.SetTraceData(0, &first);
-    graph.SetTraceData(1, &second);
-    GenericGraphColorScheme scheme = graph.GetColorScheme();
-    scheme.traceLineColor[1] = Qt::blue;
-    scheme.traceLineWidth[1] = 2;
-    scheme.tracePenStyle[1] = Qt::DashLine;
-    graph.SetColorScheme(scheme);
     const auto [literal, fast] = BothWays(1600, 600, [&](QPainter& p) { graph.Draw(&p, QRect(0, 0, 1600, 600), true); });
     EXPECT_EQ(literal, fast);
 }
@@ -125,14 +135,7 @@ TEST(FastPaths, ATimeAxisWithManySamplesPerPixelColumn)
         wide.push_back({float(i), -90 + noise(random)});
     }
     GenericGraph graph;
-    graph.SetXRange(0, 86400);
-    graph.SetYRange(-100, -40);
-    graph.SetStartTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
-    graph.SetTraceData(0, &thin);
-    graph.SetTraceData(1, &wide);
-    GenericGraphColorScheme scheme = graph.GetColorScheme();
-    scheme.traceLineWidth[1] = 2;
-    graph.SetColorScheme(scheme);
+    SetUpTimeAxis(graph, thin, wide, 86400, false);
     for (const QRect& view : {QRect(0, 0, 1600, 600), QRect(20, 10, 900, 480)}) {
         const auto [literal, fast] = BothWays(1600, 600, [&](QPainter& p) { graph.Draw(&p, view, true); });
         EXPECT_EQ(literal, fast);
@@ -169,16 +172,7 @@ TEST(FastPaths, ATimeAxisBreaksWhereAPointHasNoLevel)
             add(x, nothing);
     }
     GenericGraph graph;
-    graph.SetXRange(0, 10000);
-    graph.SetYRange(-100, -40);
-    graph.SetStartTime(QDateTime(QDate(2020, 1, 1), QTime(10, 0)));
-    graph.SetTraceData(0, &thin);
-    graph.SetTraceData(1, &wide);
-    GenericGraphColorScheme scheme = graph.GetColorScheme();
-    scheme.traceLineColor[1] = Qt::blue;
-    scheme.traceLineWidth[1] = 2;
-    scheme.tracePenStyle[1] = Qt::DashLine;
-    graph.SetColorScheme(scheme);
+    SetUpTimeAxis(graph, thin, wide, 10000, true);
     for (const auto& [from, to] : {std::pair<float, float>(0, 10000), std::pair<float, float>(6700, 6900)}) {
         graph.SetViewRange(from, to, false);
         const auto [literal, fast] = BothWays(1600, 600, [&](QPainter& p) { graph.Draw(&p, QRect(0, 0, 1600, 600), true); });
