@@ -754,6 +754,12 @@ QMenu* CCalvexTool::BuildPopupMenu(int row)
     for (int k = 0; k < boxSorts.size(); ++k)
         boxSorts.at(k)->setChecked(boxOrders[k] == globals.boxSortOrder);
 
+    // The receiver's values are not known (its rows are greyed): nothing to
+    // edit yet.
+    const bool known = IsDeviceReady() && IsBandKnown();
+    m_pBoxPropertiesAction->setEnabled(known);
+    m_pChannelPropertiesAction->setEnabled(known);
+
     const bool live = IsLive();
     if (row != 0 && row != 1) {
         m_pPopupMenu->addAction(m_pBoxPropertiesAction);
