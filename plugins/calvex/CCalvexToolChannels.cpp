@@ -440,17 +440,22 @@ void CCalvexTool::AgreeTunings(CCalvexPropertyStore& store) const
         const int channel = entry.first.channel;
         if (entry.first.name != QLatin1String("GROUP_CHAN"))
             continue;
-        if (m_bAttached && m_reported.Has(frequency, channel)
-            && m_reported.GetTokens(frequency, channel) == store.GetTokens(frequency, channel)
-            && m_reported.GetTokens(entry.first.name, channel) == entry.second)
-            continue;
         // Read as the scene file holds it, the tokens joined.
         const QStringList codes = entry.second.join(QLatin1Char(' ')).split(QLatin1Char(' '));
         int groupCode = -1;
         int channelCode = -1;
         if (codes.size() != 2 || !ParseInt(codes.at(0), &groupCode) || !ParseInt(codes.at(1), &channelCode))
             continue;
-        const int kHz = FrequencyOfCodes(groupCode, channelCode);
+        // A custom group's channel is tuned as the custom group beside it
+        // holds it, which the device may not have taken.
+        const int custom = CBandManagerConnection::CustomFrequency(store, groupCode, channelCode);
+        const QString group = CBandManagerConnection::CustomGroupProperty(groupCode);
+        const bool devicesGroup = custom < 0 || m_reported.GetTokens(group, -1) == store.GetTokens(group, -1);
+        if (m_bAttached && devicesGroup && m_reported.Has(frequency, channel)
+            && m_reported.GetTokens(frequency, channel) == store.GetTokens(frequency, channel)
+            && m_reported.GetTokens(entry.first.name, channel) == entry.second)
+            continue;
+        const int kHz = custom >= 0 ? custom : FrequencyOfCodes(groupCode, channelCode);
         if (kHz > 0)
             store.SetTokens(frequency, channel, {QStringLiteral("%1").arg(kHz, 6, 10, QLatin1Char('0'))});
     }

@@ -2,6 +2,7 @@
 // tunes it while the scene's values still wait for it, while it is away, or
 // while it refuses the scene's: on the fake clock, with a receiver that
 // answers as a KT7 does.
+#include "CBandManagerConnection.h"
 #include "CalvexTestSupport.h"
 #include "ITunable.h"
 
@@ -19,8 +20,9 @@ const QString GroupChan = QStringLiteral("GROUP_CHAN");
 // A receiver behind the link: it takes the SETs it is sent as a KT7 does (a
 // frequency leaves the group and channel, a group and channel brings its
 // frequency) and answers each with the values it then holds. It may be away,
-// hold its answers back for a while, take nothing, or answer every SET with
-// the value it keeps.
+// hold its answers back for a while, take nothing, or answer every SET, or
+// those of some properties, with the value it keeps. Box properties have the
+// channel -1.
 struct Receiver
 {
     enum Takes
@@ -31,6 +33,7 @@ struct Receiver
     };
     QMap<QPair<QString, int>, QString> values;
     Takes takes = Everything;
+    QStringList keeps;
     bool away = false;
     int holdUntilMs = 0;
     QStringList held;
@@ -74,8 +77,11 @@ protected:
         tool->SetAttached(true);
         m_sender.Take();
         ReportEverything(tool);
-        for (auto it = m_receiver.values.cbegin(); it != m_receiver.values.cend(); ++it)
-            tool->OnMessage(Device, QStringLiteral("REPORT %1 %2 %3").arg(it.key().second + 1).arg(it.key().first, *it));
+        for (auto it = m_receiver.values.cbegin(); it != m_receiver.values.cend(); ++it) {
+            const int channel = it.key().second;
+            const QString number = channel < 0 ? QString() : QStringLiteral("%1 ").arg(channel + 1);
+            tool->OnMessage(Device, QStringLiteral("REPORT %1%2 %3").arg(number, it.key().first, *it));
+        }
     }
 
     // Back to design mode.
@@ -131,7 +137,7 @@ protected:
         };
         if (m_receiver.takes == Receiver::Nothing)
             return;
-        if (m_receiver.takes == Receiver::ItsOwn) {
+        if (m_receiver.takes == Receiver::ItsOwn || m_receiver.keeps.contains(name)) {
             report(name);
             return;
         }
@@ -152,20 +158,22 @@ protected:
         }
     }
 
-    // A channel's tuning, "<kHz> <group> <channel>", as the scene saves it.
-    static QString Saved(CCalvexTool* tool, int channel)
+    // The value the scene saves under a name ("P1:CHAN_NAME").
+    static QString SavedValue(CCalvexTool* tool, const QString& name)
     {
         QList<QPair<QString, QString>> pairs;
         tool->GetComponentInterface()->SaveSettings(&pairs, 2);
-        QString frequency;
-        QString groupChan;
-        for (const auto& pair : pairs) {
-            if (pair.first == QStringLiteral("P%1:FREQUENCY").arg(channel + 1))
-                frequency = pair.second;
-            if (pair.first == QStringLiteral("P%1:GROUP_CHAN").arg(channel + 1))
-                groupChan = pair.second;
-        }
-        return frequency + QLatin1Char(' ') + groupChan;
+        for (const auto& pair : pairs)
+            if (pair.first == name)
+                return pair.second;
+        return QString();
+    }
+
+    // A channel's tuning, "<kHz> <group> <channel>", as the scene saves it.
+    static QString Saved(CCalvexTool* tool, int channel)
+    {
+        return SavedValue(tool, QStringLiteral("P%1:FREQUENCY").arg(channel + 1)) + QLatin1Char(' ') +
+               SavedValue(tool, QStringLiteral("P%1:GROUP_CHAN").arg(channel + 1));
     }
 
     QString OnReceiver(int channel) const
@@ -386,5 +394,64 @@ TEST_F(Programming, AValueGivenUpOnEndsWhenTakenOrSetAnew)
         EXPECT_EQ(Saved(tool, 0), QLatin1String(c.saved));
         EXPECT_EQ(Saved(tool, 1), QStringLiteral("497275 -- --"));
         EXPECT_GT(FailedAlerts(tool), 0);
+    }
+}
+
+// A channel on the scene's custom group U1, slot 4 at 500.000 MHz, of a
+// receiver whose own U1 holds 510.000 MHz there: after a trip cut short
+// before the programming pass, or one in which the receiver refused the
+// scene's group, the scene saves and shows the channel at 500.000 MHz, and
+// the next trip never sends the receiver 510.000 MHz; nor does a scene saved
+// with 510.000 MHz before. A receiver that takes the group ends the same.
+TEST_F(Programming, ACustomGroupChannelHasTheFrequencyOfTheScenesGroup)
+{
+    enum Trip
+    {
+        CutShort,
+        Refused,
+        Taken,
+        SavedWithTheReceivers
+    };
+    const QString custom = QStringLiteral("CUSTOM_GROUP_C1");
+    const QString plan = QStringLiteral("500000 240 4");
+    const char* const what[] = {"a trip cut short", "a refused copy", "the group taken", "a scene saved so before"};
+    for (Trip trip : {CutShort, Refused, Taken, SavedWithTheReceivers}) {
+        SCOPED_TRACE(what[trip]);
+        m_receiver = Receiver();
+        m_nNow = 0;
+        CCalvexTool* tool = SceneTool(
+            {trip == SavedWithTheReceivers ? QStringLiteral("510000 240 4") : plan, QStringLiteral("475150 1 8")});
+        std::vector<int> scenes(60, 0);
+        scenes[4] = 500000;
+        tool->GetReportedStore().SetCustomGroup(1, scenes);
+        tool->GetBandManagerConnection()->Rebuild();
+        ASSERT_EQ(tool->GetChannelInfo(0).frequency, 500000);
+        QStringList own(60, QStringLiteral("0"));
+        own[4] = QStringLiteral("510000");
+        m_receiver.values[{custom, -1}] = own.join(QLatin1Char(' '));
+        m_receiver.Tune(0, 471000, QStringLiteral("-- --"));
+        m_receiver.Tune(1, 475150, QStringLiteral("1 8"));
+        if (trip == Refused)
+            m_receiver.keeps = QStringList{custom};
+
+        if (trip != SavedWithTheReceivers) {
+            Attach(tool);
+            if (trip != CutShort) {
+                Run(tool, 25000);
+                EXPECT_EQ(Saved(tool, 0), plan);
+                EXPECT_EQ(FailedAlerts(tool) > 0, trip == Refused);
+            }
+            Detach(tool);
+        }
+        EXPECT_EQ(Saved(tool, 0), plan);
+        EXPECT_EQ(tool->GetChannelInfo(0).frequency, 500000);
+
+        m_receiver.keeps.clear();
+        Attach(tool);
+        const QStringList got = Run(tool, 30000);
+        EXPECT_FALSE(got.contains(QStringLiteral("SET 1 FREQUENCY 510000"))) << qPrintable(got.join(QLatin1Char('\n')));
+        EXPECT_EQ(OnReceiver(0), plan);
+        EXPECT_EQ(Saved(tool, 0), plan);
+        EXPECT_EQ(FailedAlerts(tool), 0);
     }
 }
