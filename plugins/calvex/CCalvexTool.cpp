@@ -374,6 +374,8 @@ void CCalvexTool::SetAttached(bool attach)
         if (m_pBandConnection)
             m_pBandConnection->Rebuild();
     }
+    m_lastHeard = CTimeStamp();
+    m_bMetered = false;
     // Whether it comes or goes, the device's values are unknown until it has
     // reported them again: nothing offers to edit them meanwhile.
     m_bReady = false;

@@ -194,8 +194,29 @@ bool CCalvexTool::IsDeviceReady()
         const int ping = CCalvexGlobals::Instance().pingInterval.load();
         if (ping != 0 && m_reported.GetTimestamp(QStringLiteral("MODEL_NAME"), -1).ElapsedMs() > 2 * ping)
             return false;
+        // So is one that sent nothing for as long, ping or none.
+        if (IsSilent())
+            return false;
     }
     return m_reported.GetModelName() != 0;
+}
+
+bool CCalvexTool::IsSilent()
+{
+    QMutexLocker locker(&m_mutex);
+    if (!m_bAttached || !m_bReady || m_lastHeard.GetTicks() == 0)
+        return false;
+    const CCalvexGlobals& globals = CCalvexGlobals::Instance();
+    int limit = 2 * globals.pingInterval.load();
+    if (limit == 0) {
+        // Without the ping, a metered device sends its samples on its own.
+        // It may stop metering while it scans or takes new firmware.
+        const int meter = globals.meterInterval.load();
+        if (!m_bMetered || meter == 0 || m_bUpgrading || IsScanBusy(0) || IsScanBusy(1))
+            return false;
+        limit = 2 * std::max(meter, globals.propertyPersistence.load());
+    }
+    return m_lastHeard.ElapsedMs() > limit;
 }
 
 bool CCalvexTool::IsBandKnown()
@@ -266,6 +287,23 @@ QString CCalvexTool::GetGroupName(int channel)
         return tr("--");
     }
     return name;
+}
+
+void CCalvexTool::LastReportedLevels(int channel, CCalvexChannelInfo* info) const
+{
+    // Read from a copy stamped now: the store's readers count them as gone
+    // once they are older than the persistence.
+    CCalvexPropertyStore last;
+    last.SetModelNameText(m_reported.GetModelNameText());
+    for (const char* name : {"RSSI", "TX_BAT"}) {
+        const QString property = QLatin1String(name);
+        const QStringList tokens = m_reported.GetTokens(property, channel);
+        if (!tokens.isEmpty())
+            last.SetTokens(property, channel, tokens);
+    }
+    info->rssiA = LevelToSegments(last.GetRssi(channel, 0));
+    info->rssiB = LevelToSegments(last.GetRssi(channel, 1));
+    info->txBat = last.GetTxBat(channel);
 }
 
 CCalvexChannelInfo CCalvexTool::GetChannelInfo(int channel)
