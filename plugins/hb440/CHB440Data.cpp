@@ -344,6 +344,7 @@ int CHB440Data::ParseReport(const unsigned char* message, int length, int comman
             continue;
         const unsigned char value = message[at++];
         W6Data* receiver = m_receivers[channel];
+        m_heardThisTrip[channel] = true;
         const bool wasActive = receiver->IsReporting() || receiver->IsScanning();
         receiver->SetParameter(&value, command, false);
         if (!wasActive && receiver->IsReporting())
@@ -391,6 +392,7 @@ int CHB440Data::ParseInquiry(const unsigned char* message, int length)
     // receiver was away and is back.
     const bool back = IsLateSince(channel, m_inquiryUnanswered[channel]);
     m_inquiryUnanswered[channel] = CTimeStamp();
+    m_heardThisTrip[channel] = true;
     int group = m_pBandManager ? m_pBandManager->FindGroupByCode(band, message[11]) : -1;
     int channelIndex = group >= 0 ? m_pBandManager->FindChannelByCode(band, group, message[12]) : -1;
     if (group < 0 || channelIndex < 0) {
@@ -494,6 +496,7 @@ void CHB440Data::SetLive(bool live)
             m_requestAnswered[i] = false;
             m_inquiryUnanswered[i] = CTimeStamp();
             m_settingsSent[i] = CTimeStamp();
+            m_heardThisTrip[i] = false;
         }
         return;
     }
@@ -570,6 +573,13 @@ bool CHB440Data::IsProgrammingOverdue(int i) const
     return IsLateSince(i, m_settingsSent[i]) || IsLateSince(i, m_inquiryUnanswered[i]);
 }
 
+bool CHB440Data::IsUnheardThisTrip(int i)
+{
+    W6Data* receiver = GetReceiver(i);
+    return receiver && receiver->IsInUse() && !receiver->IsScanning() && !IsDesignMode() && !IsInStartupGrace() &&
+           !m_heardThisTrip[i];
+}
+
 bool CHB440Data::IsLateSince(int i, const CTimeStamp& since) const
 {
     return IsProgrammingRequested(i) && since.GetTicks() != 0 &&
@@ -605,6 +615,10 @@ int CHB440Data::GetMeterSegments(int i, int parameter)
     const bool rf = parameter == W6Data::RfLevelA || parameter == W6Data::RfLevelB;
     if (IsDesignMode() || !IsReceiverOnline(i) || receiver->HasBadCountry(nullptr) || (receiver->IsScanning() && !rf))
         return 0;
+    // What the record holds from before this trip is no level of a receiver
+    // that is here now.
+    if (!m_heardThisTrip[i])
+        return parameter == W6Data::Battery ? -1 : 0;
     if (parameter == W6Data::Battery && !receiver->HasBatteryReading())
         return -1;
     const int value = receiver->GetValue(parameter);
@@ -649,6 +663,7 @@ bool CHB440Data::RecreateReceiver(int i)
     m_inquiryUnanswered[i] = CTimeStamp();
     m_requestAnswered[i] = false;
     m_settingsSent[i] = CTimeStamp();
+    m_heardThisTrip[i] = false;
     return true;
 }
 

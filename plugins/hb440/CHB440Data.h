@@ -94,6 +94,9 @@ public:
     bool IsInStartupGrace() const;
     bool IsProgrammingOverdue(int i) const;
     bool IsProgrammingRequested(int i) const;
+    // In use, live past the start-up grace, and nothing heard from the
+    // receiver in this trip to live mode: no report, no answer.
+    bool IsUnheardThisTrip(int i);
     CTimeStamp GetDesignSwitchTime() const { return m_designSwitch; }
 
     // Receiver records.
@@ -213,6 +216,8 @@ private:
     bool m_requestAnswered[ChannelCount] = {};
     // When the pending request's settings first went out to the receiver; 0 not yet.
     CTimeStamp m_settingsSent[ChannelCount];
+    // The hub reported on the receiver, or it answered, since live mode began.
+    bool m_heardThisTrip[ChannelCount] = {};
     unsigned char m_header[HeaderSize] = {};
     unsigned char m_packet[PacketSize] = {};
     CTimeStamp m_transferDeadline;
