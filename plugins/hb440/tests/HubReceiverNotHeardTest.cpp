@@ -106,6 +106,23 @@ protected:
         return std::abs(darkest - dark) < std::abs(darkest - text);
     }
 
+    // What the watch saw of the receiver on channel: no levels and the one
+    // alert, its row dimmed.
+    void ExpectShownNotAnswering(int channel, const std::string& alert)
+    {
+        EXPECT_EQ(m_meters, QList<std::string>{NoLevels});
+        EXPECT_EQ(m_alerts.join(QLatin1Char('|')).toStdString(), alert);
+        EXPECT_TRUE(RowIsDimmed(channel));
+    }
+
+    // A receiver that reports: its levels, its alerts, its row bright.
+    void ExpectShownReporting(int channel, const std::string& meters, const std::string& alerts)
+    {
+        EXPECT_EQ(Meters(m_pTool->GetChannelInfo(channel)), meters);
+        EXPECT_EQ(Alerts(channel).join(QLatin1Char('|')).toStdString(), alerts);
+        EXPECT_FALSE(RowIsDimmed(channel));
+    }
+
     void Unplug(int channel)
     {
         std::vector<zvsim::SimW6Receiver>& plugged = m_hub->Hub(0)->receivers;
@@ -139,14 +156,9 @@ TEST_F(HubReceiverNotHeard, AReceiverAwayInThisTripShowsNoLevelsOfAnEarlierOne)
     Unplug(0);
     m_framework.SetMode(true);
     Watch(0, 55000);
-    EXPECT_EQ(m_meters, QList<std::string>{NoLevels});
-    EXPECT_EQ(m_alerts.join(QLatin1Char('|')).toStdString(), "VOX2: Failed to program");
-    EXPECT_TRUE(RowIsDimmed(0));
-
+    ExpectShownNotAnswering(0, "VOX2: Failed to program");
     // The control: VOX1 shows what it reports.
-    EXPECT_EQ(Meters(m_pTool->GetChannelInfo(1)), "audio 4 rf 5/5 antenna 1/0 battery -1");
-    EXPECT_TRUE(Alerts(1).isEmpty()) << Alerts(1).join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(RowIsDimmed(1));
+    ExpectShownReporting(1, "audio 4 rf 5/5 antenna 1/0 battery -1", "");
 }
 
 // Slot C set to Single, its band box left empty, with nothing plugged in:
@@ -173,13 +185,8 @@ TEST_F(HubReceiverNotHeard, ASingleSlotWithNothingPluggedInShowsThatItDoesNotAns
 
     m_framework.SetMode(true);
     Watch(9, 20000);
-    EXPECT_EQ(m_meters, QList<std::string>{NoLevels});
-    EXPECT_EQ(m_alerts.join(QLatin1Char('|')).toStdString(), "0-C: Not responding");
-    EXPECT_TRUE(RowIsDimmed(9));
-
+    ExpectShownNotAnswering(9, "0-C: Not responding");
     // The controls: the receivers there show their levels, and WEAK its alert.
-    EXPECT_EQ(Meters(m_pTool->GetChannelInfo(1)), "audio 4 rf 5/5 antenna 1/0 battery -1");
-    EXPECT_TRUE(Alerts(1).isEmpty()) << Alerts(1).join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(Alerts(5).join(QLatin1Char('|')).toStdString(), "WEAK: Low RF level");
-    EXPECT_FALSE(RowIsDimmed(5));
+    ExpectShownReporting(1, "audio 4 rf 5/5 antenna 1/0 battery -1", "");
+    ExpectShownReporting(5, "audio 4 rf 0/0 antenna 1/0 battery -1", "WEAK: Low RF level");
 }
