@@ -11,8 +11,6 @@
 
 #include <QMap>
 
-#include <algorithm>
-
 using namespace DialogDriving;
 
 namespace
@@ -89,8 +87,9 @@ protected:
         return true;
     }
 
-    // Polls until done() holds, at most ms of fake time, noting how long
-    // each receiver that is there was shown as failed.
+    // Polls until done() holds, at most ms of fake time (20 ms a poll),
+    // noting how long each receiver that is there was shown as failed (the
+    // away one's alert has the code of its channel + 48).
     bool RunUntil(const std::function<bool()>& done, int ms)
     {
         return m_link->RunUntil(
