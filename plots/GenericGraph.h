@@ -22,7 +22,8 @@ class QHelpEvent;
 class QPainter;
 class QWidget;
 
-// One sample of a trace.
+// One sample of a trace. On a time axis a y that is not a number breaks the
+// line: nothing was measured between its neighbours.
 struct TracePoint
 {
     float x;

@@ -574,19 +574,53 @@ void GenericGraph::DrawTimeTrace(Context& ctx, const std::vector<TracePoint>& po
     const QPen& pen = ctx.painter->pen();
     const bool mergeColumns = !literal && Opaque(pen) && pen.style() == Qt::SolidLine && pen.widthF() <= 1;
     std::vector<QLine> lines;
+    std::vector<QPoint> dots;
     if (!literal)
         lines.reserve(std::min<size_t>(points.size(), 1u << 16));
-    QPoint previous = map(points[0]);
-    int low = previous.y();
-    int high = previous.y();
+    // A point without a level ends a run of joined points: nothing was
+    // measured up to the next one. A run next to such a break that draws no
+    // line (a lone sample) shows as a dot.
+    bool inRun = false;
+    bool runDrew = false;
+    bool afterBreak = false;
+    QPoint runStart;
+    QPoint previous;
+    int low = 0;
+    int high = 0;
     const auto closeColumn = [&] {
         if (high > low)
             lines.emplace_back(previous.x(), low, previous.x(), high);
     };
-    for (size_t k = 1; k < points.size(); ++k) {
-        const QPoint p = map(points[k]);
+    const auto endRun = [&](bool beforeBreak) {
+        if (!inRun)
+            return;
+        if (mergeColumns)
+            closeColumn();
+        if (!runDrew && (afterBreak || beforeBreak)) {
+            if (literal)
+                ctx.painter->drawPoint(runStart);
+            else
+                dots.push_back(runStart);
+        }
+        inRun = false;
+    };
+    for (const TracePoint& point : points) {
+        if (std::isnan(point.y)) {
+            endRun(true);
+            afterBreak = true;
+            continue;
+        }
+        const QPoint p = map(point);
+        if (!inRun) {
+            inRun = true;
+            runDrew = false;
+            runStart = previous = p;
+            low = high = p.y();
+            continue;
+        }
         if (p == previous)
             continue;
+        runDrew = true;
         if (mergeColumns) {
             if (p.x() == previous.x()) {
                 low = std::min(low, p.y());
@@ -603,10 +637,11 @@ void GenericGraph::DrawTimeTrace(Context& ctx, const std::vector<TracePoint>& po
             lines.emplace_back(previous, p);
         previous = p;
     }
-    if (mergeColumns)
-        closeColumn();
+    endRun(false);
     if (!lines.empty())
         ctx.painter->drawLines(lines.data(), int(lines.size()));
+    if (!dots.empty())
+        ctx.painter->drawPoints(dots.data(), int(dots.size()));
 }
 
 void GenericGraph::DrawBarTrace(Context& ctx, int trace, const std::vector<TracePoint>& points) const

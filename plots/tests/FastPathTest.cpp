@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace
@@ -58,6 +59,25 @@ GenericGraphMarker Marker(double position, double width, QColor tag)
     marker.lineColor = Qt::black;
     return marker;
 }
+
+// A time axis from 10:00 of two traces, the second 2 points wide (and blue,
+// dashed, when asked).
+void SetUpTimeAxis(GenericGraph& graph, const std::vector<TracePoint>& first, const std::vector<TracePoint>& second,
+                   float xmax, bool blueDashed)
+{
+    graph.SetXRange(0, xmax);
+    graph.SetYRange(-100, -40);
+    graph.SetStartTime(QDateTime(QDate(2020, 1, 1), QTime(10, 0)));
+    graph.SetTraceData(0, &first);
+    graph.SetTraceData(1, &second);
+    GenericGraphColorScheme scheme = graph.GetColorScheme();
+    scheme.traceLineWidth[1] = 2;
+    if (blueDashed) {
+        scheme.traceLineColor[1] = Qt::blue;
+        scheme.tracePenStyle[1] = Qt::DashLine;
+    }
+    graph.SetColorScheme(scheme);
+}
 }
 
 TEST(FastPaths, AFrequencyAxisOf34001Points)
@@ -95,17 +115,8 @@ TEST(FastPaths, ATimeAxisOf10000Points)
         second.push_back({i * 0.5f, float(-85 + 10 * std::cos(i * 0.002))});
     }
     GenericGraph graph;
-    graph.SetXRange(0, 5000);
-    graph.SetYRange(-100, -40);
-    graph.SetStartTime(QDateTime(QDate(2020, 1, 1), QTime(10, 0)));
+    SetUpTimeAxis(graph, first, second, 5000, true);
     graph.SetFrequencyLabelMode(1);
-    graph.SetTraceData(0, &first);
-    graph.SetTraceData(1, &second);
-    GenericGraphColorScheme scheme = graph.GetColorScheme();
-    scheme.traceLineColor[1] = Qt::blue;
-    scheme.traceLineWidth[1] = 2;
-    scheme.tracePenStyle[1] = Qt::DashLine;
-    graph.SetColorScheme(scheme);
     const auto [literal, fast] = BothWays(1600, 600, [&](QPainter& p) { graph.Draw(&p, QRect(0, 0, 1600, 600), true); });
     EXPECT_EQ(literal, fast);
 }
@@ -124,14 +135,7 @@ TEST(FastPaths, ATimeAxisWithManySamplesPerPixelColumn)
         wide.push_back({float(i), -90 + noise(random)});
     }
     GenericGraph graph;
-    graph.SetXRange(0, 86400);
-    graph.SetYRange(-100, -40);
-    graph.SetStartTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
-    graph.SetTraceData(0, &thin);
-    graph.SetTraceData(1, &wide);
-    GenericGraphColorScheme scheme = graph.GetColorScheme();
-    scheme.traceLineWidth[1] = 2;
-    graph.SetColorScheme(scheme);
+    SetUpTimeAxis(graph, thin, wide, 86400, false);
     for (const QRect& view : {QRect(0, 0, 1600, 600), QRect(20, 10, 900, 480)}) {
         const auto [literal, fast] = BothWays(1600, 600, [&](QPainter& p) { graph.Draw(&p, view, true); });
         EXPECT_EQ(literal, fast);
@@ -141,6 +145,53 @@ TEST(FastPaths, ATimeAxisWithManySamplesPerPixelColumn)
         graph.SetViewRange(from, to, false);
         const auto [literal, fast] = BothWays(1600, 600, [&](QPainter& p) { graph.Draw(&p, QRect(0, 0, 1600, 600), true); });
         EXPECT_EQ(literal, fast) << from;
+    }
+}
+
+TEST(FastPaths, ATimeAxisBreaksWhereAPointHasNoLevel)
+{
+    // Samples each half second with three silences (a point without a level
+    // stands for each) and a lone sample between the last two.
+    const float nothing = std::numeric_limits<float>::quiet_NaN();
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> noise(-6, 6);
+    std::vector<TracePoint> thin;
+    std::vector<TracePoint> wide;
+    const auto add = [&](float x, float y) {
+        thin.push_back({x, y});
+        wide.push_back({x, std::isnan(y) ? y : y - 10});
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const float x = i * 0.5f;
+        if ((x >= 2000 && x < 2600) || (x >= 6000 && x < 7600 && x != 6800))
+            continue;
+        if (x == 2600 || x == 6800 || x == 7600)
+            add(x - 0.5f, nothing);
+        add(x, -70 + noise(random));
+        if (x == 6800)
+            add(x, nothing);
+    }
+    GenericGraph graph;
+    SetUpTimeAxis(graph, thin, wide, 10000, true);
+    for (const auto& [from, to] : {std::pair<float, float>(0, 10000), std::pair<float, float>(6700, 6900)}) {
+        graph.SetViewRange(from, to, false);
+        const auto [literal, fast] = BothWays(1600, 600, [&](QPainter& p) { graph.Draw(&p, QRect(0, 0, 1600, 600), true); });
+        EXPECT_EQ(literal, fast) << from;
+        // Nothing is drawn between a silence's neighbours; the lone sample
+        // shows where it lies.
+        const QRect plot = graph.GetPlotRect();
+        const auto column = [&](float x) { return graph.ValueToPoint(plot, x, 0).x(); };
+        for (const auto& [before, after] : {std::pair<float, float>(1999.5f, 2600), std::pair<float, float>(5999.5f, 6800),
+                                           std::pair<float, float>(6800, 7600)}) {
+            const QRect silence(QPoint(std::max(column(before) + 2, plot.left()), plot.top()),
+                                QPoint(std::min(column(after) - 2, plot.right()), plot.bottom() - 1));
+            if (silence.width() > 0) {
+                EXPECT_EQ(CountColor(fast, silence, Qt::red), 0) << before << " in " << from;
+                EXPECT_EQ(CountColor(fast, silence, Qt::blue), 0) << before << " in " << from;
+            }
+        }
+        const QRect lone(QPoint(column(6800) - 1, plot.top()), QPoint(column(6800) + 1, plot.bottom()));
+        EXPECT_GT(CountColor(fast, lone, Qt::red), 0) << from;
     }
 }
 

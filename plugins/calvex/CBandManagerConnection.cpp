@@ -8,6 +8,12 @@
 #include <algorithm>
 #include <utility>
 
+namespace
+{
+// The hardware code of custom group U1; U2-U6 follow.
+constexpr int FirstCustomCode = 240;
+}
+
 CBandManagerConnection::CBandManagerConnection(CCalvexTool* tool, IBandManager* plan)
     : m_pTool(tool)
     , m_pPlan(plan)
@@ -33,7 +39,7 @@ void CBandManagerConnection::Rebuild()
     for (int number = 1; number <= 6; ++number) {
         CustomGroup& custom = m_customGroups[number - 1];
         custom.name = CCalvexTool::tr("U%1").arg(number);
-        custom.code = 239 + number;
+        custom.code = FirstCustomCode + number - 1;
         custom.frequencies = store.GetCustomGroup(number);
         std::vector<std::pair<int, int>> used;
         for (int slot = 0; slot < int(custom.frequencies.size()); ++slot) {
@@ -54,6 +60,21 @@ void CBandManagerConnection::Rebuild()
         m_groupsByCode[custom.code] = nextIndex;
         ++nextIndex;
     }
+}
+
+QString CBandManagerConnection::CustomGroupProperty(int groupCode)
+{
+    const int number = groupCode - FirstCustomCode + 1;
+    return number >= 1 && number <= 6 ? QStringLiteral("CUSTOM_GROUP_C%1").arg(number) : QString();
+}
+
+int CBandManagerConnection::CustomFrequency(const CCalvexPropertyStore& store, int groupCode, int slot)
+{
+    const QString property = CustomGroupProperty(groupCode);
+    if (property.isEmpty() || !store.Has(property, -1))
+        return -1;
+    const std::vector<int> frequencies = store.GetCustomGroup(groupCode - FirstCustomCode + 1);
+    return slot >= 0 && slot < int(frequencies.size()) ? frequencies[slot] : 0;
 }
 
 const CBandManagerConnection::CustomGroup* CBandManagerConnection::FindCustom(int group) const

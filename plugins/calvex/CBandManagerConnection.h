@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+class CCalvexPropertyStore;
 class CCalvexTool;
 
 // A KT7 tool's view of the KT7 band plan, handed to the tool's band users.
@@ -19,6 +20,14 @@ public:
     // Re-reads the receiver's custom groups; the tool calls it whenever its
     // band or custom groups may have changed.
     void Rebuild();
+
+    // The property that holds the custom group of a group code, empty for
+    // a code of the band plan's own groups.
+    static QString CustomGroupProperty(int groupCode);
+    // The frequency in kHz of a slot of a custom group as store holds the
+    // group: 0 for an empty slot or one the group lacks, -1 when the code is
+    // not a custom group's or store has no such group.
+    static int CustomFrequency(const CCalvexPropertyStore& store, int groupCode, int slot);
 
     IZarvoComponent* GetComponent() override;
     QString GetName() override { return QString(); }

@@ -343,6 +343,8 @@ void CCalvexTool::SetAttached(bool attach)
         KeepSceneValues();
         m_target = m_reported;
         m_target.OverlayFrom(unsent);
+        // The tuning sent is the one the scene's group and channel name.
+        AgreeTunings(m_target);
         m_bTargetIsFollowUp = false;
         m_reported.ClearExceptIdentity();
         for (int channel = 0; channel < GetChannelCount(); ++channel)
@@ -368,7 +370,12 @@ void CCalvexTool::SetAttached(bool attach)
         m_reported.ClearMeters();
         RemoveScanStates();
         m_attachTime = CTimeStamp();
+        // The custom groups are the scene's now, not those the device reported.
+        if (m_pBandConnection)
+            m_pBandConnection->Rebuild();
     }
+    m_lastHeard = CTimeStamp();
+    m_bMetered = false;
     // Whether it comes or goes, the device's values are unknown until it has
     // reported them again: nothing offers to edit them meanwhile.
     m_bReady = false;

@@ -47,9 +47,13 @@ struct CCalvexRequest
     CTimeStamp lastSent;
     // Metering: when a SAMPLE meta-report last confirmed the subscription.
     CTimeStamp lastConfirmed;
-    // The number of its alert; -1 until numbered.
+    // The number of its alert; -1 until numbered. A SET that has one stays
+    // a failure until the receiver takes it, also when it is sent again.
     int alertNumber = -1;
     CTimeStamp alertTime;
+    // A SET given up on while the receiver sent nothing: it goes out again
+    // once the receiver is heard.
+    bool unheard = false;
 };
 
 // A prototype whose tools can show a KT7 channel, with the entry that names it.
@@ -197,6 +201,10 @@ public:
     void StoreSample(int channel, int levelA, int levelB);
     bool IsRfAutoLogging();
     bool IsDeviceReady();
+    // Whether the attached, ready receiver has sent nothing for as long as
+    // the ping takes to judge it; without the ping, a metered receiver is
+    // judged by its samples.
+    bool IsSilent();
     bool IsBandKnown();
     bool IsScanBusy(int channel);
     bool CanStartScan(int channel);
@@ -465,6 +473,9 @@ private:
     bool HasLocalScanState(int channel);
     void ScanTimerEvents(int channel);
     void StopRecording();
+    // The channel's RF and battery levels in info as the receiver last
+    // reported them, however long ago.
+    void LastReportedLevels(int channel, CCalvexChannelInfo* info) const;
     // Sends the changes that bring the reported store to wanted, tracked.
     void SendStoreChanges(const CCalvexPropertyStore& wanted);
     // Applies change to what the channels are set to: live, as the changes
@@ -497,6 +508,10 @@ private:
     bool m_bStopping = false;
     CCalvexPropertyStore m_reported;
     CCalvexPropertyStore m_target;
+    // The last line the attached device sent, and whether it has been
+    // metered since it attached.
+    CTimeStamp m_lastHeard;
+    bool m_bMetered = false;
     // The values the tool held when its device attached, or when it went
     // away: each stands in the scene until the device reports its own.
     CCalvexPropertyStore m_sceneValues;

@@ -194,8 +194,29 @@ bool CCalvexTool::IsDeviceReady()
         const int ping = CCalvexGlobals::Instance().pingInterval.load();
         if (ping != 0 && m_reported.GetTimestamp(QStringLiteral("MODEL_NAME"), -1).ElapsedMs() > 2 * ping)
             return false;
+        // So is one that sent nothing for as long, ping or none.
+        if (IsSilent())
+            return false;
     }
     return m_reported.GetModelName() != 0;
+}
+
+bool CCalvexTool::IsSilent()
+{
+    QMutexLocker locker(&m_mutex);
+    if (!m_bAttached || !m_bReady || m_lastHeard.GetTicks() == 0)
+        return false;
+    const CCalvexGlobals& globals = CCalvexGlobals::Instance();
+    int limit = 2 * globals.pingInterval.load();
+    if (limit == 0) {
+        // Without the ping, a metered device sends its samples on its own.
+        // It may stop metering while it scans or takes new firmware.
+        const int meter = globals.meterInterval.load();
+        if (!m_bMetered || meter == 0 || m_bUpgrading || IsScanBusy(0) || IsScanBusy(1))
+            return false;
+        limit = 2 * std::max(meter, globals.propertyPersistence.load());
+    }
+    return m_lastHeard.ElapsedMs() > limit;
 }
 
 bool CCalvexTool::IsBandKnown()
@@ -266,6 +287,23 @@ QString CCalvexTool::GetGroupName(int channel)
         return tr("--");
     }
     return name;
+}
+
+void CCalvexTool::LastReportedLevels(int channel, CCalvexChannelInfo* info) const
+{
+    // Read from a copy stamped now: the store's readers count them as gone
+    // once they are older than the persistence.
+    CCalvexPropertyStore last;
+    last.SetModelNameText(m_reported.GetModelNameText());
+    for (const char* name : {"RSSI", "TX_BAT"}) {
+        const QString property = QLatin1String(name);
+        const QStringList tokens = m_reported.GetTokens(property, channel);
+        if (!tokens.isEmpty())
+            last.SetTokens(property, channel, tokens);
+    }
+    info->rssiA = LevelToSegments(last.GetRssi(channel, 0));
+    info->rssiB = LevelToSegments(last.GetRssi(channel, 1));
+    info->txBat = last.GetTxBat(channel);
 }
 
 CCalvexChannelInfo CCalvexTool::GetChannelInfo(int channel)
@@ -440,17 +478,22 @@ void CCalvexTool::AgreeTunings(CCalvexPropertyStore& store) const
         const int channel = entry.first.channel;
         if (entry.first.name != QLatin1String("GROUP_CHAN"))
             continue;
-        if (m_bAttached && m_reported.Has(frequency, channel)
-            && m_reported.GetTokens(frequency, channel) == store.GetTokens(frequency, channel)
-            && m_reported.GetTokens(entry.first.name, channel) == entry.second)
-            continue;
         // Read as the scene file holds it, the tokens joined.
         const QStringList codes = entry.second.join(QLatin1Char(' ')).split(QLatin1Char(' '));
         int groupCode = -1;
         int channelCode = -1;
         if (codes.size() != 2 || !ParseInt(codes.at(0), &groupCode) || !ParseInt(codes.at(1), &channelCode))
             continue;
-        const int kHz = FrequencyOfCodes(groupCode, channelCode);
+        // A custom group's channel is tuned as the custom group beside it
+        // holds it, which the device may not have taken.
+        const int custom = CBandManagerConnection::CustomFrequency(store, groupCode, channelCode);
+        const QString group = CBandManagerConnection::CustomGroupProperty(groupCode);
+        const bool devicesGroup = custom < 0 || m_reported.GetTokens(group, -1) == store.GetTokens(group, -1);
+        if (m_bAttached && devicesGroup && m_reported.Has(frequency, channel)
+            && m_reported.GetTokens(frequency, channel) == store.GetTokens(frequency, channel)
+            && m_reported.GetTokens(entry.first.name, channel) == entry.second)
+            continue;
+        const int kHz = custom >= 0 ? custom : FrequencyOfCodes(groupCode, channelCode);
         if (kHz > 0)
             store.SetTokens(frequency, channel, {QStringLiteral("%1").arg(kHz, 6, 10, QLatin1Char('0'))});
     }

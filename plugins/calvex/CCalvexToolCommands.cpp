@@ -388,6 +388,26 @@ void CCalvexTool::TimerTick()
             for (int channel = 0; channel < channels; ++channel)
                 ScanTimerEvents(channel);
 
+            // What was given up on while the device said nothing goes to it
+            // again once it is heard.
+            if (!IsSilent()) {
+                for (int i = 0; i < m_abandonedSets.size();) {
+                    if (!m_abandonedSets.at(i).unheard) {
+                        ++i;
+                        continue;
+                    }
+                    CCalvexRequest request = m_abandonedSets.takeAt(i);
+                    request.unheard = false;
+                    request.firstSent = CTimeStamp::Now();
+                    request.lastSent = request.firstSent;
+                    const QString line = JoinBySpace(request.tokens);
+                    qDebug("KT7: (%08x) Sending again SET request given up on while silent: [%s]",
+                           static_cast<unsigned>(m_nRavikId.load()), qPrintable(line));
+                    m_requests.append(request);
+                    SendCommand(line, false);
+                }
+            }
+
             for (int i = 0; i < m_requests.size();) {
                 CCalvexRequest& request = m_requests[i];
                 if (request.tokens.value(0) != QLatin1String("SET")) {
@@ -401,6 +421,7 @@ void CCalvexTool::TimerTick()
                     // No longer sent, but not forgotten: the receiver has
                     // other values than the scene's.
                     m_abandonedSets.append(m_requests.takeAt(i));
+                    m_abandonedSets.last().unheard = IsSilent();
                     continue;
                 }
                 if (request.lastSent.ElapsedMs() > SetRetryMs) {

@@ -40,10 +40,15 @@ void CCalvexTool::DispatchMessage(quint32 clientId, const QString& text)
     QMutexLocker locker(&m_mutex);
     if (m_nRavikId.load() == -1 || static_cast<int>(clientId) != m_nRavikId.load())
         return;
+    // Whatever it says, the device is heard.
+    if (m_bAttached)
+        m_lastHeard = CTimeStamp::Now();
     const QStringList tokens = SplitBySpace(text.simplified());
     if (tokens.isEmpty())
         return;
     const QString& verb = tokens.first();
+    if (verb == Sample && m_bAttached)
+        m_bMetered = true;
     if (verb == QLatin1String("SCAN")) {
         HandleScanMessage(text, tokens);
         return;

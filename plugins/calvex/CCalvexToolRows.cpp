@@ -214,7 +214,9 @@ void CCalvexTool::BuildAlerts(int channel, QList<CAlertInfo>* alerts, const CCal
         const QString band = m_reported.GetFreqBand();
         if (!IsDeviceReady()) {
             add(AlertNotResponding, 5, tr("KT7 %1: Not responding").arg(id), -1);
-            healthy = false;
+            // A receiver that was ready and has gone quiet keeps what it
+            // showed last: its failures and levels stand until it answers.
+            healthy = m_bAttached && m_bReady;
         } else if (!IsBandKnown()) {
             QString text = tr("KT7 %1: Unknown band").arg(id);
             if (!band.isEmpty())
@@ -256,7 +258,7 @@ void CCalvexTool::BuildAlerts(int channel, QList<CAlertInfo>* alerts, const CCal
                 continue;
             const QString& verb = request.tokens.first();
             enum { Failed, NoReport, NoSample, NotDue } kind = NotDue;
-            if (verb == QLatin1String("SET") && request.firstSent.ElapsedMs() > SetDueMs)
+            if (verb == QLatin1String("SET") && (request.firstSent.ElapsedMs() > SetDueMs || request.alertNumber != -1))
                 kind = Failed;
             else if (m_bDebugAlerts && verb == QLatin1String("GET") && request.firstSent.ElapsedMs() > GetDueMs)
                 kind = NoReport;
@@ -290,10 +292,16 @@ void CCalvexTool::BuildAlerts(int channel, QList<CAlertInfo>* alerts, const CCal
         }
     }
 
+    // A metered receiver that has said nothing since its levels went stale
+    // keeps them: nothing says they got better.
+    const bool quiet = m_bAttached && m_bMetered && m_lastHeard.GetTicks() != 0
+        && m_lastHeard.ElapsedMs() > globals.propertyPersistence.load();
     for (int c = 0; c < 2 && healthy; ++c) {
         if (channel != -1 && channel != c)
             continue;
-        const CCalvexChannelInfo info = snapshot && channel == c ? *snapshot : GetChannelInfo(c);
+        CCalvexChannelInfo info = snapshot && channel == c ? *snapshot : GetChannelInfo(c);
+        if (quiet)
+            LastReportedLevels(c, &info);
         // Named by the receiver's own channel name, else by box and letter.
         const QString name = m_reported.GetChanName(c).trimmed();
         const QString label =
@@ -753,6 +761,12 @@ QMenu* CCalvexTool::BuildPopupMenu(int row)
     const QList<QAction*> boxSorts = m_pBoxSortMenu->actions();
     for (int k = 0; k < boxSorts.size(); ++k)
         boxSorts.at(k)->setChecked(boxOrders[k] == globals.boxSortOrder);
+
+    // The receiver's values are not known (its rows are greyed): nothing to
+    // edit yet.
+    const bool known = IsDeviceReady() && IsBandKnown();
+    m_pBoxPropertiesAction->setEnabled(known);
+    m_pChannelPropertiesAction->setEnabled(known);
 
     const bool live = IsLive();
     if (row != 0 && row != 1) {

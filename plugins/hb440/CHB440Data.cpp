@@ -185,6 +185,11 @@ int CHB440Data::GetNextOutgoing(QByteArray& out, int type, int receiver)
                 return 0;
             std::memcpy(out.data(), m_header, HeaderSize);
             m_header[0] = 0;
+            // The receiver's time to take its settings runs from here.
+            const int channel = m_header[18];
+            if (m_packet[8] == SettingsRecord && IsProgrammingRequested(channel) &&
+                m_settingsSent[channel].GetTicks() == 0)
+                m_settingsSent[channel] = CTimeStamp::Now();
             m_bAwaitingPacket = true;
             m_transferDeadline = FromNow(HeaderDeadlineMs);
             return HeaderSize;
@@ -217,8 +222,8 @@ int CHB440Data::GetNextOutgoing(QByteArray& out, int type, int receiver)
         if (receiver < 0)
             return 0;
     }
-    if (type == Inquiry)
-        m_inquiryUnanswered[receiver] = true;
+    if (type == Inquiry && m_inquiryUnanswered[receiver].GetTicks() == 0)
+        m_inquiryUnanswered[receiver] = CTimeStamp::Now();
     unsigned char mask[3] = {0, 0, 0};
     for (int i = 0; i < ChannelCount; ++i) {
         if (receiver != -1 ? i == receiver
@@ -237,18 +242,26 @@ int CHB440Data::GetNextOutgoing(QByteArray& out, int type, int receiver)
 // keeps its place, so that a receiver never asked is asked.
 bool CHB440Data::IsRequestServedFirst(int i) const
 {
-    if (!IsProgrammingRequested(i) || m_inquiryUnanswered[i])
+    if (!IsProgrammingRequested(i) || m_inquiryUnanswered[i].GetTicks() != 0)
         return false;
     return !IsProgrammingOverdue(i) || !m_requestAnswered[i];
 }
 
 int CHB440Data::ChooseInquiryReceiver()
 {
-    for (int i = 0; i < ChannelCount; ++i) {
-        W6Data* receiver = m_receivers[i];
-        if (receiver && receiver->IsPresent() && (m_newlyPresent[i] || IsRequestServedFirst(i))) {
-            m_newlyPresent[i] = false;
-            return i;
+    // A receiver that was sent its settings is asked first, so that it
+    // confirms them within its time; the others wait their turn meanwhile.
+    for (bool sent : {true, false}) {
+        for (int i = 0; i < ChannelCount; ++i) {
+            W6Data* receiver = m_receivers[i];
+            if (!receiver || !receiver->IsPresent())
+                continue;
+            const bool take = sent ? IsRequestServedFirst(i) && m_settingsSent[i].GetTicks() != 0
+                                   : m_newlyPresent[i] || IsRequestServedFirst(i);
+            if (take) {
+                m_newlyPresent[i] = false;
+                return i;
+            }
         }
     }
     int& cursor = Shared().m_nInquiryCursor;
@@ -333,6 +346,7 @@ int CHB440Data::ParseReport(const unsigned char* message, int length, int comman
             continue;
         const unsigned char value = message[at++];
         W6Data* receiver = m_receivers[channel];
+        m_heardThisTrip[channel] = true;
         const bool wasActive = receiver->IsReporting() || receiver->IsScanning();
         receiver->SetParameter(&value, command, false);
         if (!wasActive && receiver->IsReporting())
@@ -355,8 +369,11 @@ int CHB440Data::ParseInquiry(const unsigned char* message, int length)
     if (channel < 0)
         return Rejected;
     W6Data* receiver = m_receivers[channel];
-    if (!receiver->IsPresent())
+    if (!receiver->IsPresent()) {
+        // The receiver did answer; its record takes no reply before it counts as present.
+        m_inquiryUnanswered[channel] = CTimeStamp();
         return Rejected;
+    }
 
     const unsigned char* name = message + 14;
     for (int k = 0; k < W6Data::NameLength; ++k) {
@@ -373,7 +390,11 @@ int CHB440Data::ParseInquiry(const unsigned char* message, int length)
         qDebug("W6: Rejected inquiry response (garbage country code %d)", band);
         return Rejected;
     }
-    m_inquiryUnanswered[channel] = false;
+    // An answer that ends a silence longer than a request may take: the
+    // receiver was away and is back.
+    const bool back = IsLateSince(channel, m_inquiryUnanswered[channel]);
+    m_inquiryUnanswered[channel] = CTimeStamp();
+    m_heardThisTrip[channel] = true;
     int group = m_pBandManager ? m_pBandManager->FindGroupByCode(band, message[11]) : -1;
     int channelIndex = group >= 0 ? m_pBandManager->FindChannelByCode(band, group, message[12]) : -1;
     if (group < 0 || channelIndex < 0) {
@@ -390,10 +411,12 @@ int CHB440Data::ParseInquiry(const unsigned char* message, int length)
                          message[28] != receiver->GetValue(W6Data::Squelch) || m_settingsOwed[channel];
 
     if (m_programmingRequested[channel].GetTicks() != 0) {
-        // Its first answer since the request, come when the request was
-        // already overdue: the receiver is back, and the request starts afresh.
-        if (!m_requestAnswered[channel] && IsProgrammingOverdue(channel))
+        // Back, or answering for the first time a request already late: the
+        // request starts afresh.
+        if (back || (!m_requestAnswered[channel] && IsProgrammingOverdue(channel))) {
             m_programmingRequested[channel] = CTimeStamp::Now();
+            m_settingsSent[channel] = CTimeStamp();
+        }
         m_requestAnswered[channel] = true;
         if (band != receiver->GetValue(W6Data::Band)) {
             qDebug("Country mismatch.");
@@ -481,7 +504,9 @@ void CHB440Data::SetLive(bool live)
             const bool push = m_receivers[i]->IsInUse() && m_receivers[i]->HasValidTuning();
             m_programmingRequested[i] = push ? CTimeStamp::Now() : CTimeStamp();
             m_requestAnswered[i] = false;
-            m_inquiryUnanswered[i] = false;
+            m_inquiryUnanswered[i] = CTimeStamp();
+            m_settingsSent[i] = CTimeStamp();
+            m_heardThisTrip[i] = false;
         }
         return;
     }
@@ -511,7 +536,8 @@ bool CHB440Data::CanFinishDesignSwitch()
             EndReceiverScan(i);
             return false;
         }
-        if (m_programmingRequested[i].GetTicks() != 0 && !IsProgrammingOverdue(i))
+        // A request is waited for as long as a request may take from when it was made.
+        if (IsProgrammingRequested(i) && m_programmingRequested[i].ElapsedMs() <= OverdueMs)
             return false;
     }
     return true;
@@ -552,9 +578,25 @@ bool CHB440Data::IsProgrammingRequested(int i) const
     return i >= 0 && i < ChannelCount && m_programmingRequested[i].GetTicks() != 0;
 }
 
+// A request is late only once its receiver was sent the settings, or asked,
+// and has not taken them or answered in time: one that answers and waits for
+// its turn is not.
 bool CHB440Data::IsProgrammingOverdue(int i) const
 {
-    return IsProgrammingRequested(i) && m_programmingRequested[i].ElapsedMs() > OverdueMs;
+    return IsLateSince(i, m_settingsSent[i]) || IsLateSince(i, m_inquiryUnanswered[i]);
+}
+
+bool CHB440Data::IsUnheardThisTrip(int i)
+{
+    W6Data* receiver = GetReceiver(i);
+    return receiver && receiver->IsInUse() && !receiver->IsScanning() && !IsDesignMode() && !IsInStartupGrace() &&
+           !m_heardThisTrip[i];
+}
+
+bool CHB440Data::IsLateSince(int i, const CTimeStamp& since) const
+{
+    return IsProgrammingRequested(i) && since.GetTicks() != 0 &&
+           std::min(since.ElapsedMs(), m_programmingRequested[i].ElapsedMs()) > OverdueMs;
 }
 
 int CHB440Data::GetReceiverStatus(int i)
@@ -586,6 +628,10 @@ int CHB440Data::GetMeterSegments(int i, int parameter)
     const bool rf = parameter == W6Data::RfLevelA || parameter == W6Data::RfLevelB;
     if (IsDesignMode() || !IsReceiverOnline(i) || receiver->HasBadCountry(nullptr) || (receiver->IsScanning() && !rf))
         return 0;
+    // What the record holds from before this trip is no level of a receiver
+    // that is here now.
+    if (!m_heardThisTrip[i])
+        return parameter == W6Data::Battery ? -1 : 0;
     if (parameter == W6Data::Battery && !receiver->HasBatteryReading())
         return -1;
     const int value = receiver->GetValue(parameter);
@@ -627,9 +673,11 @@ bool CHB440Data::RecreateReceiver(int i)
     // A fresh record has nothing to push and nothing newly reported.
     m_programmingRequested[i] = CTimeStamp();
     m_newlyPresent[i] = false;
-    m_inquiryUnanswered[i] = false;
+    m_inquiryUnanswered[i] = CTimeStamp();
     m_requestAnswered[i] = false;
     m_settingsOwed[i] = false;
+    m_settingsSent[i] = CTimeStamp();
+    m_heardThisTrip[i] = false;
     return true;
 }
 
@@ -874,15 +922,20 @@ bool CHB440Data::RequestProgramming(int channel, int band, int group, int channe
     if (m_programmingRequested[channel].GetTicks() == 0) {
         m_programmingRequested[channel] = CTimeStamp::Now();
         m_requestAnswered[channel] = false;
+        m_settingsSent[channel] = CTimeStamp();
         qDebug("Request programming of parameters for receiver %d", channel);
     } else {
         qDebug("Continue previous request for programming of parameters for receiver %d", channel);
     }
-    // Without hardware codes no packet is built; the request stays and shows as failed.
+    // Without hardware codes no packet is built: the request stays, and fails
+    // as settings the receiver does not take.
     int groupCode = -1;
     int channelCode = -1;
-    if (!HardwareCodes(band, group, channelIndex, &groupCode, &channelCode))
+    if (!HardwareCodes(band, group, channelIndex, &groupCode, &channelCode)) {
+        if (m_settingsSent[channel].GetTicks() == 0)
+            m_settingsSent[channel] = CTimeStamp::Now();
         return false;
+    }
 
     const int address = m_nAddress & 0x7F;
     const auto byte = [](int value) { return static_cast<char>(value & 0x7F); };

@@ -94,6 +94,9 @@ public:
     bool IsInStartupGrace() const;
     bool IsProgrammingOverdue(int i) const;
     bool IsProgrammingRequested(int i) const;
+    // In use, live past the start-up grace, and nothing heard from the
+    // receiver in this trip to live mode: no report, no answer.
+    bool IsUnheardThisTrip(int i);
     CTimeStamp GetDesignSwitchTime() const { return m_designSwitch; }
 
     // Receiver records.
@@ -190,6 +193,9 @@ private:
     int ChooseInquiryReceiver();
     // Whether the inquiry serves receiver i's pending request before the cursor's turn.
     bool IsRequestServedFirst(int i) const;
+    // Whether receiver i's pending request has waited on the receiver since
+    // then (and since it was made) for longer than a request may take.
+    bool IsLateSince(int i, const CTimeStamp& since) const;
     int ParseReport(const unsigned char* message, int length, int command);
     int ParseInquiry(const unsigned char* message, int length);
     int ProcessHandshake(unsigned char code);
@@ -206,10 +212,14 @@ private:
     W6Data* m_receivers[ChannelCount] = {};
     bool m_newlyPresent[ChannelCount] = {};
     CTimeStamp m_programmingRequested[ChannelCount];
-    // An inquiry went to the receiver and it has not answered since.
-    bool m_inquiryUnanswered[ChannelCount] = {};
+    // When an inquiry went to the receiver that it has not answered since; 0 none.
+    CTimeStamp m_inquiryUnanswered[ChannelCount];
     // The receiver answered an inquiry since its pending request was made.
     bool m_requestAnswered[ChannelCount] = {};
+    // When the pending request's settings first went out to the receiver; 0 not yet.
+    CTimeStamp m_settingsSent[ChannelCount];
+    // The hub reported on the receiver, or it answered, since live mode began.
+    bool m_heardThisTrip[ChannelCount] = {};
     unsigned char m_header[HeaderSize] = {};
     unsigned char m_packet[PacketSize] = {};
     CTimeStamp m_transferDeadline;

@@ -452,6 +452,13 @@ QList<CAlertInfo> CHB440Tool::GetAlerts(int only)
                 add(i + 48, name, tr("Failed to program"), ALERT_W6FailedToProgram, images.redBang);
             continue;
         }
+        // A receiver in use that nothing was heard from in this trip has no
+        // levels to judge: it shows that it does not answer.
+        if (m_pEngine->IsUnheardThisTrip(i)) {
+            if (!filter.IsEnabled(ALERT_W6NotResponding))
+                add(i + 32, name, tr("Not responding"), ALERT_W6NotResponding, images.circle);
+            continue;
+        }
         const int rf = std::max(m_pEngine->GetMeterSegments(i, 1), m_pEngine->GetMeterSegments(i, 2));
         if (filter.Passes(ALERT_W6LowRf, rf)) {
             add(i + 64, name, tr("Low RF level"), ALERT_W6LowRf, images.redAsterisk);

@@ -312,7 +312,7 @@ void CHB440Tool::PaintChannelRow(int channel, QPainter* painter)
     const CHB440SharedState& shared = Shared();
     const CW6ChannelInfo info = GetChannelInfo(channel);
     const QPalette palette = QApplication::palette();
-    const bool bright = IsOnlineWithoutBadBand(channel);
+    const bool bright = IsOnlineWithoutBadBand(channel) && !(m_pEngine && m_pEngine->IsUnheardThisTrip(channel));
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     const int rightFlags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine;
 

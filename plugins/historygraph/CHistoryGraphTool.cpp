@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -38,6 +39,36 @@ qint64 StartTicks(const QDateTime& dateTime)
     CTimeStamp stamp;
     stamp.FromDateTime(dateTime);
     return stamp.GetTicks();
+}
+
+// A sample that comes clearly later than its source's usual spacing follows a
+// stretch where nothing was measured (a receiver away or silent, the program
+// out of live mode), and the trace breaks there. The usual spacing is judged
+// around the sample, as the upper median of up to four spacings on either
+// side: a lone sample between two silences still sees its neighbours' pace,
+// and a source that keeps its older samples thinned (one each 5, 10 or 30 s)
+// is judged by the pace of that stretch. Four times that pace lets a late or
+// lost report or two pass; no gap up to 2 s breaks a trace.
+constexpr int GapNeighbours = 4;
+constexpr qint64 GapFactor = 4;
+constexpr qint64 ShortestGap = 2 * TicksPerSecond;
+
+bool FollowsGap(const QVector<qint64>& times, qsizetype count, qsizetype k)
+{
+    const qint64 gap = times[k] - times[k - 1];
+    if (gap <= ShortestGap)
+        return false;
+    qint64 spacings[2 * GapNeighbours];
+    int n = 0;
+    for (qsizetype i = k - 1; i >= 1 && i >= k - GapNeighbours; --i)
+        spacings[n++] = times[i] - times[i - 1];
+    for (qsizetype i = k + 1; i < count && i <= k + GapNeighbours; ++i)
+        spacings[n++] = times[i] - times[i - 1];
+    // Two samples alone tell nothing of their source's pace.
+    if (n == 0)
+        return false;
+    std::nth_element(spacings, spacings + n / 2, spacings + n);
+    return gap > GapFactor * spacings[n / 2];
 }
 }
 
@@ -699,8 +730,13 @@ void CHistoryGraphTool::UpdateGraph(bool force)
             const QVector<float>& values = m_values[j];
             const qsizetype count = std::min(times.size(), values.size());
             buffer.reserve(count);
-            for (qsizetype k = 0; k < count; ++k)
-                buffer.push_back({float(CTimeStamp::TicksToMs(times[k] - start) * 0.001), values[k]});
+            for (qsizetype k = 0; k < count; ++k) {
+                const float x = float(CTimeStamp::TicksToMs(times[k] - start) * 0.001);
+                // The graph breaks the line at a point without a level.
+                if (k > 0 && FollowsGap(times, count, k))
+                    buffer.push_back({buffer.back().x, std::numeric_limits<float>::quiet_NaN()});
+                buffer.push_back({x, values[k]});
+            }
             if (!buffer.empty())
                 xmax = std::max(xmax, std::floor(buffer.back().x));
         }

@@ -59,7 +59,8 @@ public:
     bool IsCombinedMode() const { return m_bCombined; }
     CMultipleHistoryConnection& CombinedSource() { return m_combined; }
     GenericGraph& Graph() { return m_graph; }
-    // The points the graph draws as trace (seconds since the start time, dB).
+    // The points the graph draws as trace (seconds since the start time, dB);
+    // a point without a level stands where nothing was measured.
     const std::vector<TracePoint>& TraceBuffer(int trace) const { return m_traceBuffers[trace]; }
     CGenericGraphCtrl* GraphCtrl() const { return m_pGraphCtrl; }
     CTunableListBox* List() const { return m_pList; }

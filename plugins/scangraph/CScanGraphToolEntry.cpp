@@ -80,6 +80,7 @@ void CScanGraphToolEntry::SetSource(IScanner* scanner, IBandManager* bandManager
     m_dLastMax = 0.0;
     m_nLastChangeCount = 0;
     m_nLastSlider = 0;
+    m_bLastScanning = false;
     m_pLastScanner = nullptr;
     m_lastChannels = Setup();
     m_bChannelsSet = false;
@@ -144,10 +145,14 @@ bool CScanGraphToolEntry::Update(bool force)
     }
     const int changeCount = m_pScanner->GetChangeCount();
     const int slider = m_pTool->GetTimeSliderValue();
-    force = force || changeCount != m_nLastChangeCount || slider != m_nLastSlider;
+    // A scanner that stops need not count a change, yet its last sweep then
+    // shows differently.
+    const bool scanning = m_pScanner->IsScanBusy();
+    force = force || changeCount != m_nLastChangeCount || slider != m_nLastSlider || scanning != m_bLastScanning;
     m_pLastScanner = m_pScanner;
     m_nLastChangeCount = changeCount;
     m_nLastSlider = slider;
+    m_bLastScanning = scanning;
     if (!force)
         return false;
     ++m_nRedraws;
@@ -167,7 +172,7 @@ bool CScanGraphToolEntry::Update(bool force)
         m_graph.SetProgress(0.0);
     QString dateText;
     if (!m_pScanner->HasScanData()) {
-        if (!m_pScanner->IsScanBusy()) {
+        if (!scanning) {
             const int now = NowSeconds();
             m_pTool->ExtendTimeRange(now, now);
         }
@@ -178,7 +183,7 @@ bool CScanGraphToolEntry::Update(bool force)
         if (!times.isEmpty())
             m_pTool->ExtendTimeRange(SecondsOf(times.first()), SecondsOf(times.last()));
         if (m_bFrequencyPlot)
-            dateText = DrawSweep(times, setup);
+            dateText = DrawSweep(times, setup, scanning);
         else
             FillRows(times, setup.progress);
     }
@@ -268,7 +273,7 @@ void CScanGraphToolEntry::ApplyChannels(const Setup& setup)
     m_graph.SetSnapValues(QList<float>(setup.frequencies.begin(), setup.frequencies.end()));
 }
 
-QString CScanGraphToolEntry::DrawSweep(const QVector<qint64>& times, const Setup& setup)
+QString CScanGraphToolEntry::DrawSweep(const QVector<qint64>& times, const Setup& setup, bool scanning)
 {
     const int n = int(times.size());
     if (n == 0)
@@ -285,9 +290,11 @@ QString CScanGraphToolEntry::DrawSweep(const QVector<qint64>& times, const Setup
     const int count = channelized ? std::min(int(levels.size()), int(setup.frequencies.size())) : int(levels.size());
     if (newest) {
         // The running sweep has not measured its tail yet: the previous sweep
-        // stands in for it, and with none the tail lies at the floor.
+        // stands in for it, and with none the tail lies at the floor. A sweep
+        // the scanner left unfinished will never measure it: its tail shows
+        // as not measured, not as levels of an older sweep under its date.
         int k = count - 1;
-        if (n > 1 && k >= 0 && levels[k] == 0.0f) {
+        if (scanning && n > 1 && k >= 0 && levels[k] == 0.0f) {
             const QVector<float> previous = m_pScanner->GetScanLevels(j - 1);
             for (; k >= 0 && levels[k] == 0.0f; --k)
                 if (k < previous.size())

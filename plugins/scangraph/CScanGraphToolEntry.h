@@ -18,8 +18,8 @@ class IScanner;
 
 // One plot slot of a scan graph tool: a scanner with its band plan, turned
 // into the slot's frequency plot or waterfall. A slot redraws only when its
-// scanner, the scanner's change count, the chosen scan (the time slider) or a
-// forced update says so.
+// scanner, the scanner's change count, the chosen scan (the time slider),
+// whether it scans, or a forced update says so.
 class CScanGraphToolEntry : public QObject
 {
     Q_OBJECT
@@ -67,8 +67,10 @@ private:
     // Whether the channels differ from those the plot was last given.
     bool ChannelsDiffer(const Setup& setup) const;
     void ApplyChannels(const Setup& setup);
-    // The chosen scan as trace 0; returns its time text.
-    QString DrawSweep(const QVector<qint64>& times, const Setup& setup);
+    // The chosen scan as trace 0; returns its time text. Only while the
+    // scanner scans does the sweep before stand in for the newest one's
+    // unmeasured tail.
+    QString DrawSweep(const QVector<qint64>& times, const Setup& setup, bool scanning);
     void FillRows(const QVector<qint64>& times, double progress);
     void SetInfoLines(const Setup& setup, const QString& dateText);
 
@@ -86,6 +88,7 @@ private:
     IScanner* m_pLastScanner = nullptr;
     int m_nLastChangeCount = 0;
     int m_nLastSlider = 0;
+    bool m_bLastScanning = false;
     // The channels the plot was last given (group, channelized, frequencies, numbers).
     Setup m_lastChannels;
     bool m_bChannelsSet = false;

@@ -1,9 +1,11 @@
 #include "CWinRadio.h"
 
 #include "CWinRadioApi.h"
+#include "ZarvoClock.h"
 
 #include <QtDebug>
 
+#include <algorithm>
 #include <limits>
 #include <new>
 
@@ -69,6 +71,7 @@ bool CWinRadio::StartThread()
     {
         QMutexLocker lock(&m_mutex);
         m_nLastStored = -1;
+        m_nPointStartMs = -1;
         m_bError = false;
         m_bRunning = true;
     }
@@ -85,14 +88,21 @@ bool CWinRadio::StartSweep()
 
 void CWinRadio::StopSweep()
 {
+    qint64 waitMs = StopLimitMs();
     {
         QMutexLocker lock(&m_mutex);
         m_bRunning = false;
         if (m_nLastStored + 1 == m_nPoints)
             m_nLastStored = -1;
         m_sweepRead.wakeAll();
+        if (m_nPointStartMs >= 0)
+            waitMs -= ZarvoClock::Current()->MonotonicMs() - m_nPointStartMs;
     }
-    if (m_pThread && !m_pThread->wait(QDeadlineTimer(StopLimitMs()))) {
+    // A receiver left dead by an earlier stop is known to hang.
+    if (m_bDead)
+        waitMs = 0;
+    waitMs = std::clamp<qint64>(waitMs, 0, StopLimitMs());
+    if (m_pThread && !m_pThread->wait(QDeadlineTimer(waitMs))) {
         // Terminating would kill the thread inside the library; it keeps its
         // handle and the library until the call comes back.
         qDebug("WiNRADiO: the sweep of %s did not stop; it is left to return", qPrintable(GetName()));
@@ -111,6 +121,12 @@ void CWinRadio::Revive()
         return;
     m_bDead = false;
     Close();
+}
+
+bool CWinRadio::IsStalled()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_nPointStartMs >= 0 && ZarvoClock::Current()->MonotonicMs() - m_nPointStartMs >= StopLimitMs();
 }
 
 qint64 CWinRadio::GetLastStoredIndex()
@@ -149,16 +165,19 @@ void CWinRadio::RunSweeps()
             QMutexLocker lock(&m_mutex);
             index = m_nLastStored + 1;
             hz = m_nStart + index * m_nStep;
+            m_nPointStartMs = ZarvoClock::Current()->MonotonicMs();
         }
         if (!Tune(hz)) {
             QMutexLocker lock(&m_mutex);
             m_bError = true;
+            m_nPointStartMs = -1;
             return;
         }
         const int level = ReadLevel();
         QMutexLocker lock(&m_mutex);
         m_levels[static_cast<size_t>(index)] = level;
         m_nLastStored = index;
+        m_nPointStartMs = -1;
         if (index == m_nPoints - 1) {
             // The sweep waits until the reader took its last point or a stop.
             while (m_bRunning.load() && m_nLastStored == index)

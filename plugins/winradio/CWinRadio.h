@@ -64,8 +64,10 @@ public:
     virtual bool Initialize() = 0;
     // False when not open or without a valid sweep setup.
     virtual bool StartSweep();
-    // Stops the thread. One that does not return within the stop limit is
-    // left running and the receiver is marked dead.
+    // Stops the thread. The stop limit counts from the start of the point the
+    // thread is on, so a call already known to hang is not waited for again;
+    // a thread that does not return within it is left running and the
+    // receiver is marked dead.
     virtual void StopSweep();
     // Refuses step <= 0 and stop < start: no sweep is set up then.
     virtual void SetSweep(qint64 startHz, qint64 stopHz, qint64 stepHz);
@@ -81,6 +83,9 @@ public:
     // The sweep loop, run on the receiver's thread.
     void RunSweeps();
 
+    // The thread has been on one point for the stop limit or longer: the
+    // library call it is in does not return.
+    bool IsStalled();
     // A stop left the thread inside a library call; the handle stays open.
     bool IsDead() const { return m_bDead; }
     bool HasThreadReturned() const;
@@ -117,6 +122,9 @@ protected:
     qint64 m_nPoints = 0;
     std::atomic<bool> m_bRunning{false};
     qint64 m_nLastStored = -1;
+    // Monotonic ms at which the thread began the point it is on; -1 while it
+    // is not on one.
+    qint64 m_nPointStartMs = -1;
     bool m_bDead = false;
     std::unique_ptr<CWinRadioThread> m_pThread;
     QMutex m_mutex;

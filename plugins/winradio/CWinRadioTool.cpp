@@ -148,7 +148,7 @@ QList<CAlertInfo> CWinRadioTool::GetAlerts()
         const char* text;
     } alerts[] = {
         {m_bNotAvailable, ALERT_WinRadioNotAvailable, 0, QT_TR_NOOP("WiNRADiO: Not available")},
-        {m_bNotResponding, ALERT_WinRadioNotResponding, 1, QT_TR_NOOP("WiNRADiO: Not responding")},
+        {m_bNotResponding || m_bStalled, ALERT_WinRadioNotResponding, 1, QT_TR_NOOP("WiNRADiO: Not responding")},
         {m_bInitFailed, ALERT_WinRadioInitFailed, 2, QT_TR_NOOP("WiNRADiO: Initialization failed")},
     };
     CAlertFilterMap& filter = CWinRadioApi::Instance().AlertFilter();
@@ -175,7 +175,7 @@ bool CWinRadioTool::StartScan()
     // under the thread that runs the first.
     if (m_bScanning)
         return false;
-    m_bNotAvailable = m_bNotResponding = m_bInitFailed = false;
+    m_bNotAvailable = m_bNotResponding = m_bInitFailed = m_bStalled = false;
     if (!m_pReceiver)
         return false;
     m_pReceiver->Revive();
@@ -221,16 +221,20 @@ bool CWinRadioTool::StartScan()
 
 void CWinRadioTool::StopScan()
 {
+    const bool wasScanning = m_bScanning;
     m_bScanning = false;
     if (m_pFramework)
         m_pFramework->SetTimerClient(GetComponentInterface(), 0, 2);
     if (m_pReceiver) {
         m_pReceiver->StopSweep();
-        if (m_pReceiver->IsDead())
+        if (m_pReceiver->IsDead() || m_bStalled)
             m_bNotResponding = true;
         m_pReceiver->Close();
     }
-    ++m_nChangeCount;
+    m_bStalled = false;
+    // The scan in progress ends here; stopping an idle tool changes nothing.
+    if (wasScanning)
+        ++m_nChangeCount;
     m_nIndex = -1;
 }
 
@@ -243,6 +247,7 @@ void CWinRadioTool::TimerTick()
 {
     if (!m_bScanning || !m_pReceiver)
         return;
+    m_bStalled = m_pReceiver->IsStalled();
     const CTimeStamp now = CTimeStamp::Now();
     if (m_start.GetTicks() != 0 && m_start.GetTicks() > now.GetTicks()) {
         qDebug("Waiting, Current time: %s; Start time: %s\n", qPrintable(now.ToString(DebugTimeFormat)),
@@ -257,15 +262,21 @@ void CWinRadioTool::TimerTick()
     }
     if (m_nFirstDataTime == 0)
         m_nFirstDataTime = now.GetTicks();
+    bool changed = false;
     if (m_nIndex == -1 || m_nIndex == m_nPoints) {
         m_scans.append({now.GetTicks(), QVector<float>(static_cast<int>(m_nPoints), 0.0f)});
         m_nIndex = 0;
+        changed = true;
     }
+    const qint64 read = m_nIndex;
     if (!ReadPoints()) {
         StopScan();
         m_bNotResponding = true;
         return;
     }
+    // Nothing new: the plots have nothing to draw again.
+    if (!changed && m_nIndex == read)
+        return;
     if (m_nIndex == m_nPoints) {
         if (m_bSingle) {
             StopScan();

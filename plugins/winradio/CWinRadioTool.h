@@ -142,6 +142,8 @@ private:
     bool m_bNotAvailable = false;
     bool m_bNotResponding = false;
     bool m_bInitFailed = false;
+    // The running sweep is stuck on one point: not responding while it lasts.
+    bool m_bStalled = false;
 
     QVector<Scan> m_scans;
     int m_nBand = 0;

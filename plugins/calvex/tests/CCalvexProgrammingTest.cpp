@@ -1,11 +1,18 @@
 // What a receiver ends on, and what the scene saves of it, when the user
-// tunes it while the scene's values still wait for it, while it is away, or
-// while it refuses the scene's: on the fake clock, with a receiver that
-// answers as a KT7 does.
+// tunes it while the scene's values still wait for it, while it is away or
+// silent, or while it refuses the scene's: on the fake clock, with a receiver
+// that answers as a KT7 does.
+#include "CBandManagerConnection.h"
+#include "CCalvexAlertTypes.h"
+#include "CChannelPropertyDlg.h"
 #include "CalvexTestSupport.h"
 #include "ITunable.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QMap>
+#include <QMenu>
+#include <QPushButton>
 
 #include <functional>
 #include <utility>
@@ -18,9 +25,11 @@ const QString GroupChan = QStringLiteral("GROUP_CHAN");
 
 // A receiver behind the link: it takes the SETs it is sent as a KT7 does (a
 // frequency leaves the group and channel, a group and channel brings its
-// frequency) and answers each with the values it then holds. It may be away,
-// hold its answers back for a while, take nothing, or answer every SET with
-// the value it keeps.
+// frequency) and answers each with the values it then holds. It may be away
+// (neither hearing nor saying anything), hold its answers back for a while,
+// take nothing, or answer every SET, or those of some properties, with the
+// value it keeps. A metered one sends its levels on every tick, and it
+// answers the ping. Box properties have the channel -1.
 struct Receiver
 {
     enum Takes
@@ -31,7 +40,9 @@ struct Receiver
     };
     QMap<QPair<QString, int>, QString> values;
     Takes takes = Everything;
+    QStringList keeps;
     bool away = false;
+    bool metered = false;
     int holdUntilMs = 0;
     QStringList held;
 
@@ -74,8 +85,11 @@ protected:
         tool->SetAttached(true);
         m_sender.Take();
         ReportEverything(tool);
-        for (auto it = m_receiver.values.cbegin(); it != m_receiver.values.cend(); ++it)
-            tool->OnMessage(Device, QStringLiteral("REPORT %1 %2 %3").arg(it.key().second + 1).arg(it.key().first, *it));
+        for (auto it = m_receiver.values.cbegin(); it != m_receiver.values.cend(); ++it) {
+            const int channel = it.key().second;
+            const QString number = channel < 0 ? QString() : QStringLiteral("%1 ").arg(channel + 1);
+            tool->OnMessage(Device, QStringLiteral("REPORT %1%2 %3").arg(number, it.key().first, *it));
+        }
     }
 
     // Back to design mode.
@@ -103,7 +117,15 @@ protected:
     QStringList Deliver(CCalvexTool* tool)
     {
         QStringList got;
+        const bool metered = m_receiver.metered && !m_receiver.away;
+        for (int channel = 0; metered && channel < 2; ++channel)
+            tool->OnMessage(Device, QStringLiteral("SAMPLE %1 ALL RSSI %2 AUDIO_INDICATOR 30 TX_BAT %3 ANTENNA A")
+                                        .arg(channel + 1)
+                                        .arg(m_receiver.Value(QStringLiteral("RSSI"), channel),
+                                             m_receiver.Value(QStringLiteral("TX_BAT"), channel)));
         for (const QString& line : Sent(Device)) {
+            if (!m_receiver.away && line == QLatin1String("GET MODEL_NAME"))
+                tool->OnMessage(Device, QStringLiteral("REPORT MODEL_NAME KT7D"));
             if (m_receiver.away || !line.startsWith(QLatin1String("SET ")) || line == QLatin1String("SET FLASH"))
                 continue;
             got.append(line);
@@ -131,7 +153,7 @@ protected:
         };
         if (m_receiver.takes == Receiver::Nothing)
             return;
-        if (m_receiver.takes == Receiver::ItsOwn) {
+        if (m_receiver.takes == Receiver::ItsOwn || m_receiver.keeps.contains(name)) {
             report(name);
             return;
         }
@@ -152,20 +174,22 @@ protected:
         }
     }
 
-    // A channel's tuning, "<kHz> <group> <channel>", as the scene saves it.
-    static QString Saved(CCalvexTool* tool, int channel)
+    // The value the scene saves under a name ("P1:CHAN_NAME").
+    static QString SavedValue(CCalvexTool* tool, const QString& name)
     {
         QList<QPair<QString, QString>> pairs;
         tool->GetComponentInterface()->SaveSettings(&pairs, 2);
-        QString frequency;
-        QString groupChan;
-        for (const auto& pair : pairs) {
-            if (pair.first == QStringLiteral("P%1:FREQUENCY").arg(channel + 1))
-                frequency = pair.second;
-            if (pair.first == QStringLiteral("P%1:GROUP_CHAN").arg(channel + 1))
-                groupChan = pair.second;
-        }
-        return frequency + QLatin1Char(' ') + groupChan;
+        for (const auto& pair : pairs)
+            if (pair.first == name)
+                return pair.second;
+        return QString();
+    }
+
+    // A channel's tuning, "<kHz> <group> <channel>", as the scene saves it.
+    static QString Saved(CCalvexTool* tool, int channel)
+    {
+        return SavedValue(tool, QStringLiteral("P%1:FREQUENCY").arg(channel + 1)) + QLatin1Char(' ') +
+               SavedValue(tool, QStringLiteral("P%1:GROUP_CHAN").arg(channel + 1));
     }
 
     QString OnReceiver(int channel) const
@@ -387,4 +411,194 @@ TEST_F(Programming, AValueGivenUpOnEndsWhenTakenOrSetAnew)
         EXPECT_EQ(Saved(tool, 1), QStringLiteral("497275 -- --"));
         EXPECT_GT(FailedAlerts(tool), 0);
     }
+}
+
+// A channel on the scene's custom group U1, slot 4 at 500.000 MHz, of a
+// receiver whose own U1 holds 510.000 MHz there: after a trip cut short
+// before the programming pass, or one in which the receiver refused the
+// scene's group, the scene saves and shows the channel at 500.000 MHz, and
+// the next trip never sends the receiver 510.000 MHz; nor does a scene saved
+// with 510.000 MHz before. A receiver that takes the group ends the same.
+TEST_F(Programming, ACustomGroupChannelHasTheFrequencyOfTheScenesGroup)
+{
+    enum Trip
+    {
+        CutShort,
+        Refused,
+        Taken,
+        SavedWithTheReceivers
+    };
+    const QString custom = QStringLiteral("CUSTOM_GROUP_C1");
+    const QString plan = QStringLiteral("500000 240 4");
+    const char* const what[] = {"a trip cut short", "a refused copy", "the group taken", "a scene saved so before"};
+    for (Trip trip : {CutShort, Refused, Taken, SavedWithTheReceivers}) {
+        SCOPED_TRACE(what[trip]);
+        m_receiver = Receiver();
+        m_nNow = 0;
+        CCalvexTool* tool = SceneTool(
+            {trip == SavedWithTheReceivers ? QStringLiteral("510000 240 4") : plan, QStringLiteral("475150 1 8")});
+        std::vector<int> scenes(60, 0);
+        scenes[4] = 500000;
+        tool->GetReportedStore().SetCustomGroup(1, scenes);
+        tool->GetBandManagerConnection()->Rebuild();
+        ASSERT_EQ(tool->GetChannelInfo(0).frequency, 500000);
+        QStringList own(60, QStringLiteral("0"));
+        own[4] = QStringLiteral("510000");
+        m_receiver.values[{custom, -1}] = own.join(QLatin1Char(' '));
+        m_receiver.Tune(0, 471000, QStringLiteral("-- --"));
+        m_receiver.Tune(1, 475150, QStringLiteral("1 8"));
+        if (trip == Refused)
+            m_receiver.keeps = QStringList{custom};
+
+        if (trip != SavedWithTheReceivers) {
+            Attach(tool);
+            if (trip != CutShort) {
+                Run(tool, 25000);
+                EXPECT_EQ(Saved(tool, 0), plan);
+                EXPECT_EQ(FailedAlerts(tool) > 0, trip == Refused);
+            }
+            Detach(tool);
+        }
+        EXPECT_EQ(Saved(tool, 0), plan);
+        EXPECT_EQ(tool->GetChannelInfo(0).frequency, 500000);
+
+        m_receiver.keeps.clear();
+        Attach(tool);
+        const QStringList got = Run(tool, 30000);
+        EXPECT_FALSE(got.contains(QStringLiteral("SET 1 FREQUENCY 510000"))) << qPrintable(got.join(QLatin1Char('\n')));
+        EXPECT_EQ(OnReceiver(0), plan);
+        EXPECT_EQ(Saved(tool, 0), plan);
+        EXPECT_EQ(FailedAlerts(tool), 0);
+    }
+}
+
+namespace
+{
+// A metered receiver whose first channel "Vocals" has low RF and battery
+// levels and whose second channel's levels are good.
+class SilentReceiver : public Programming
+{
+protected:
+    SilentReceiver()
+    {
+        CCalvexGlobals& globals = CCalvexGlobals::Instance();
+        globals.meterInterval = 250;
+        // The thresholds as the prototype seeds them.
+        globals.alertFilter.SetItem(AlertLowRf, false, 2);
+        globals.alertFilter.SetItem(AlertLowBattery, false, 2);
+    }
+
+    CCalvexTool* FoundLive()
+    {
+        m_receiver = Receiver();
+        m_nNow = 0;
+        CCalvexTool* tool = SceneTool({QStringLiteral("472200 1 5"), QStringLiteral("475150 1 8")});
+        tool->GetComponentInterface()->SetOption(4, 1, 0);
+        tool->GetReportedStore().SetChanName(0, QStringLiteral("Vocals"));
+        m_receiver.metered = true;
+        m_receiver.Tune(0, 472200, QStringLiteral("1 5"));
+        m_receiver.Tune(1, 475150, QStringLiteral("1 8"));
+        const char* const levels[2][3] = {{"Vocals", "88 88", "1"}, {"KT7", "30 30", "4"}};
+        for (int channel = 0; channel < 2; ++channel) {
+            m_receiver.values[{QStringLiteral("CHAN_NAME"), channel}] = QLatin1String(levels[channel][0]);
+            m_receiver.values[{QStringLiteral("RSSI"), channel}] = QLatin1String(levels[channel][1]);
+            m_receiver.values[{QStringLiteral("TX_BAT"), channel}] = QLatin1String(levels[channel][2]);
+        }
+        Attach(tool);
+        Run(tool, 3000);
+        EXPECT_TRUE(tool->IsDeviceReady());
+        return tool;
+    }
+
+    static QStringList AlertTexts(CCalvexTool* tool)
+    {
+        QStringList texts;
+        for (const CAlertInfo& alert : tool->GetAlertSource()->GetAlerts())
+            texts.append(alert.m_strText);
+        return texts;
+    }
+
+    static bool PropertiesOffered(CCalvexTool* tool, int row)
+    {
+        for (QAction* action : tool->BuildPopupMenu(row)->actions())
+            if (action->text() == QLatin1String("Properties..."))
+                return action->isEnabled();
+        return false;
+    }
+};
+}
+
+// A receiver that stops sending while the network still lists it, with the
+// ping off (its samples tell) or on: it is not responding 2 s on and offered
+// for no editing, and its low levels stay alerts. A rename accepted
+// meanwhile, in a dialog opened before, reaches it once it is heard again,
+// also after the SET was given up on; the scene keeps the name, and the
+// alerts of the silence clear.
+TEST_F(SilentReceiver, IsNotRespondingKeepsItsAlertsAndGetsTheEditOnceHeard)
+{
+    const QStringList levels{"Vocals: Low RF level", "Vocals: Low Battery"};
+    const QString notResponding = QStringLiteral("KT7 1: Not responding");
+    for (int ping : {0, 1000}) {
+        for (int silentMs : {5000, 30000, 120000}) {
+            SCOPED_TRACE(testing::Message() << "ping " << ping << " ms, silent " << silentMs << " ms");
+            CCalvexGlobals::Instance().pingInterval = ping;
+            CCalvexTool* tool = FoundLive();
+            ASSERT_EQ(AlertTexts(tool), levels);
+
+            m_prompt.PushDialog([&](QDialog* dialog) {
+                auto* channel = qobject_cast<CChannelPropertyDlg*>(dialog);
+                EXPECT_NE(channel, nullptr);
+                if (!channel)
+                    return int(QDialog::Rejected);
+                m_receiver.away = true;
+                Run(tool, 1900);
+                // Without the ping, 2 s of silence tell.
+                EXPECT_EQ(tool->IsDeviceReady(), ping == 0);
+                Run(tool, 1100);
+                channel->m_wndEditName->setText(QStringLiteral("Lead"));
+                channel->okPB->click();
+                return dialog->result();
+            });
+            tool->ShowChannelProperties(0);
+            ASSERT_TRUE(m_prompt.AllAnswered());
+            EXPECT_FALSE(tool->IsDeviceReady());
+            EXPECT_EQ(AlertTexts(tool), QStringList{notResponding} + levels);
+            EXPECT_FALSE(PropertiesOffered(tool, 0));
+            EXPECT_FALSE(PropertiesOffered(tool, 2));
+            // A dialog that opened would find no answer and fail the test.
+            tool->ShowChannelProperties(0);
+            EXPECT_FALSE(tool->ShowCalvexProperties());
+
+            Run(tool, silentMs - 3000);
+            const QStringList silent = AlertTexts(tool);
+            EXPECT_TRUE(silent.contains(notResponding) && silent.contains(levels[0]) && silent.contains(levels[1]))
+                << qPrintable(silent.join(QLatin1Char('|')));
+            EXPECT_EQ(m_receiver.Value(QStringLiteral("CHAN_NAME"), 0), QStringLiteral("Vocals"));
+
+            m_receiver.away = false;
+            Run(tool, 10000);
+            EXPECT_EQ(m_receiver.Value(QStringLiteral("CHAN_NAME"), 0), QStringLiteral("Lead"));
+            EXPECT_EQ(AlertTexts(tool), (QStringList{"Lead: Low RF level", "Lead: Low Battery"}));
+            EXPECT_TRUE(tool->IsDeviceReady());
+            EXPECT_TRUE(PropertiesOffered(tool, 0));
+            EXPECT_EQ(SavedValue(tool, QStringLiteral("P1:CHAN_NAME")), QStringLiteral("Lead"));
+            Detach(tool);
+            EXPECT_EQ(SavedValue(tool, QStringLiteral("P1:CHAN_NAME")), QStringLiteral("Lead"));
+        }
+    }
+
+    // Heard all along, a receiver that takes no SET refuses it: given up on,
+    // it is not sent again within the trip.
+    SCOPED_TRACE("a receiver that answers and refuses");
+    CCalvexGlobals::Instance().pingInterval = 0;
+    CCalvexTool* tool = FoundLive();
+    m_receiver.takes = Receiver::Nothing;
+    Tuner(tool, 0)->Tune(500000, QString(), QString());
+    QStringList got = Run(tool, 25000);
+    EXPECT_EQ(got.filter(QStringLiteral("SET 1 FREQUENCY 500000")).size(), 5);
+    EXPECT_TRUE(tool->IsDeviceReady());
+    EXPECT_TRUE(AlertTexts(tool).contains(QStringLiteral("KT7 1: Failed to program")));
+    got = Run(tool, 10000);
+    EXPECT_TRUE(got.isEmpty()) << qPrintable(got.join(QLatin1Char('\n')));
+    EXPECT_EQ(Saved(tool, 0), QStringLiteral("500000 -- --"));
 }

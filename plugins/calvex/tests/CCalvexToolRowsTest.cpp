@@ -462,6 +462,33 @@ TEST_F(Rows, ThePopupOffersWhatFitsModeAttachmentAndEditing)
     }
 }
 
+// Properties cannot be chosen while the receiver's values are not known
+// (its rows greyed after going live or a rejoin), and can once they are.
+TEST_F(Rows, PropertiesWaitForTheReceiversValues)
+{
+    const auto offered = [](CCalvexTool* tool) {
+        QList<bool> enabled;
+        for (int row : {0, 2})
+            enabled.append(Entry(tool->BuildPopupMenu(row), QStringLiteral("Properties..."))->isEnabled());
+        return enabled;
+    };
+    const QList<bool> yes{true, true};
+    const QList<bool> no{false, false};
+    EXPECT_EQ(offered(DesignTool(11)), yes);
+
+    CCalvexTool* tool = LiveTool(12);
+    EXPECT_EQ(offered(tool), no);
+    ForceReady(tool, 12);
+    EXPECT_EQ(offered(tool), yes);
+
+    tool->DeviceLost();
+    EXPECT_EQ(offered(tool), no);
+    tool->SetAttached(true);
+    EXPECT_EQ(offered(tool), no);
+    ForceReady(tool, 12);
+    EXPECT_EQ(offered(tool), yes);
+}
+
 TEST_F(Rows, ViewEntriesOpenAViewOnTheChannel)
 {
     AddViewPrototype(QStringLiteral("KT7 Status"), IID_ICalvexChannel);

@@ -274,6 +274,9 @@ void CHB440Dialog::OnOK()
         accept();
         return;
     }
+    bool wasInUse[CHB440Data::ChannelCount];
+    for (int channel = 0; channel < CHB440Data::ChannelCount; ++channel)
+        wasInUse[channel] = engine->IsInUse(channel);
     for (int slot = 0; slot < SlotCount; ++slot) {
         const int f = FirstChannel(slot);
         const int s = SecondChannel(slot);
@@ -281,16 +284,22 @@ void CHB440Dialog::OnOK()
         for (const auto& [channel, inUse] : steps)
             engine->SetReceiverInUse(channel, inUse);
     }
-    // Only a band the user chose sets the slot's receivers to it: the box
-    // shows the first receiver's band, which is no choice for the second, and
-    // in live mode the receivers keep what they report.
+    // The band the slot shows goes, with group and channel 0, to a receiver
+    // that has no band and to one this OK put in use. A receiver with a band
+    // keeps it and its tuning unless the user chose another band for the
+    // slot: the box shows the first receiver's band, which is no choice for
+    // the second. In live mode the receivers keep what they report.
     for (int slot = 0; slot < SlotCount && IsDesignMode(); ++slot) {
         QComboBox* box = m_bands[slot];
-        if (box->currentIndex() < 0 || box->currentData().toInt() == m_shownBands[slot])
+        if (box->currentIndex() < 0)
             continue;
         const int band = box->currentData().toInt();
+        const bool chosen = band != m_shownBands[slot];
         for (const int channel : {FirstChannel(slot), SecondChannel(slot)}) {
-            if (!engine->IsInUse(channel) || engine->GetBandCode(channel) == band)
+            if (!engine->IsInUse(channel))
+                continue;
+            const int own = engine->GetBandCode(channel);
+            if (wasInUse[channel] && own != W6Data::NoBand && (!chosen || own == band))
                 continue;
             engine->ProgramReceiver(channel, band, 0, 0, engine->GetSquelch(channel), engine->IsLocked(channel),
                                     engine->GetReceiverName(channel));

@@ -101,21 +101,19 @@ TEST_F(HubReceiverNotKnown, AReceiverWithoutATuningIsFilledByItsFirstReply)
     EXPECT_EQ(Saved(3), "Receiver=3 Name=EDGE Band=2 Group=1 Channel=2 Squelch=0 Lock=true UserSort=");
 }
 
-// Slot A is Dual: LEAD from the scene, and SPARE put in use beside it, which
-// is not plugged in when going live. OK on the dialog while live, before and
-// after SPARE reported a band other than LEAD's, changes no receiver.
+// Slot A is Dual: LEAD from the scene, and beside it SPARE, a scene's
+// receiver that never reported, which is not plugged in when going live. OK
+// on the dialog while live, before and after SPARE reported a band other than
+// LEAD's, changes no receiver.
 TEST_F(HubReceiverNotKnown, HubDialogWhileLiveChangesNoReceiver)
 {
     ASSERT_NE(m_pTool, nullptr);
     CHB440Data* engine = Engine();
     ASSERT_TRUE(m_pTool->LoadSettings({{"Type", "HB440"}, {"Receiver", "1"}, {"Name", "LEAD"}, {"Band", "1"},
-                                       {"Group", "0"}, {"Channel", "4"}, {"Squelch", "5"}, {"Lock", "false"}},
+                                       {"Group", "0"}, {"Channel", "4"}, {"Squelch", "5"}, {"Lock", "false"},
+                                       {"Receiver", "0"}, {"Name", "SPARE"}, {"Band", "236"}, {"Group", "237"},
+                                       {"Channel", "238"}},
                                       0));
-    EXPECT_TRUE(RunDialog([&](CHB440Dialog* dialog) {
-        EXPECT_EQ(dialog->BandBox(0)->currentText(), QStringLiteral("L1"));
-        Click(ButtonOf(dialog->Selector(0), QStringLiteral("Dual")));
-        Click(dialog->okPB);
-    }));
     ASSERT_TRUE(engine->IsInUse(0));
     EXPECT_EQ(engine->GetBandCode(0), W6Data::NoBand);
     const auto spare = std::find_if(Plugged().begin(), Plugged().end(),

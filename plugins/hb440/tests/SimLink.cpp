@@ -7,6 +7,7 @@ namespace
 {
 constexpr int FrameSize = 32;
 constexpr int InquiryGapMs = 500;
+constexpr int ReplyTimeoutMs = 200;
 // The discovery poll's commands without and with a receiver scan running.
 constexpr int Schedule[2][18] = {{0, 0, 1, 0, 0, 2, 0, 0, 5, 0, 0, 3, 0, 0, 4, 0, 0, 5},
                                  {0, 1, 2, 5, 1, 2, 0, 1, 2, 3, 1, 2, 0, 1, 2, 4, 1, 2}};
@@ -63,13 +64,16 @@ QByteArray SimLink::NextMessage(int device, bool* exclusive)
 void SimLink::Poll(int stepMs)
 {
     const int count = static_cast<int>(m_devices.size());
-    for (int attempt = 0; attempt < count; ++attempt) {
+    const bool mayWrite = !m_bPaced || m_nAwaitingSinceMs < 0 ||
+                          m_clock.MonotonicMs() - m_nAwaitingSinceMs > ReplyTimeoutMs;
+    for (int attempt = 0; mayWrite && attempt < count; ++attempt) {
         if (!m_bExclusive)
             m_nCurrent = (m_nCurrent + 1) % count;
         const QByteArray message = NextMessage(m_nCurrent, &m_bExclusive);
         if (!message.isEmpty()) {
             m_hub.Receive(reinterpret_cast<const std::uint8_t*>(message.constData()),
                           static_cast<std::size_t>(message.size()), Now());
+            m_nAwaitingSinceMs = m_clock.MonotonicMs();
             break;
         }
         if (m_bExclusive)
@@ -96,13 +100,14 @@ void SimLink::Deliver()
             } else if (byte == 0xF7) {
                 const QByteArray frame = m_frame;
                 m_frame.clear();
-                Digest(frame);
+                if (Digest(frame))
+                    m_nAwaitingSinceMs = -1;
             }
         }
     }
 }
 
-void SimLink::Digest(const QByteArray& frame)
+bool SimLink::Digest(const QByteArray& frame)
 {
     for (CHB440Data* engine : m_devices) {
         if (engine == m_pDiscovery)
@@ -112,15 +117,16 @@ void SimLink::Digest(const QByteArray& frame)
         const int result = engine->ProcessReply(frame);
         m_bExclusive = engine->IsTransferBusy();
         if (result != CHB440Data::NotForUs)
-            return;
+            return true;
     }
     if (!m_pDiscovery || m_bExclusive)
-        return;
+        return false;
     const int result = m_pDiscovery->ProcessReply(frame);
     if (result >= -5 && result <= -2 && !m_foundHubs.contains(result + 5))
         m_foundHubs.append(result + 5);
     if (result == CHB440Data::RequestSeen)
         ++m_nRequestsSeen;
+    return (result >= -5 && result <= -2) || result == CHB440Data::RequestSeen;
 }
 
 bool SimLink::RunUntil(const std::function<bool()>& done, int ms)

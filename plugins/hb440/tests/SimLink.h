@@ -26,6 +26,10 @@ public:
     // The discovery engine of the hub prototype.
     void SetDiscovery(CHB440Data* engine);
 
+    // As the serial tool: after each message nothing more is sent until a
+    // device took a reply or 200 ms passed.
+    void PaceAsSerialTool(bool on) { m_bPaced = on; }
+
     void Poll(int stepMs = 20);
     // Polls until done() holds, at most ms of fake time; returns done().
     bool RunUntil(const std::function<bool()>& done, int ms);
@@ -39,7 +43,8 @@ private:
     // Bytes the device sends this poll; empty when nothing.
     QByteArray NextMessage(int device, bool* exclusive);
     void Deliver();
-    void Digest(const QByteArray& frame);
+    // Whether a device took the frame.
+    bool Digest(const QByteArray& frame);
     zvsim::SimClock::time_point Now() const;
 
     zvsim::SimHub& m_hub;
@@ -51,4 +56,7 @@ private:
     bool m_bExclusive = false;
     int m_nPollPosition = -1;
     QByteArray m_frame;
+    bool m_bPaced = false;
+    // When the last message went out, while no device took a reply since; -1 none.
+    qint64 m_nAwaitingSinceMs = -1;
 };

@@ -12,6 +12,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -469,5 +470,80 @@ TEST_F(CHistoryGraphToolTest, LeavingLiveModeStopsTheCombinedRecording)
     EXPECT_EQ(rx->m_nState, int(HistoryRecording));
     m_framework.SetMode(false);
     EXPECT_EQ(rx->m_nState, int(HistoryStopped));
+}
+
+// The stretches of pixel columns of area in which a trace colour shows.
+int TraceRuns(const QImage& image, const QRect& area, const QList<QColor>& colours)
+{
+    int runs = 0;
+    bool inRun = false;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        bool traced = false;
+        for (int y = area.top(); y <= area.bottom() && !traced; ++y)
+            traced = colours.contains(image.pixelColor(x, y));
+        runs += traced && !inRun;
+        inRun = traced;
+    }
+    return runs;
+}
+
+TEST_F(CHistoryGraphToolTest, ATraceBreaksWhereNoSampleCameForClearlyLongerThanItsPace)
+{
+    // Samples from first to last second every step seconds, at one level.
+    struct Stretch
+    {
+        int first;
+        int last;
+        int step;
+        float level;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Stretch> stretches;
+        int pieces;
+    };
+    const Case cases[] = {
+        {"ten minutes without a sample", {{0, 60, 1, -70}, {660, 720, 1, -50}}, 2},
+        {"no silence", {{0, 359, 1, -70}, {360, 720, 1, -50}}, 1},
+        {"older samples kept one each 30 s", {{0, 600, 30, -70}, {601, 720, 1, -50}}, 1},
+        {"a late report", {{0, 300, 1, -70}, {303, 720, 1, -50}}, 1},
+        {"a lone sample between two silences", {{0, 60, 1, -70}, {360, 360, 1, -60}, {660, 720, 1, -50}}, 3},
+    };
+    for (const Case& c : cases) {
+        FakeHistoryTool* device = AddDevice();
+        FakeHistorySource* rx = AddReceiver(device, QStringLiteral("Rx"));
+        for (const Stretch& stretch : c.stretches)
+            for (int second = stretch.first; second <= stretch.last; second += stretch.step)
+                for (int antenna = 0; antenna < 2; ++antenna) {
+                    rx->m_series[antenna].times.append(Ticks("2020-01-01T12:00:00") + second * 10000000LL);
+                    rx->m_series[antenna].values.append(stretch.level - 15 * antenna);
+                }
+        CHistoryGraphTool* plot = OpenPlot();
+        ASSERT_EQ(plot->CurrentSource(), rx) << c.what;
+        const std::vector<TracePoint>& points = plot->TraceBuffer(0);
+        EXPECT_EQ(std::count_if(points.begin(), points.end(), [](const TracePoint& p) { return std::isnan(p.y); }),
+                  c.pieces - 1)
+            << c.what;
+        const GenericGraphColorScheme scheme = plot->Graph().GetColorScheme();
+        const QList<QColor> traceColours = {scheme.traceLineColor[0], scheme.traceLineColor[1]};
+
+        plot->GraphCtrl()->resize(900, 400);
+        QImage screen(900, 400, QImage::Format_ARGB32);
+        plot->GraphCtrl()->render(&screen);
+        EXPECT_EQ(TraceRuns(screen, plot->Graph().GetPlotRect(), traceColours), c.pieces) << c.what;
+
+        // A printed page draws the same pieces.
+        QImage page(816, 1056, QImage::Format_ARGB32);
+        page.setDotsPerMeterX(3780);
+        page.setDotsPerMeterY(3780);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        EXPECT_TRUE(static_cast<CComponentControl*>(plot)->PrintPage(&painter, 1));
+        painter.end();
+        EXPECT_EQ(TraceRuns(page, page.rect(), traceColours), c.pieces) << c.what;
+        m_framework.RemoveComponent(plot->GetComponentInterface());
+        m_framework.RemoveComponent(device->GetComponentInterface());
+    }
 }
 }

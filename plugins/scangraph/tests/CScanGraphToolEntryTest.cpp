@@ -123,32 +123,84 @@ TEST_F(CScanGraphToolEntryTest, TheSliderPicksTheScanFromNewestAtZeroToOldestAtA
     }
 }
 
-TEST_F(CScanGraphToolEntryTest, ARunningSweepShowsThePreviousSweepInItsUnmeasuredTail)
+TEST_F(CScanGraphToolEntryTest, OnlyARunningSweepShowsThePreviousSweepInItsUnmeasuredTail)
 {
     struct Case
     {
         const char* what;
         QVector<QVector<float>> scans;
+        bool scanning;
         int slider;
         std::vector<float> shown;
+        int shownScan;
     };
     const Case cases[] = {
-        {"tail from the previous sweep", {{-90, -91, -92, -93}, {-80, -81, 0, 0}}, 0, {-80, -81, -92, -93}},
-        {"only one sweep", {{-80, 0, 0}}, 0, {-80, -100, -100}},
-        {"previous sweep also unmeasured there", {{-90, -91, 0}, {-80, 0, 0}}, 0, {-80, -91, -100}},
-        {"older sweeps are shown as stored", {{-90, 0, 0}, {-80, -81, -82}}, 1000, {-90, 0, 0}},
-        {"a gap before the measured tail stays", {{-90, -91, -92}, {-80, 0, -82}}, 0, {-80, 0, -82}},
+        {"running: tail from the previous sweep", {{-90, -91, -92, -93}, {-80, -81, 0, 0}}, true, 0, {-80, -81, -92, -93}, 1},
+        {"stopped part-way: tail not measured", {{-90, -91, -92, -93}, {-80, -81, 0, 0}}, false, 0, {-80, -81, -100, -100}, 1},
+        {"stopped after a complete sweep", {{-90, -91, -92, -93}, {-80, -81, -82, -83}}, false, 0, {-80, -81, -82, -83}, 1},
+        {"running: only one sweep", {{-80, 0, 0}}, true, 0, {-80, -100, -100}, 0},
+        {"stopped: only one sweep", {{-80, 0, 0}}, false, 0, {-80, -100, -100}, 0},
+        {"running: previous sweep also unmeasured there", {{-90, -91, 0}, {-80, 0, 0}}, true, 0, {-80, -91, -100}, 1},
+        {"older sweeps are shown as stored", {{-90, 0, 0}, {-80, -81, -82}}, true, 1000, {-90, 0, 0}, 0},
+        {"running: a gap before the measured tail stays", {{-90, -91, -92}, {-80, 0, -82}}, true, 0, {-80, 0, -82}, 1},
     };
     CScanGraphTool* tool = Open();
     for (const Case& c : cases) {
         FakeScanner* scanner = AddSweeper(m_pDevice, QString::fromLatin1(c.what));
         for (int i = 0; i < c.scans.size(); ++i)
-            scanner->AddScan(ScanTime(i), c.scans[i]);
+            scanner->AddScan(ScanTime(i * 600), c.scans[i]);
+        scanner->m_bBusy = c.scanning;
         tool->ScanBar()->sliderTime->setValue(c.slider);
         CScanGraphToolEntry* slot = Slot(tool, scanner);
         slot->Update(false);
         EXPECT_EQ(Levels(slot), c.shown) << c.what;
+        // The date shown is that of the sweep whose levels are shown.
+        EXPECT_EQ(tool->GraphWindow()->GetHeaderText(),
+                  CTimeStamp(ScanTime(c.shownScan * 600)).ToString("MM/dd/yy hh:mm:ss"))
+            << c.what;
     }
+}
+
+TEST_F(CScanGraphToolEntryTest, ASweepThatStopsPartWayLosesTheOlderLevelsInItsTailAtTheNextTick)
+{
+    CScanGraphTool* tool = Open();
+    FakeScanner* scanner = AddSweeper(m_pDevice, QStringLiteral("PC"));
+    scanner->AddScan(ScanTime(0), {-60, -61, -45, -44});
+    scanner->AddScan(ScanTime(600), {-80, -81, 0, 0});
+    scanner->m_bBusy = true;
+    scanner->m_dProgress = 0.5;
+    CScanGraphToolEntry* slot = Slot(tool, scanner);
+    tool->UpdatePlots(true);
+    GenericGraph* graph = slot->GetGraph();
+    CGraphWnd* window = tool->GraphWindow();
+    window->resize(800, 400);
+    // Red pixels of the bars where the sweep's tail lies, above the progress line.
+    const auto tailBars = [&] {
+        QImage image(window->size(), QImage::Format_ARGB32);
+        window->render(&image);
+        const QRect plot = graph->GetPlotRect();
+        int red = 0;
+        for (const TracePoint& point : {slot->GetTracePoints()[2], slot->GetTracePoints()[3]}) {
+            const int x = graph->ValueToPoint(plot, point.x, 0).x();
+            for (int column = x - 4; column <= x + 4; ++column)
+                for (int y = plot.top(); y < plot.bottom(); ++y)
+                    red += image.pixelColor(column, y) == QColor(Qt::red);
+        }
+        return red;
+    };
+    EXPECT_GT(tailBars(), 0);
+
+    // Stopped: no new count, yet the next tick shows the tail as not measured.
+    scanner->m_bBusy = false;
+    scanner->m_dProgress = 0;
+    m_framework.TickTimerClients();
+    EXPECT_EQ(Levels(slot), (std::vector<float>{-80, -81, -100, -100}));
+    EXPECT_EQ(tailBars(), 0);
+
+    // Scanning again, the sweep before stands in once more.
+    scanner->m_bBusy = true;
+    m_framework.TickTimerClients();
+    EXPECT_EQ(Levels(slot), (std::vector<float>{-80, -81, -45, -44}));
 }
 
 TEST_F(CScanGraphToolEntryTest, AChannelizedScanPairsLevelsWithChannelsAndLabelsOneGroup)

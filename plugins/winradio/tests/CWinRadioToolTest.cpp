@@ -206,6 +206,42 @@ TEST_F(WinRadioToolTest, ReadErrorsAndAbsentReceiversStopAsNotResponding)
     EXPECT_EQ(AlertTexts(), QStringList{QStringLiteral("WiNRADiO: Not available")});
 }
 
+TEST_F(WinRadioToolTest, AStuckSweepIsNotRespondingWhileItLastsAndChangesNothing)
+{
+    ASSERT_EQ(m_pScanner->SetFreeScan(470.0, 471.0, 0), 0);
+    m_pRadio->m_nHoldAfter = 5;
+    ASSERT_TRUE(m_pScanner->StartScan());
+    ASSERT_TRUE(TestWait::Until([&] { return m_pRadio->IsHeld(); }));
+    int changes = m_pScanner->GetChangeCount();
+    m_pTool->TimerTick();
+    EXPECT_EQ(m_pScanner->GetChangeCount(), changes + 1) << "the first five points";
+    changes = m_pScanner->GetChangeCount();
+
+    for (int second = 1; second <= 15; ++second) {
+        SCOPED_TRACE(second);
+        m_clock.AdvanceMs(1000);
+        m_pTool->TimerTick();
+        EXPECT_EQ(m_pScanner->GetChangeCount(), changes);
+        EXPECT_EQ(AlertTexts(), second < 5 ? QStringList() : QStringList{QStringLiteral("WiNRADiO: Not responding")});
+        EXPECT_TRUE(m_pScanner->IsScanBusy());
+        EXPECT_TRUE(m_pScanner->CanStopScan());
+    }
+
+    // The call returns: the sweep goes on and the alert goes.
+    m_pRadio->Release();
+    ASSERT_TRUE(TestWait::Until([&] {
+        m_pTool->TimerTick();
+        return m_pScanner->GetChangeCount() != changes;
+    }));
+    EXPECT_TRUE(AlertTexts().isEmpty());
+    EXPECT_TRUE(m_pScanner->IsScanBusy());
+
+    EXPECT_TRUE(m_pScanner->StopScan());
+    changes = m_pScanner->GetChangeCount();
+    EXPECT_TRUE(m_pScanner->StopScan());
+    EXPECT_EQ(m_pScanner->GetChangeCount(), changes) << "stopping an idle scanner changes no data";
+}
+
 TEST_F(WinRadioToolTest, ThinningKeepsTheFirstAndTheNewestScans)
 {
     // 6801 points: the 1177th sweep is the first beyond 8,000,000 levels, and

@@ -9,6 +9,7 @@
 #include "IScanner.h"
 #include "LogCapture.h"
 #include "ScriptedPrompt.h"
+#include "TestWait.h"
 #include "WinRadioIds.h"
 
 #include <QFile>
@@ -48,6 +49,8 @@ protected:
     {
         RemoveReceiverTools();
         ReleaseHangs();
+        // A receiver left to a hung call goes once the call returned.
+        EXPECT_TRUE(TestWait::Until([] { return CWinRadioApi::Instance().BuriedCount() == 0; }));
         if (m_plugin)
             m_framework.m_components.removeAll(m_plugin->GetPrototypeComponent());
         m_plugin.reset();

@@ -1,5 +1,6 @@
 #include "CWinRadio.h"
 #include "CWinRadioTool.h"
+#include "FakeClock.h"
 #include "IAlertSource.h"
 #include "InterfaceIds.h"
 #include "TestWait.h"
@@ -156,6 +157,97 @@ const LibraryCalls Calls[] = {
      {QStringLiteral("G3Open(G3A) = h"), QStringLiteral("CodecStop(h)"), QStringLiteral("SetPower(h, 1)"),
       QStringLiteral("CloseRadioDevice(h)")},
      {}},
+};
+
+// A receiver that stops answering part-way through its first sweep.
+struct Silence
+{
+    const char* name;
+    bool g3;
+    // The fault after five tunings: the sixth hangs, or the radio leaves.
+    bool hangs;
+};
+
+void PrintTo(const Silence& silence, std::ostream* out)
+{
+    *out << silence.name;
+}
+
+class WinRadioSilenceTest : public WinRadioStubSweepTest
+{
+protected:
+    static const char* Library(bool g3) { return g3 ? "libwrg305api.so" : "libwrapi32.so"; }
+
+    // Starts a sweep whose sixth tuning hangs or fails as the radio leaves,
+    // and waits until it has.
+    IScanner* StartSilent(bool g3, bool hangs)
+    {
+        const QJsonObject fault{{hangs ? "hangAfter" : "vanishAfter", 5}};
+        QJsonObject radio = fault;
+        if (g3)
+            radio.insert(QStringLiteral("serial"), QStringLiteral("G3A"));
+        else
+            radio.insert(QStringLiteral("R"), 1000);
+        IScanner* scanner = g3 ? StartOn({}, QJsonArray{radio}) : StartOn(radio, {});
+        if (!scanner || !scanner->StartScan())
+            return nullptr;
+        const bool silent = TestWait::Until([&] {
+            return hangs ? HangingCalls(Library(g3)) == 1 : Tool()->GetReceiver()->HasThreadReturned();
+        });
+        return silent ? scanner : nullptr;
+    }
+
+    // One hardware tick a second on the fake clock.
+    void TickFor(int seconds)
+    {
+        for (int second = 0; second < seconds; ++second) {
+            m_clock.AdvanceMs(1000);
+            m_pTool->TimerTick();
+        }
+    }
+
+    FakeClock m_clock;
+};
+
+class WinRadioSilenceKindTest : public WinRadioSilenceTest, public ::testing::WithParamInterface<Silence>
+{
+};
+
+const Silence Silences[] = {
+    {"G3Hangs", true, true},
+    {"Wr1000Hangs", false, true},
+    {"G3Leaves", true, false},
+};
+
+// The ways a scan with a hung call can end, in the order given.
+enum class Ending
+{
+    ReturnToDesign,
+    Stop,
+    RemoveTool,
+    ExitProgram,
+};
+
+struct Endings
+{
+    const char* name;
+    std::vector<Ending> steps;
+};
+
+void PrintTo(const Endings& endings, std::ostream* out)
+{
+    *out << endings.name;
+}
+
+class WinRadioHungSweepEndTest : public WinRadioSilenceTest, public ::testing::WithParamInterface<Endings>
+{
+};
+
+const Endings EndingOrders[] = {
+    {"StoppedThenRemovedAtExit",
+     {Ending::ReturnToDesign, Ending::Stop, Ending::Stop, Ending::RemoveTool, Ending::ExitProgram}},
+    {"RemovedWhileScanning", {Ending::RemoveTool, Ending::ExitProgram}},
+    {"ExitWhileScanning", {Ending::ExitProgram}},
 };
 }
 
@@ -349,3 +441,77 @@ TEST_P(WinRadioLibraryCallsTest, StartAndStopMakeTheLibraryCallsOfTheirFamily)
 
 INSTANTIATE_TEST_SUITE_P(Families, WinRadioLibraryCallsTest, ::testing::ValuesIn(Calls),
                          [](const ::testing::TestParamInfo<LibraryCalls>& info) { return info.param.name; });
+
+TEST_P(WinRadioSilenceKindTest, TheUserIsToldOnceTheSweepStoresNothingForTheStopLimit)
+{
+    const Silence& silence = GetParam();
+    IScanner* scanner = StartSilent(silence.g3, silence.hangs);
+    ASSERT_NE(scanner, nullptr);
+    const QStringList notResponding{QStringLiteral("WiNRADiO: Not responding")};
+
+    // The points before the fault; a radio that left ends the scan at once.
+    m_pTool->TimerTick();
+    EXPECT_EQ(scanner->IsScanBusy(), silence.hangs);
+    EXPECT_EQ(AlertTexts(), silence.hangs ? QStringList() : notResponding);
+    const int changes = scanner->GetChangeCount();
+
+    TickFor(4);
+    EXPECT_EQ(AlertTexts(), silence.hangs ? QStringList() : notResponding) << "4 s without a new point";
+    TickFor(11);
+    EXPECT_EQ(AlertTexts(), notResponding) << "15 s without a new point";
+    EXPECT_EQ(scanner->IsScanBusy(), silence.hangs);
+    EXPECT_EQ(scanner->CanStopScan(), silence.hangs);
+    EXPECT_EQ(scanner->GetChangeCount(), changes) << "no new data, nothing to redraw";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WinRadioSilenceKindTest, ::testing::ValuesIn(Silences),
+                         [](const ::testing::TestParamInfo<Silence>& info) { return info.param.name; });
+
+TEST_P(WinRadioHungSweepEndTest, NothingWaitsForTheHungCallAndTheReceiverGoesWhenItReturns)
+{
+    IScanner* scanner = StartSilent(true, true);
+    ASSERT_NE(scanner, nullptr);
+    TickFor(15);
+    const QStringList notResponding{QStringLiteral("WiNRADiO: Not responding")};
+    ASSERT_EQ(AlertTexts(), notResponding);
+
+    for (const Ending ending : GetParam().steps) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        QElapsedTimer waited;
+        waited.start();
+        switch (ending) {
+        case Ending::ReturnToDesign:
+            // The PC scanner sweeps in design mode too: the scan goes on, reported.
+            m_framework.SetMode(false);
+            EXPECT_TRUE(scanner->IsScanBusy());
+            EXPECT_EQ(AlertTexts(), notResponding);
+            break;
+        case Ending::Stop:
+            EXPECT_TRUE(scanner->StopScan());
+            EXPECT_FALSE(scanner->IsScanBusy());
+            EXPECT_EQ(AlertTexts(), notResponding) << "the user is still told why the scan ended";
+            break;
+        case Ending::RemoveTool:
+            RemoveReceiverTools();
+            EXPECT_EQ(CWinRadioApi::Instance().BuriedCount(), 1);
+            break;
+        case Ending::ExitProgram:
+            // As the framework ends: the scene's tools go, then the prototype.
+            RemoveReceiverTools();
+            m_framework.m_components.removeAll(m_plugin->GetPrototypeComponent());
+            m_plugin.reset();
+            EXPECT_EQ(CWinRadioApi::Instance().BuriedCount(), 1);
+            break;
+        }
+        EXPECT_LT(waited.elapsed(), CWinRadio::StopLimitMs() / 2);
+    }
+
+    // The call returns: the receiver closes its handle and the library goes.
+    ReleaseHangs();
+    ASSERT_TRUE(TestWait::Until([] { return CWinRadioApi::Instance().BuriedCount() == 0; }));
+    EXPECT_FALSE(CWinRadioApi::Instance().IsG3Available());
+    EXPECT_LE(OpenHandles("libwrg305api.so"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, WinRadioHungSweepEndTest, ::testing::ValuesIn(EndingOrders),
+                         [](const ::testing::TestParamInfo<Endings>& info) { return info.param.name; });

@@ -33,6 +33,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -122,8 +125,9 @@ protected:
         return QStringList{subtitle} + values;
     }
 
-    // Right click on a row, then the entry of the menu it opens.
-    void ChooseFromRowMenu(CSummaryRow* row, const QString& text)
+    // Right click on a row, then the entry of the menu it opens. With
+    // enabled, an entry offered disabled is told there and not chosen.
+    void ChooseFromRowMenu(CSummaryRow* row, const QString& text, bool* enabled = nullptr)
     {
         ASSERT_NE(row, nullptr);
         CSummaryList* list = DeviceManager()->List();
@@ -138,6 +142,7 @@ protected:
         QPointer<QAction> chosen;
         QStringList offered;
         bool shown = false;
+        bool found = false;
         QTimer::singleShot(0, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (!menu)
@@ -145,6 +150,7 @@ protected:
             shown = true;
             for (QAction* action : menu->actions()) {
                 offered << action->text();
+                found = found || action->text() == text;
                 if (action->text() == text && action->isEnabled())
                     chosen = action;
             }
@@ -152,6 +158,12 @@ protected:
         });
         QTest::mouseClick(list, Qt::RightButton, {}, point);
         ASSERT_TRUE(TestWait::Until([&shown] { return shown; }));
+        if (enabled) {
+            ASSERT_TRUE(found) << qPrintable(offered.join(QLatin1Char('|')));
+            *enabled = !chosen.isNull();
+            if (!*enabled)
+                return;
+        }
         ASSERT_FALSE(chosen.isNull()) << qPrintable(offered.join(QLatin1Char('|')));
         chosen->trigger();
         QApplication::processEvents();
@@ -193,10 +205,7 @@ protected:
         EXPECT_EQ(Tools()[1]->GetModelName(), QStringLiteral("KT7S"));
         EXPECT_EQ(Tools()[1]->GetBandName(), QStringLiteral("B"));
 
-        m_prompt.PushFileName(m_scene);
-        MenuAction(QStringLiteral("File"), QStringLiteral("Save Scene As..."))->trigger();
-        ASSERT_TRUE(m_prompt.AllAnswered());
-        EXPECT_TRUE(TestWait::Until([this] { return QFileInfo(m_scene).size() > 0; }));
+        ASSERT_NO_FATAL_FAILURE(SaveSceneAs());
         EXPECT_TRUE(m_window->windowTitle().startsWith(QLatin1String("kt7.scn"))) << qPrintable(m_window->windowTitle());
     }
 
@@ -705,13 +714,40 @@ protected:
         const QString alert = QStringLiteral("KT7 %1: Device lost").arg(lost);
         EXPECT_TRUE(TestWait::Until([&] { return AlertShown(alert); }, 20000)) << qPrintable(alert);
 
+        ASSERT_NO_FATAL_FAILURE(GoToDesignMode());
+        EXPECT_TRUE(TestWait::Until([this] { return m_daemon.Control(QStringLiteral("stats")) == QLatin1String("no connection"); }))
+            << "the daemon still answers";
+
+        ASSERT_NO_FATAL_FAILURE(ReopenTheScene());
+        QStringList tools;
+        for (ICalvexTool* tool : Tools())
+            tools << QStringLiteral("%1 %2 %3").arg(tool->GetHardwareId()).arg(tool->GetModelName(), tool->GetBandName());
+        tools.sort();
+        EXPECT_EQ(tools, (QStringList{"1 KT7D A", "2 KT7S B"}));
+    }
+
+    // The scene saved as m_scene.
+    void SaveSceneAs()
+    {
+        m_prompt.PushFileName(m_scene);
+        MenuAction(QStringLiteral("File"), QStringLiteral("Save Scene As..."))->trigger();
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        EXPECT_TRUE(TestWait::Until([this] { return QFileInfo(m_scene).size() > 0; }));
+    }
+
+    // Live Mode switched off: design mode.
+    void GoToDesignMode()
+    {
         QAction* live = DevicesAction(QStringLiteral("Live Mode"));
         ASSERT_NE(live, nullptr);
         live->trigger();
         ASSERT_TRUE(TestWait::Until([&] { return !GetFramework()->IsLive() && !live->isChecked(); }));
-        EXPECT_TRUE(TestWait::Until([this] { return m_daemon.Control(QStringLiteral("stats")) == QLatin1String("no connection"); }))
-            << "the daemon still answers";
+    }
 
+    // New Scene without saving, then the saved scene opened again: the two
+    // receivers of the scene.
+    void ReopenTheScene()
+    {
         if (m_window->isWindowModified())
             m_prompt.PushButton(QMessageBox::No);
         MenuAction(QStringLiteral("File"), QStringLiteral("New Scene"))->trigger();
@@ -722,11 +758,6 @@ protected:
         MenuAction(QStringLiteral("File"), QStringLiteral("Open Scene..."))->trigger();
         ASSERT_TRUE(m_prompt.AllAnswered()) << qPrintable(m_prompt.AskedTexts().join(QLatin1Char('\n')));
         ASSERT_TRUE(TestWait::Until([] { return Tools().size() == 2; }));
-        QStringList tools;
-        for (ICalvexTool* tool : Tools())
-            tools << QStringLiteral("%1 %2 %3").arg(tool->GetHardwareId()).arg(tool->GetModelName(), tool->GetBandName());
-        tools.sort();
-        EXPECT_EQ(tools, (QStringList{"1 KT7D A", "2 KT7S B"}));
     }
 
     RavikAutostart m_daemon;
@@ -894,6 +925,102 @@ protected:
 // The demo's network again, in a process of its own.
 class Kt7DemoRenameWalk : public Kt7DemoWalk
 {
+};
+
+// The demo's network with "Lead Vox"'s transmitter battery low, its receiver
+// falling silent while the network still lists it.
+class Kt7SilenceWalk : public Kt7DemoWalk
+{
+protected:
+    const QString m_notResponding = QStringLiteral("KT7 1: Not responding");
+    const QString m_lowBattery = QStringLiteral("Lead Vox: Low Battery");
+
+    // The tool's own view of the rename: still to be sent, or given up on.
+    bool RenameGivenUp() const
+    {
+        QMutexLocker locker(m_pOne->GetMutex());
+        for (const CCalvexRequest& request : m_pOne->GetAbandonedSets())
+            if (request.tokens.join(QLatin1Char(' ')) == QLatin1String("SET 1 CHAN_NAME Lead"))
+                return true;
+        return false;
+    }
+
+    QString ReportedName() const
+    {
+        QMutexLocker locker(m_pOne->GetMutex());
+        return m_pOne->GetReportedStore().GetChanName(0);
+    }
+
+    void GoLiveOnALowBattery()
+    {
+        QJsonObject world = QJsonDocument::fromJson(DemoWorld()).object();
+        QJsonArray receivers = world.value(QStringLiteral("receivers")).toArray();
+        QJsonObject dual = receivers.at(0).toObject();
+        QJsonArray channels = dual.value(QStringLiteral("channels")).toArray();
+        QJsonObject lead = channels.at(0).toObject();
+        lead.insert(QStringLiteral("TX_BAT"), 1);
+        channels.replace(0, lead);
+        dual.insert(QStringLiteral("channels"), channels);
+        receivers.replace(0, dual);
+        world.insert(QStringLiteral("receivers"), receivers);
+        m_daemon.WriteWorld(QJsonDocument(world).toJson());
+        ASSERT_NO_FATAL_FAILURE(GoLive());
+        EXPECT_TRUE(TestWait::Until([this] { return AlertShown(m_lowBattery); }));
+    }
+
+    // The channel dialog opened from the row's menu; the receiver falls
+    // silent meanwhile, and the channel is renamed once "Not responding"
+    // shows. Silent, the receiver keeps its alerts and is offered for no
+    // editing; the rename is given up on.
+    void RenameWhileSilent()
+    {
+        m_prompt.PushDialog([this](QDialog* dialog) {
+            auto* channel = qobject_cast<CChannelPropertyDlg*>(dialog);
+            EXPECT_NE(channel, nullptr);
+            if (!channel)
+                return int(QDialog::Rejected);
+            EXPECT_TRUE(m_daemon.Control(QStringLiteral("silence 1")).startsWith(QLatin1String("OK")));
+            EXPECT_TRUE(TestWait::Until([this] { return AlertShown(m_notResponding); }));
+            channel->m_wndEditName->clear();
+            QTest::keyClicks(channel->m_wndEditName, QStringLiteral("Lead"));
+            QTest::mouseClick(channel->okPB, Qt::LeftButton);
+            return dialog->result();
+        });
+        ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(ChannelRow(1, 0), QStringLiteral("Properties...")));
+        ASSERT_TRUE(m_prompt.AllAnswered());
+
+        EXPECT_TRUE(AlertShown(m_notResponding));
+        EXPECT_TRUE(AlertShown(m_lowBattery));
+        bool offered = true;
+        ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(ChannelRow(1, 0), QStringLiteral("Properties..."), &offered));
+        EXPECT_FALSE(offered);
+        EXPECT_TRUE(TestWait::Until([this] { return RenameGivenUp(); },
+                                    CCalvexTool::SetAbandonMs + TestWait::LimitMs()));
+        EXPECT_TRUE(TestWait::Until([this] { return AlertShown(QStringLiteral("KT7 1: Failed to program")); }));
+        EXPECT_TRUE(AlertShown(m_notResponding));
+        EXPECT_TRUE(AlertShown(m_lowBattery));
+        EXPECT_EQ(ReportedName(), QStringLiteral("Lead Vox"));
+    }
+
+    // Heard again: the rename reaches the receiver, the alerts of the
+    // silence clear, and the scene saved in design mode keeps the name.
+    void WakeAndKeepTheRename()
+    {
+        ASSERT_TRUE(m_daemon.Control(QStringLiteral("wake 1")).startsWith(QLatin1String("OK")));
+        EXPECT_TRUE(TestWait::Until([this] { return ReportedName() == QLatin1String("Lead"); }))
+            << qPrintable(ReportedName());
+        EXPECT_TRUE(TestWait::Until([this] {
+            return !AlertShown(m_notResponding) && !AlertShown(QStringLiteral("KT7 1: Failed to program"))
+                   && AlertShown(QStringLiteral("Lead: Low Battery"));
+        }));
+        EXPECT_TRUE(m_daemon.ReceivedLines(1).contains(QStringLiteral("SET 1 CHAN_NAME Lead")));
+
+        ASSERT_NO_FATAL_FAILURE(GoToDesignMode());
+        ASSERT_NO_FATAL_FAILURE(SaveSceneAs());
+        ASSERT_NO_FATAL_FAILURE(ReopenTheScene());
+        ASSERT_NE(Tool(1), nullptr);
+        EXPECT_EQ(Tool(1)->GetChannelInfo(0).name, QStringLiteral("Lead"));
+    }
 };
 
 // One single receiver whose front panel is set to squelch 15 and whose
@@ -1085,6 +1212,26 @@ TEST_F(Kt7DemoRenameWalk, ARenameTakenBackBeforeTheAnswerLeavesTheReceiversName)
     {
         SCOPED_TRACE("2. a rename taken back");
         ASSERT_NO_FATAL_FAILURE(TakeARenameBack());
+    }
+}
+
+// A receiver that stops answering while the network still lists it, with the
+// ping off as it is by default: "Not responding" while it is silent, its low
+// battery still an alert, and nothing to edit; a rename accepted meanwhile
+// and given up on reaches it once it answers, and the scene keeps it.
+TEST_F(Kt7SilenceWalk, ASilentReceiverGetsTheRenameOnceItAnswers)
+{
+    {
+        SCOPED_TRACE("1. live mode");
+        ASSERT_NO_FATAL_FAILURE(GoLiveOnALowBattery());
+    }
+    {
+        SCOPED_TRACE("2. a rename while silent");
+        ASSERT_NO_FATAL_FAILURE(RenameWhileSilent());
+    }
+    {
+        SCOPED_TRACE("3. heard again");
+        ASSERT_NO_FATAL_FAILURE(WakeAndKeepTheRename());
     }
 }
 

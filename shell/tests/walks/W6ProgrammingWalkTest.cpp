@@ -3,16 +3,21 @@
 // receivers, the simulated hub on SIM1 with VOX1 and VOX2), a synthesis for
 // every receiver, Auto on the frequency setup page and Finish, in design mode
 // and in live mode. The hub's receivers end on the frequencies the wizard
-// assigned them.
+// assigned them. And "Configure Multiple W6 Receivers..." with "Copy Scene to
+// Hardware" on a hub that answers late, where the receivers waiting their
+// turn are never shown as failed to program.
 #include "CHB440Data.h"
 #include "CHB440Tool.h"
 #include "HB440Ids.h"
+#include "IAlertSource.h"
 #include "IBandManager.h"
+#include "InterfaceIds.h"
 #include "RavikAutostart.h"
 #include "SimSerialControl.h"
 #include "WalkSteps.h"
 #include "WizardWalks.h"
 
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -211,4 +216,104 @@ TEST_F(W6ProgrammingWalk, TheWizardPutsVox1AndVox2OnTheirAssignedFrequencies)
     ASSERT_NE(live, designed) << "the synthesis left the receivers where they were; take another seed";
     EXPECT_TRUE(TestWait::Until([&] { return HubTuning() == live; })) << Text(HubTuning());
     EXPECT_TRUE(TestWait::Until([&] { return SceneTuning() == live; })) << Text(SceneTuning());
+}
+
+namespace
+{
+// The demo's hub with five receivers on L1, answering every message 190 ms late.
+const char LateHubWorld[] = R"({"ports": [
+    {"name": "SIM1", "device": "hub", "faults": {"replyDelayMs": 190},
+     "hubs": [{"address": 0, "type": "HB440", "receivers": [
+       {"channel": 0, "name": "VOX1", "band": 1, "groupCode": 0, "channelCode": 0, "rfA": 60, "rfB": 60, "battery": 10},
+       {"channel": 1, "name": "VOX2", "band": 1, "groupCode": 0, "channelCode": 5, "rfA": 60, "rfB": 60, "battery": 10},
+       {"channel": 2, "name": "VOX3", "band": 1, "groupCode": 0, "channelCode": 7, "rfA": 60, "rfB": 60, "battery": 10},
+       {"channel": 3, "name": "VOX4", "band": 1, "groupCode": 0, "channelCode": 9, "rfA": 60, "rfB": 60, "battery": 10},
+       {"channel": 4, "name": "VOX5", "band": 1, "groupCode": 0, "channelCode": 11, "rfA": 60, "rfB": 60, "battery": 10}
+     ]}]},
+    {"name": "SIM2", "device": "none"}]})";
+
+class W6ProgrammingOnALateHub : public W6ProgrammingWalk
+{
+protected:
+    W6ProgrammingOnALateHub() { EXPECT_TRUE(m_serial.WriteWorld(LateHubWorld)); }
+
+    // Devices > Configure Multiple W6 Receivers...: L1 from the group's
+    // channel number first on, and the box that says how many were set.
+    void ConfigureMultiple(const QString& first)
+    {
+        m_prompt.PushDialog([&](QDialog* dialog) {
+            auto* band = dialog->findChild<QComboBox*>(QStringLiteral("m_cbBand"));
+            auto* channel = dialog->findChild<QComboBox*>(QStringLiteral("m_cbChannel"));
+            EXPECT_TRUE(band && channel);
+            if (!band || !channel)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(band->currentText(), QStringLiteral("L1"));
+            channel->setCurrentIndex(channel->findText(first));
+            m_prompt.PushButton(QMessageBox::Ok);
+            Click(dialog->findChild<QPushButton*>(QStringLiteral("okPB")));
+            return dialog->result();
+        });
+        QAction* configure = DevicesAction(QStringLiteral("Configure Multiple W6 Receivers..."));
+        ASSERT_NE(configure, nullptr);
+        ASSERT_TRUE(configure->isEnabled());
+        configure->trigger();
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        EXPECT_EQ(m_prompt.AskedSoFar().last().text,
+                  QStringLiteral("Configuration Complete.  5 receivers were configured."));
+    }
+
+    // The hub's receivers hold what the scene holds, and no request waits.
+    bool AllHold()
+    {
+        CHB440Data* engine = Hub()->GetEngine();
+        for (int i = 0; i < CHB440Data::ChannelCount; ++i)
+            if (engine->IsProgrammingRequested(i))
+                return false;
+        return HubTuning() == SceneTuning();
+    }
+
+    // "Copy Scene to Hardware" (GoLive waits out the start-up grace, within
+    // which no alert is raised), then the alerts of the hub's receivers until
+    // they all hold what the scene holds: the ones saying one failed to program.
+    void GoLiveUntilAllHold(QStringList* failures)
+    {
+        ASSERT_NO_FATAL_FAILURE(GoLive());
+        IZarvoComponent* hub = Hub()->GetComponentInterface();
+        const bool held = TestWait::Until([&] {
+            if (auto* source = dynamic_cast<IAlertSource*>(hub->GetInterface(IID_IAlertSource)))
+                for (const CAlertInfo& alert : source->GetAlerts())
+                    if (alert.m_guidType == ALERT_W6FailedToProgram && !failures->contains(alert.m_strText))
+                        *failures << alert.m_strText;
+            return AllHold();
+        });
+        EXPECT_TRUE(held) << "scene " << Text(SceneTuning()) << ", hub " << Text(HubTuning());
+    }
+};
+}
+
+// Five receivers are learnt on a first trip to live mode and configured anew
+// in design mode; each "Copy Scene to Hardware" programs every one of them,
+// with the battery meters on and then off, and none is shown as failed.
+TEST_F(W6ProgrammingOnALateHub, ConfiguredReceiversAreNotShownAsFailedWhileTheyWaitTheirTurn)
+{
+    ASSERT_NO_FATAL_FAILURE(AddSim1());
+    ASSERT_NO_FATAL_FAILURE(GoLive());
+    ASSERT_TRUE(TestWait::Until([&] { return SceneTuning().size() == 5 && AllHold(); })) << Text(SceneTuning());
+    ASSERT_NO_FATAL_FAILURE(GoDesign());
+    const Tuning learnt = SceneTuning();
+
+    for (const bool meters : {true, false}) {
+        SCOPED_TRACE(meters ? "battery meters on" : "battery meters off");
+        QAction* batteryMeters = DevicesAction(QStringLiteral("Enable W6 Battery Meters"));
+        ASSERT_NE(batteryMeters, nullptr);
+        if (batteryMeters->isChecked() != meters)
+            batteryMeters->trigger();
+        ASSERT_EQ(batteryMeters->isChecked(), meters);
+        ASSERT_NO_FATAL_FAILURE(ConfigureMultiple(meters ? QStringLiteral("2") : QStringLiteral("6")));
+        ASSERT_NE(SceneTuning(), learnt);
+        QStringList failures;
+        ASSERT_NO_FATAL_FAILURE(GoLiveUntilAllHold(&failures));
+        EXPECT_TRUE(failures.isEmpty()) << qPrintable(failures.join(QLatin1Char('|')));
+        ASSERT_NO_FATAL_FAILURE(GoDesign());
+    }
 }

@@ -212,11 +212,12 @@ TEST_F(HubDialog, NewBandOfASlotProgramsItsReceiversWithGroupAndChannelZero)
     EXPECT_EQ(engine->IsProgrammingRequested(5), requestedBefore);
 }
 
-// The box shows the band of the slot's first receiver: only a band the user
-// chose sets the slot's receivers to it. A second receiver of another band,
-// one put in use beside the first, and a slot left without a band keep what
-// they have.
-TEST_F(HubDialog, OnlyABandTheUserChoseSetsTheSlotsReceivers)
+// The box shows the band of the slot's first receiver, and the receivers of
+// a slot that have no band, or that OK puts in use, take it with group and
+// channel 0. Receivers with a band keep it and their tuning, a second one of
+// another band too, unless the user chose a band for the slot; a slot left
+// without a band gives none.
+TEST_F(HubDialog, ReceiversWithoutABandTakeTheSlotsAndOnlyAChosenOneChangesTheOthers)
 {
     CHB440Tool* hub = AddHub(QStringLiteral("0"));
     CHB440Data* engine = hub->GetEngine();
@@ -225,16 +226,19 @@ TEST_F(HubDialog, OnlyABandTheUserChoseSetsTheSlotsReceivers)
         int channel;
         int band;
         int channelIndex;
-    } receivers[] = {{1, 1, 4}, {0, 2, 1}, {9, 1, 4}, {13, 1, 4}};
+    } receivers[] = {{1, 1, 4}, {0, 2, 1}, {9, 1, 4}, {13, 1, 4}, {3, 1, 4}};
     for (const auto& r : receivers) {
         engine->SetReceiverInUse(r.channel, true);
         engine->ProgramReceiver(r.channel, r.band, 0, r.channelIndex, 0.0f, false, QStringLiteral("R"));
     }
+    // Slot E's second receiver is a scene's that never reported.
+    engine->SetReceiverInUse(2, true);
     EXPECT_TRUE(RunDialog(hub, [&](CHB440Dialog* dialog) {
         EXPECT_EQ(dialog->bandACO->currentText(), QStringLiteral("L1"));
         Click(ButtonOf(dialog->Selector(1), QStringLiteral("Single")));
         Click(ButtonOf(dialog->Selector(2), QStringLiteral("Dual")));
         ASSERT_TRUE(Choose(dialog->bandDCO, QStringLiteral("M1")));
+        Click(ButtonOf(dialog->Selector(3), QStringLiteral("Dual")));
         Click(dialog->okPB);
     }));
     const struct
@@ -247,14 +251,21 @@ TEST_F(HubDialog, OnlyABandTheUserChoseSetsTheSlotsReceivers)
                     {0, 2, 0, 1},
                     {5, W6Data::NoBand, W6Data::NoGroup, W6Data::NoChannel},
                     {9, 1, 0, 4},
-                    {8, W6Data::NoBand, W6Data::NoGroup, W6Data::NoChannel},
-                    {13, 2, 0, 0}};
+                    {8, 1, 0, 0},
+                    {13, 2, 0, 0},
+                    {12, 2, 0, 0},
+                    {3, 1, 0, 4},
+                    {2, 1, 0, 0}};
     for (const auto& e : expected) {
         EXPECT_TRUE(engine->IsInUse(e.channel)) << e.channel;
         EXPECT_EQ(engine->GetBandCode(e.channel), e.band) << e.channel;
         EXPECT_EQ(engine->GetGroup(e.channel), e.group) << e.channel;
         EXPECT_EQ(engine->GetChannel(e.channel), e.channelIndex) << e.channel;
     }
+    // Going live pushes its settings to each receiver that has a band.
+    m_framework.SetMode(true);
+    for (const auto& e : expected)
+        EXPECT_EQ(engine->IsProgrammingRequested(e.channel), e.band != W6Data::NoBand) << e.channel;
 }
 
 TEST_F(HubDialog, OfflineDetachesTheLink)
