@@ -483,8 +483,10 @@ private:
     // Sends the changes that bring the reported store to wanted, tracked.
     void SendStoreChanges(const CCalvexPropertyStore& wanted);
     // Applies change to what the channels are set to: live, as the changes
-    // sent to the device; in design mode to the store itself, marking the
-    // scene when that changed it.
+    // sent to the device, or, while it is away or has not reported the custom
+    // group of a tuning, beside the scene's values waiting for the programming
+    // pass; in design mode to the store itself, marking the scene when that
+    // changed it.
     void ChangeChannelSettings(const std::function<void(CCalvexPropertyStore&)>& change);
     // Applies what the user changed in a dialog, from given to edited, and
     // nothing else: over what the tool holds by now, or, while the device's

@@ -89,14 +89,17 @@ protected:
         return tool;
     }
 
-    // Live, the receiver found (again): it reports what it holds.
-    void Attach(CCalvexTool* tool)
+    // Live, the receiver found (again): it reports what it holds, after
+    // whatever the user does first.
+    void Attach(CCalvexTool* tool, const std::function<void()>& beforeReports = {})
     {
         m_framework.m_bLive = true;
         m_receiver.away = false;
         tool->SetRavikId(Device);
         tool->SetAttached(true);
         m_sender.Take();
+        if (beforeReports)
+            beforeReports();
         ReportEverything(tool);
         for (auto it = m_receiver.values.cbegin(); it != m_receiver.values.cend(); ++it) {
             const int channel = it.key().second;
@@ -437,7 +440,8 @@ TEST_F(Programming, AValueGivenUpOnEndsWhenTakenOrSetAnew)
 // channel once it reports the scene's group; one that refuses the group
 // stays on 500.000 MHz. The scene saves and shows the plan, and the next
 // trip puts it on the receiver; so it does for a scene saved with 510.000 MHz
-// before. A receiver whose U1 is the scene's already is sent the frequency
+// before, and for a tune to the channel before the receiver reported its
+// groups. A receiver whose U1 is the scene's already is sent the frequency
 // and the group and channel together.
 TEST_F(Programming, ACustomGroupChannelHasTheFrequencyOfTheScenesGroup)
 {
@@ -451,17 +455,21 @@ TEST_F(Programming, ACustomGroupChannelHasTheFrequencyOfTheScenesGroup)
         int refusesMs;
         int ownKHz;
         const char* sceneTuning;
+        // The user tunes the channel to U1 slot 4 as the trip starts.
+        bool tuned;
         // The receiver's tuning before the trip.
         const char* receiverTuning;
     };
     const Case cases[] = {
-        {"a trip cut short", 0, 0, 510000, "500000 240 4", "471000 -- --"},
-        {"a refused copy", 25000, 25000, 510000, "500000 240 4", "471000 -- --"},
-        {"a refused copy, the receiver on its own U1 slot 4", 25000, 25000, 510000, "500000 240 4", "510000 240 4"},
-        {"the group taken late", 25000, 6000, 510000, "500000 240 4", "471000 -- --"},
-        {"the group taken", 25000, 0, 510000, "500000 240 4", "471000 -- --"},
-        {"the receiver's group the scene's already", 25000, 0, 500000, "500000 240 4", "471000 -- --"},
-        {"a scene saved so before", -1, 0, 510000, "510000 240 4", "471000 -- --"},
+        {"a trip cut short", 0, 0, 510000, "500000 240 4", false, "471000 -- --"},
+        {"a refused copy", 25000, 25000, 510000, "500000 240 4", false, "471000 -- --"},
+        {"a refused copy, the receiver on its own U1 slot 4", 25000, 25000, 510000, "500000 240 4", false,
+         "510000 240 4"},
+        {"the group taken late", 25000, 6000, 510000, "500000 240 4", false, "471000 -- --"},
+        {"the group taken", 25000, 0, 510000, "500000 240 4", false, "471000 -- --"},
+        {"the receiver's group the scene's already", 25000, 0, 500000, "500000 240 4", false, "471000 -- --"},
+        {"a scene saved so before", -1, 0, 510000, "510000 240 4", false, "471000 -- --"},
+        {"a tune before the receiver reported its groups", 25000, 0, 510000, "472200 1 5", true, "471000 -- --"},
     };
     const QString custom = QStringLiteral("CUSTOM_GROUP_C1");
     const QString plan = QStringLiteral("500000 240 4");
@@ -476,7 +484,8 @@ TEST_F(Programming, ACustomGroupChannelHasTheFrequencyOfTheScenesGroup)
         scenes[4] = 500000;
         tool->GetReportedStore().SetCustomGroup(1, scenes);
         tool->GetBandManagerConnection()->Rebuild();
-        ASSERT_EQ(tool->GetChannelInfo(0).frequency, 500000);
+        if (!c.tuned)
+            ASSERT_EQ(tool->GetChannelInfo(0).frequency, 500000);
         QStringList own(60, QStringLiteral("0"));
         own[4] = QString::number(c.ownKHz);
         m_receiver.values[{custom, -1}] = own.join(QLatin1Char(' '));
@@ -486,7 +495,10 @@ TEST_F(Programming, ACustomGroupChannelHasTheFrequencyOfTheScenesGroup)
         m_receiver.tunedTo.clear();
 
         if (c.tripMs >= 0) {
-            Attach(tool);
+            Attach(tool, [&] {
+                if (c.tuned)
+                    Tuner(tool, 0)->Tune(500000, QStringLiteral("U1"), QStringLiteral("5"));
+            });
             if (c.tripMs > 0) {
                 if (c.refusesMs > 0)
                     m_receiver.keeps = QStringList{custom};
