@@ -345,7 +345,7 @@ void CCalvexTool::SetAttached(bool attach)
         m_target.OverlayFrom(unsent);
         // The tuning sent is the one the scene's group and channel name.
         AgreeTunings(m_target);
-        m_bTargetIsFollowUp = false;
+        m_followUpChannels.clear();
         m_reported.ClearExceptIdentity();
         for (int channel = 0; channel < GetChannelCount(); ++channel)
             ResetScanState(channel);
@@ -358,7 +358,7 @@ void CCalvexTool::SetAttached(bool attach)
         m_reported = SceneStore();
         m_sceneValues.Clear();
         m_target.Clear();
-        m_bTargetIsFollowUp = false;
+        m_followUpChannels.clear();
         m_outputQueue.clear();
         m_outputKinds.clear();
         m_lastSend = CTimeStamp();
@@ -385,14 +385,14 @@ void CCalvexTool::SetAttached(bool attach)
 CCalvexPropertyStore CCalvexTool::UnsentSceneValues() const
 {
     CCalvexPropertyStore unsent;
-    if (m_bTargetIsFollowUp)
-        return unsent;
     unsent.CopyValuesFrom(m_target);
     // Only what a programming pass sends: the rest is the device's to report.
     const CCalvexPropertySchema& schema = CCalvexGlobals::Instance().schema;
     for (const auto& entry : m_target.GetEntries()) {
         const CCalvexPropertyDef* definition = schema.Find(entry.first.name);
-        if (!definition || !definition->settable || !definition->autoProgram)
+        const bool followUp = entry.first.name == QLatin1String("GROUP_CHAN")
+                              && m_followUpChannels.count(entry.first.channel) != 0;
+        if (!definition || !definition->settable || !definition->autoProgram || followUp)
             unsent.SetString(entry.first.name, entry.first.channel, QString());
     }
     return unsent;

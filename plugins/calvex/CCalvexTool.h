@@ -180,8 +180,8 @@ public:
     // while it is away); each group and channel of the band plan with its
     // frequency.
     CCalvexPropertyStore SceneStore() const;
-    // The target values the next programming pass sends; none while the
-    // target holds only the group and channel a pass left to compare.
+    // The target values the next programming pass sends; not the groups and
+    // channels a pass left to compare.
     CCalvexPropertyStore UnsentSceneValues() const;
     // Takes the scene's values, as they stand, as those that hold until the
     // device reports its own.
@@ -460,6 +460,10 @@ private:
     void ReleaseViewEntries();
     // Removes every request with exactly these tokens.
     void RemoveRequests(const QStringList& tokens);
+    // Takes each group and channel on a custom group out of the target, by
+    // channel, while the device does not report the scene's custom group:
+    // the device would tune the channel as its own group holds it.
+    std::map<int, QStringList> TakeCustomTuningsNotReported();
     // The channel token of a command: empty for the box.
     static QStringList CommandTokens(const QString& verb, int channel, const QString& name);
     // The components that hold this channel's channel adapter.
@@ -479,8 +483,10 @@ private:
     // Sends the changes that bring the reported store to wanted, tracked.
     void SendStoreChanges(const CCalvexPropertyStore& wanted);
     // Applies change to what the channels are set to: live, as the changes
-    // sent to the device; in design mode to the store itself, marking the
-    // scene when that changed it.
+    // sent to the device, or, while it is away or has not reported the custom
+    // group of a tuning, beside the scene's values waiting for the programming
+    // pass; in design mode to the store itself, marking the scene when that
+    // changed it.
     void ChangeChannelSettings(const std::function<void(CCalvexPropertyStore&)>& change);
     // Applies what the user changed in a dialog, from given to edited, and
     // nothing else: over what the tool holds by now, or, while the device's
@@ -515,9 +521,9 @@ private:
     // The values the tool held when its device attached, or when it went
     // away: each stands in the scene until the device reports its own.
     CCalvexPropertyStore m_sceneValues;
-    // The target holds only the group and channel a programming pass left for
-    // its next round: the device's own, not the scene's.
-    bool m_bTargetIsFollowUp = false;
+    // The channels whose group and channel in the target a programming pass
+    // left for its next round: the device's own, not the scene's.
+    std::set<int> m_followUpChannels;
     bool m_bRfAutoLogging = false;
     int m_nRequestAlertCounter = 0;
     QList<CCalvexRequest> m_requests;

@@ -457,11 +457,21 @@ void CCalvexTool::ChangeChannelSettings(const std::function<void(CCalvexProperty
     // still to be sent, or never took, also when the receiver holds it now.
     CCalvexPropertyStore changed;
     change(changed);
-    for (const auto& entry : changed.GetEntries())
+    // A custom group's channel chosen before the device reported the group
+    // is the scene's: the device would tune it as its own group holds it.
+    bool unreportedGroup = false;
+    for (const auto& entry : changed.GetEntries()) {
         ForgetUnsentValues(entry.first.name, entry.first.channel);
-    if (!m_bAttached) {
-        // The receiver is away: the programming pass sends it once the
-        // receiver is back, however long that takes.
+        int groupCode = -1;
+        if (entry.first.name != QLatin1String("GROUP_CHAN") || !ParseInt(entry.second.value(0), &groupCode))
+            continue;
+        const QString group = CBandManagerConnection::CustomGroupProperty(groupCode);
+        unreportedGroup = unreportedGroup || (!group.isEmpty() && !m_reported.Has(group, -1));
+    }
+    if (!m_bAttached || unreportedGroup) {
+        // The receiver is away, or its group unknown: the programming pass
+        // sends it once the receiver is back, however long that takes, and
+        // its group and channel once it holds the scene's group.
         AgreeTunings(changed);
         m_target.OverlayFrom(changed);
         return;

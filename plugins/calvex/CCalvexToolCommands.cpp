@@ -1,6 +1,7 @@
 // Everything the tool sends: pacing, the request list, missing-property
 // requests, metering and update subscriptions, programming, and the device
 // timer that drives them.
+#include "CBandManagerConnection.h"
 #include "CCalvexGlobals.h"
 #include "CCalvexTool.h"
 #include "IRavikDownloader.h"
@@ -341,6 +342,9 @@ void CCalvexTool::TimerTick()
                 }
                 if (complete) {
                     if (!m_target.IsEmpty()) {
+                        // A custom group's channel is tuned by its frequency
+                        // until the device reports the scene's group.
+                        const std::map<int, QStringList> held = TakeCustomTuningsNotReported();
                         const QStringList lines = GenerateProgrammingCommands(m_reported, m_target, false);
                         QSet<int> frequency;
                         QSet<int> groupChannel;
@@ -356,18 +360,27 @@ void CCalvexTool::TimerTick()
                                 groupChannel.insert(channel);
                         }
                         m_target.Clear();
+                        // A group and channel held back waits for a later pass,
+                        // as the scene's or as one left to compare.
+                        std::set<int> followUps;
+                        for (const auto& tuning : held) {
+                            m_target.SetTokens(GroupChan, tuning.first, tuning.second);
+                            if (m_followUpChannels.count(tuning.first) != 0)
+                                followUps.insert(tuning.first);
+                        }
                         // A frequency tuned alone leaves the channel's group and
                         // channel to be compared again with what the device
                         // reports next; a channel the pass did not tune keeps
                         // the tuning it has, or is being sent.
-                        m_bTargetIsFollowUp = false;
                         for (int channel = 0; channel < channels; ++channel) {
-                            if (!frequency.contains(channel) || groupChannel.contains(channel))
+                            if (!frequency.contains(channel) || groupChannel.contains(channel)
+                                || held.count(channel) != 0)
                                 continue;
                             m_target.SetGroupChan(channel, m_reported.GetGroup(channel),
                                                   m_reported.GetChannel(channel));
-                            m_bTargetIsFollowUp = true;
+                            followUps.insert(channel);
                         }
+                        m_followUpChannels = followUps;
                     }
                     m_bReady = true;
                     if (m_nReadyTicks < 0)
@@ -445,6 +458,32 @@ void CCalvexTool::TimerTick()
     }
 }
 
+std::map<int, QStringList> CCalvexTool::TakeCustomTuningsNotReported()
+{
+    // The scene's custom groups: those still to be sent, or sent and not
+    // taken, else the device's own.
+    CCalvexPropertyStore scene = WithSetsNotTaken(m_reported, m_abandonedSets, m_requests);
+    scene.OverlayFrom(m_target);
+    std::map<int, QStringList> taken;
+    for (const auto& entry : m_target.GetEntries()) {
+        if (entry.first.name != GroupChan)
+            continue;
+        // Read as the scene file holds it, the tokens joined.
+        const QStringList codes = entry.second.join(QLatin1Char(' ')).split(QLatin1Char(' '));
+        int groupCode = -1;
+        if (codes.size() != 2 || !ParseInt(codes.at(0), &groupCode))
+            continue;
+        const QString group = CBandManagerConnection::CustomGroupProperty(groupCode);
+        if (group.isEmpty()
+            || (m_reported.Has(group, -1) && m_reported.GetTokens(group, -1) == scene.GetTokens(group, -1)))
+            continue;
+        taken[entry.first.channel] = entry.second;
+    }
+    for (const auto& tuning : taken)
+        m_target.SetString(GroupChan, tuning.first, QString());
+    return taken;
+}
+
 CCalvexPropertyStore CCalvexTool::ExpectedStore() const
 {
     return WithPendingSets(m_reported, m_requests);
@@ -470,6 +509,8 @@ void CCalvexTool::ForgetUnsentValues(const QString& name, int channel)
     const QStringList replaced = TuningOf(name);
     for (const QString& property : replaced)
         m_target.SetString(property, channel, QString());
+    if (replaced.contains(GroupChan))
+        m_followUpChannels.erase(channel);
     RemoveSets(&m_abandonedSets, replaced, channel);
 }
 

@@ -84,7 +84,7 @@ void CCalvexTool::ProgramStore(const CCalvexPropertyStore& wanted)
         SendStoreChanges(wanted);
     else {
         m_target.CopyValuesFrom(wanted);
-        m_bTargetIsFollowUp = false;
+        m_followUpChannels.clear();
     }
 }
 

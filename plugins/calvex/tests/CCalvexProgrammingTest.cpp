@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <functional>
 #include <utility>
@@ -29,7 +30,9 @@ const QString GroupChan = QStringLiteral("GROUP_CHAN");
 // (neither hearing nor saying anything), hold its answers back for a while,
 // take nothing, or answer every SET, or those of some properties, with the
 // value it keeps. A metered one sends its levels on every tick, and it
-// answers the ping. Box properties have the channel -1.
+// answers the ping. A custom group's channel is tuned as its own custom group
+// holds it. It notes every frequency it is tuned to. Box properties have the
+// channel -1.
 struct Receiver
 {
     enum Takes
@@ -45,12 +48,22 @@ struct Receiver
     bool metered = false;
     int holdUntilMs = 0;
     QStringList held;
+    QList<int> tunedTo;
 
     QString Value(const QString& name, int channel) const { return values.value({name, channel}); }
     void Tune(int channel, int kHz, const QString& groupChan)
     {
         values[{Frequency, channel}] = QStringLiteral("%1").arg(kHz, 6, 10, QLatin1Char('0'));
         values[{GroupChan, channel}] = groupChan;
+        tunedTo.append(kHz);
+    }
+    // The frequency of a group and channel code; 0 for none.
+    int FrequencyOfCodes(CCalvexTool* tool, int groupCode, int channelCode) const
+    {
+        const QString custom = CBandManagerConnection::CustomGroupProperty(groupCode);
+        if (custom.isEmpty())
+            return tool->FrequencyOfCodes(groupCode, channelCode);
+        return Value(custom, -1).split(QLatin1Char(' ')).value(channelCode).toInt();
     }
 };
 
@@ -76,14 +89,17 @@ protected:
         return tool;
     }
 
-    // Live, the receiver found (again): it reports what it holds.
-    void Attach(CCalvexTool* tool)
+    // Live, the receiver found (again): it reports what it holds, after
+    // whatever the user does first.
+    void Attach(CCalvexTool* tool, const std::function<void()>& beforeReports = {})
     {
         m_framework.m_bLive = true;
         m_receiver.away = false;
         tool->SetRavikId(Device);
         tool->SetAttached(true);
         m_sender.Take();
+        if (beforeReports)
+            beforeReports();
         ReportEverything(tool);
         for (auto it = m_receiver.values.cbegin(); it != m_receiver.values.cend(); ++it) {
             const int channel = it.key().second;
@@ -160,13 +176,16 @@ protected:
         m_receiver.values[{name, channel}] = value;
         if (name == Frequency) {
             m_receiver.values[{GroupChan, channel}] = QStringLiteral("-- --");
+            m_receiver.tunedTo.append(value.toInt());
             report(Frequency);
             report(GroupChan);
         } else if (name == GroupChan) {
             const QStringList codes = value.split(QLatin1Char(' '));
-            const int kHz = tool->FrequencyOfCodes(codes.at(0).toInt(), codes.value(1).toInt());
-            if (kHz > 0)
+            const int kHz = m_receiver.FrequencyOfCodes(tool, codes.at(0).toInt(), codes.value(1).toInt());
+            if (kHz > 0) {
                 m_receiver.values[{Frequency, channel}] = QStringLiteral("%1").arg(kHz, 6, 10, QLatin1Char('0'));
+                m_receiver.tunedTo.append(kHz);
+            }
             report(GroupChan);
             report(Frequency);
         } else {
@@ -414,61 +433,107 @@ TEST_F(Programming, AValueGivenUpOnEndsWhenTakenOrSetAnew)
 }
 
 // A channel on the scene's custom group U1, slot 4 at 500.000 MHz, of a
-// receiver whose own U1 holds 510.000 MHz there: after a trip cut short
-// before the programming pass, or one in which the receiver refused the
-// scene's group, the scene saves and shows the channel at 500.000 MHz, and
-// the next trip never sends the receiver 510.000 MHz; nor does a scene saved
-// with 510.000 MHz before. A receiver that takes the group ends the same.
+// receiver whose own U1 holds 510.000 MHz there. Whatever the trip (cut short
+// before the programming pass, the scene's group refused, also by a receiver
+// on that slot of its own, taken late or at once), the receiver is never
+// tuned to 510.000 MHz: it is tuned to 500.000 MHz and given the group and
+// channel once it reports the scene's group; one that refuses the group
+// stays on 500.000 MHz. The scene saves and shows the plan, and the next
+// trip puts it on the receiver; so it does for a scene saved with 510.000 MHz
+// before, and for a tune to the channel before the receiver reported its
+// groups. A receiver whose U1 is the scene's already is sent the frequency
+// and the group and channel together.
 TEST_F(Programming, ACustomGroupChannelHasTheFrequencyOfTheScenesGroup)
 {
-    enum Trip
+    struct Case
     {
-        CutShort,
-        Refused,
-        Taken,
-        SavedWithTheReceivers
+        const char* what;
+        // The first trip: none (-1), cut short before the programming pass
+        // (0), or that long.
+        int tripMs;
+        // How long the receiver answers its custom group's SETs with its own.
+        int refusesMs;
+        int ownKHz;
+        const char* sceneTuning;
+        // The user tunes the channel to U1 slot 4 as the trip starts.
+        bool tuned;
+        // The receiver's tuning before the trip.
+        const char* receiverTuning;
+    };
+    const Case cases[] = {
+        {"a trip cut short", 0, 0, 510000, "500000 240 4", false, "471000 -- --"},
+        {"a refused copy", 25000, 25000, 510000, "500000 240 4", false, "471000 -- --"},
+        {"a refused copy, the receiver on its own U1 slot 4", 25000, 25000, 510000, "500000 240 4", false,
+         "510000 240 4"},
+        {"the group taken late", 25000, 6000, 510000, "500000 240 4", false, "471000 -- --"},
+        {"the group taken", 25000, 0, 510000, "500000 240 4", false, "471000 -- --"},
+        {"the receiver's group the scene's already", 25000, 0, 500000, "500000 240 4", false, "471000 -- --"},
+        {"a scene saved so before", -1, 0, 510000, "510000 240 4", false, "471000 -- --"},
+        {"a tune before the receiver reported its groups", 25000, 0, 510000, "472200 1 5", true, "471000 -- --"},
     };
     const QString custom = QStringLiteral("CUSTOM_GROUP_C1");
     const QString plan = QStringLiteral("500000 240 4");
-    const char* const what[] = {"a trip cut short", "a refused copy", "the group taken", "a scene saved so before"};
-    for (Trip trip : {CutShort, Refused, Taken, SavedWithTheReceivers}) {
-        SCOPED_TRACE(what[trip]);
+    const QString frequencyLine = QStringLiteral("SET 1 FREQUENCY 500000");
+    const QString groupChanLine = QStringLiteral("SET 1 GROUP_CHAN 240 4");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         m_receiver = Receiver();
         m_nNow = 0;
-        CCalvexTool* tool = SceneTool(
-            {trip == SavedWithTheReceivers ? QStringLiteral("510000 240 4") : plan, QStringLiteral("475150 1 8")});
+        CCalvexTool* tool = SceneTool({QLatin1String(c.sceneTuning), QStringLiteral("475150 1 8")});
         std::vector<int> scenes(60, 0);
         scenes[4] = 500000;
         tool->GetReportedStore().SetCustomGroup(1, scenes);
         tool->GetBandManagerConnection()->Rebuild();
-        ASSERT_EQ(tool->GetChannelInfo(0).frequency, 500000);
+        if (!c.tuned)
+            ASSERT_EQ(tool->GetChannelInfo(0).frequency, 500000);
         QStringList own(60, QStringLiteral("0"));
-        own[4] = QStringLiteral("510000");
+        own[4] = QString::number(c.ownKHz);
         m_receiver.values[{custom, -1}] = own.join(QLatin1Char(' '));
-        m_receiver.Tune(0, 471000, QStringLiteral("-- --"));
+        const QStringList tuning = QString::fromLatin1(c.receiverTuning).split(QLatin1Char(' '));
+        m_receiver.Tune(0, tuning.at(0).toInt(), tuning.mid(1).join(QLatin1Char(' ')));
         m_receiver.Tune(1, 475150, QStringLiteral("1 8"));
-        if (trip == Refused)
-            m_receiver.keeps = QStringList{custom};
+        m_receiver.tunedTo.clear();
 
-        if (trip != SavedWithTheReceivers) {
-            Attach(tool);
-            if (trip != CutShort) {
-                Run(tool, 25000);
+        if (c.tripMs >= 0) {
+            Attach(tool, [&] {
+                if (c.tuned)
+                    Tuner(tool, 0)->Tune(500000, QStringLiteral("U1"), QStringLiteral("5"));
+            });
+            if (c.tripMs > 0) {
+                if (c.refusesMs > 0)
+                    m_receiver.keeps = QStringList{custom};
+                QStringList got = Run(tool, c.refusesMs);
+                m_receiver.keeps.clear();
+                got += Run(tool, c.tripMs - c.refusesMs);
+                const QString lines = got.join(QLatin1Char('\n'));
+                const bool refused = c.refusesMs >= c.tripMs;
+                if (refused) {
+                    EXPECT_FALSE(got.contains(groupChanLine)) << qPrintable(lines);
+                    EXPECT_EQ(OnReceiver(0), QStringLiteral("500000 -- --"));
+                } else {
+                    EXPECT_EQ(OnReceiver(0), plan);
+                    // Sent once the group the receiver took is the scene's.
+                    EXPECT_GT(got.indexOf(groupChanLine),
+                              got.lastIndexOf(QRegularExpression(QStringLiteral("^SET CUSTOM_GROUP_C1 "))))
+                        << qPrintable(lines);
+                }
+                if (c.ownKHz == 500000)
+                    EXPECT_EQ(got.indexOf(groupChanLine), got.indexOf(frequencyLine) + 1) << qPrintable(lines);
                 EXPECT_EQ(Saved(tool, 0), plan);
-                EXPECT_EQ(FailedAlerts(tool) > 0, trip == Refused);
+                EXPECT_EQ(FailedAlerts(tool) > 0, refused);
             }
             Detach(tool);
         }
         EXPECT_EQ(Saved(tool, 0), plan);
         EXPECT_EQ(tool->GetChannelInfo(0).frequency, 500000);
 
-        m_receiver.keeps.clear();
         Attach(tool);
         const QStringList got = Run(tool, 30000);
         EXPECT_FALSE(got.contains(QStringLiteral("SET 1 FREQUENCY 510000"))) << qPrintable(got.join(QLatin1Char('\n')));
         EXPECT_EQ(OnReceiver(0), plan);
         EXPECT_EQ(Saved(tool, 0), plan);
         EXPECT_EQ(FailedAlerts(tool), 0);
+        EXPECT_FALSE(m_receiver.tunedTo.contains(510000));
     }
 }
 
