@@ -213,6 +213,24 @@ bool SimHub::Configure(const QJsonObject& entry, QString* error)
     return true;
 }
 
+void SimHub::Replug(const QJsonObject& entry)
+{
+    if (entry.value(QStringLiteral("device")).toString() != QLatin1String("hub"))
+        return;
+    const std::unique_ptr<SimHub> plugged = Create(entry, nullptr);
+    if (!plugged)
+        return;
+    for (SimHubUnit& unit : plugged->m_hubs)
+        for (SimW6Receiver& receiver : unit.receivers)
+            if (const SimW6Receiver* kept = Receiver(unit.address, receiver.channel))
+                receiver = *kept;
+    m_hubs = std::move(plugged->m_hubs);
+    // A transfer a hub that is gone acknowledged ends with it.
+    for (int address = 0; address < HubAddressCount; ++address)
+        if (!Hub(address))
+            m_transfers[address] = Transfer();
+}
+
 SimHubUnit* SimHub::Hub(int address)
 {
     for (SimHubUnit& unit : m_hubs)

@@ -84,6 +84,8 @@ struct SimHubFaults
 // request, and takes file dumps: ACK to the header and the packet, NAK to a
 // bad checksum. A settings packet changes the stored settings, a tune packet
 // only the current tuning; inquiries always report the stored settings.
+// A changed world file plugs receivers in and out of an open port's hubs
+// (Replug): a receiver that stays keeps what it was set to.
 //
 // Its port entry (device "hub"):
 //   {"bandDirectory": folder of the .bnd files (relative: to the world
@@ -126,6 +128,12 @@ public:
     void Transmit(SimClock::time_point now, std::vector<std::vector<std::uint8_t>>* out) override;
     SimClock::time_point NextTransmit() const override;
     QJsonObject State() const override;
+    // The hubs and receivers of the new entry, as when receivers are plugged
+    // in and out of the running hubs: a receiver on a hub channel that had
+    // one keeps its state (what the program set in it), a new one comes with
+    // the entry's values, one left out is gone. Faults and spectrum stay as
+    // opened; an entry that is not a valid hub world changes nothing.
+    void Replug(const QJsonObject& entry) override;
 
     // Sim-only controls, for tests that drive the hub directly.
     SimW6Receiver* Receiver(int address, int channel);

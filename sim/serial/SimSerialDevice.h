@@ -14,7 +14,7 @@ namespace zvsim
 using SimClock = std::chrono::steady_clock;
 
 // What sits at the far end of a simulated serial port: bytes in, bytes out,
-// and the time. The port calls it on its own thread only, never two calls at
+// and the time. The port calls it under its own lock, never two calls at
 // once, always with the time of the call, so a device needs no lock and no
 // clock of its own and tests drive it with any times they like.
 class SimSerialDevice
@@ -32,6 +32,10 @@ public:
     virtual SimClock::time_point NextTransmit() const { return SimClock::time_point::max(); }
     // What the device holds, for the library's state; empty when nothing.
     virtual QJsonObject State() const { return QJsonObject(); }
+    // The world file changed while the port is open: the port's new entry.
+    // The device itself stays on the line and takes only what can be plugged
+    // in or out behind it; nothing by default.
+    virtual void Replug(const QJsonObject&) {}
 };
 
 // Echoes every write back unchanged, at once.

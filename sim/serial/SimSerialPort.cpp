@@ -93,9 +93,9 @@ void SimSerialPort::Reconfigure(const SimPortConfig& config)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const QJsonObject entry = m_config.entry;
         m_config = config;
-        m_config.entry = entry;
+        if (m_device)
+            m_device->Replug(config.entry);
         m_stats.cut = config.cut;
         m_bWakeUp = true;
     }

@@ -56,7 +56,8 @@ public:
     bool Write(const std::uint8_t* bytes, std::size_t count);
     // Bytes from the device side, in callbacks of chunk bytes (0: one callback).
     void Inject(const std::uint8_t* bytes, std::size_t count, std::size_t chunk);
-    // The world changed: new faults (the device stays).
+    // The world changed: new faults; the device stays and replugs what sits
+    // behind it (SimSerialDevice::Replug).
     void Reconfigure(const SimPortConfig& config);
     void SetCut(bool cut);
     SimPortStats Stats() const;

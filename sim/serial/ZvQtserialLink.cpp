@@ -342,7 +342,8 @@ ZV_EXPORT int ZvSimReset()
 }
 
 // The state as JSON text (UTF-8): {"ports": [{"name", "open", "cut",
-// "writes", "bytesFromProgram", "bytesToProgram", "lastWrite"}] by name,
+// "writes", "bytesFromProgram", "bytesToProgram", "lastWrite", "device": what
+// the device holds, a hub's receivers}] by name,
 // "hangingCalls": the calls waiting for ZvSimRelease}.
 // Copied with a NUL when capacity allows; returns the text's length.
 ZV_EXPORT int ZvSimState(char* buffer, int capacity)

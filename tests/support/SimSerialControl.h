@@ -32,7 +32,8 @@ public:
     void Release();
     void Reset();
     // The library's state: {"ports": [{"name", "open", "cut", "writes",
-    // "bytesFromProgram", "bytesToProgram", "lastWrite"}], "hangingCalls"}.
+    // "bytesFromProgram", "bytesToProgram", "lastWrite", "device"}],
+    // "hangingCalls"}.
     QJsonObject State();
     // One port's entry of State(); empty when the port was never opened.
     QJsonObject PortState(const QString& port);

@@ -2,16 +2,22 @@
 
 // Steps the whole-program walks share: the views of one class, the serial
 // connections, the KT7 receivers ready in live mode, a click on a check box of
-// a plot's source list, a click on a row of the Device Manager, the port
-// list's answer that adds the first port, and the "Going To Live Mode" answer
-// that copies the scene to the hardware.
+// a plot's source list, a click on a row of the Device Manager, a scanner
+// chosen in a scan plot's list, the port list's answer that adds the first
+// port, and the "Going To Live Mode" answer that copies the scene to the
+// hardware.
 #include "CCalvexGlobals.h"
 #include "CCalvexTool.h"
+#include "CScanGraphTool.h"
+#include "CScanGraphTunableTree.h"
+#include "CScannerEntry.h"
 #include "CSummaryList.h"
 #include "CTunableListBox.h"
 #include "Framework.h"
 #include "IZarvoComponent.h"
+#include "ScanBarWidget.h"
 #include "SerialLinkIds.h"
+#include "TestWait.h"
 
 #include <QDialog>
 #include <QList>
@@ -93,6 +99,24 @@ inline QPoint SummaryRowPoint(CSummaryList* list, const CSummaryRow* row)
         rect = list->RowRect(row);
     }
     return QPoint(std::min(rect.left() + 120, viewport.right() - 4), rect.center().y());
+}
+
+// The plot's row of the scanner of that name chosen with the mouse, once
+// the plot lists it.
+inline void ChooseScanner(CScanGraphTool* plot, const QString& name)
+{
+    CScanGraphTunableTree* list = plot->ScanBar()->tunablesList;
+    QTreeWidgetItem* row = nullptr;
+    ASSERT_TRUE(TestWait::Until([&] {
+        for (int i = 0; i < list->topLevelItemCount() && !row; ++i)
+            if (CScannerEntry* entry = list->EntryOfItem(list->topLevelItem(i)))
+                if (entry->m_strName == name)
+                    row = list->topLevelItem(i);
+        return row != nullptr;
+    })) << qPrintable(name);
+    list->scrollToItem(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+    ASSERT_NE(plot->ScanBar()->GetScanner(), nullptr);
 }
 
 // The connection dialog's list of ports answered with its first port.

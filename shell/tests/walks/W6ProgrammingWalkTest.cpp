@@ -5,23 +5,34 @@
 // and in live mode. The hub's receivers end on the frequencies the wizard
 // assigned them. And "Configure Multiple W6 Receivers..." with "Copy Scene to
 // Hardware" on a hub that answers late, where the receivers waiting their
-// turn are never shown as failed to program.
+// turn are never shown as failed to program. And a receiver unplugged from
+// the hub in the middle of its scan: the scan ends, the other receiver may
+// scan, and plugged in again the receiver gets the scene's settings back.
+#include "AlertListWidget.h"
+#include "CAlertTool.h"
 #include "CHB440Data.h"
 #include "CHB440Tool.h"
+#include "CScanGraphTool.h"
 #include "HB440Ids.h"
 #include "IAlertSource.h"
 #include "IBandManager.h"
+#include "IScanner.h"
 #include "InterfaceIds.h"
 #include "RavikAutostart.h"
+#include "ScanBarWidget.h"
+#include "ScanSetup.h"
 #include "SimSerialControl.h"
 #include "WalkSteps.h"
 #include "WizardWalks.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -129,26 +140,34 @@ protected:
         return tuning;
     }
 
-    // What the simulated hub's receivers are set to.
-    Tuning HubTuning()
+    // The simulated hub's receivers as the simulator holds them.
+    QList<QJsonObject> SimReceivers()
     {
-        Tuning tuning;
-        IBandManager* plan = Hub()->GetEngine()->GetBandManager();
+        QList<QJsonObject> receivers;
         const QJsonArray hubs = m_serial.PortState(QStringLiteral("SIM1"))
                                     .value(QStringLiteral("device"))
                                     .toObject()
                                     .value(QStringLiteral("hubs"))
                                     .toArray();
         for (const QJsonValue& hub : hubs)
-            for (const QJsonValue& value : hub.toObject().value(QStringLiteral("receivers")).toArray()) {
-                const QJsonObject receiver = value.toObject();
-                const int band = receiver.value(QStringLiteral("band")).toInt();
-                const int groupCode = receiver.value(QStringLiteral("groupCode")).toInt();
-                const int channelCode = receiver.value(QStringLiteral("channelCode")).toInt();
-                const int group = plan->FindGroupByCode(band, groupCode);
-                const int channel = group < 0 ? -1 : plan->FindChannelByCode(band, group, channelCode);
-                tuning[receiver.value(QStringLiteral("name")).toString().trimmed()] = PlanKHz(band, group, channel);
-            }
+            for (const QJsonValue& receiver : hub.toObject().value(QStringLiteral("receivers")).toArray())
+                receivers << receiver.toObject();
+        return receivers;
+    }
+
+    // What the simulated hub's receivers are set to.
+    Tuning HubTuning()
+    {
+        Tuning tuning;
+        IBandManager* plan = Hub()->GetEngine()->GetBandManager();
+        for (const QJsonObject& receiver : SimReceivers()) {
+            const int band = receiver.value(QStringLiteral("band")).toInt();
+            const int groupCode = receiver.value(QStringLiteral("groupCode")).toInt();
+            const int channelCode = receiver.value(QStringLiteral("channelCode")).toInt();
+            const int group = plan->FindGroupByCode(band, groupCode);
+            const int channel = group < 0 ? -1 : plan->FindChannelByCode(band, group, channelCode);
+            tuning[receiver.value(QStringLiteral("name")).toString().trimmed()] = PlanKHz(band, group, channel);
+        }
         return tuning;
     }
 
@@ -316,4 +335,162 @@ TEST_F(W6ProgrammingOnALateHub, ConfiguredReceiversAreNotShownAsFailedWhileTheyW
         EXPECT_TRUE(failures.isEmpty()) << qPrintable(failures.join(QLatin1Char('|')));
         ASSERT_NO_FATAL_FAILURE(GoDesign());
     }
+}
+
+namespace
+{
+// The demo's serial world, VOX1 (hub channel 0) changed by edit, or taken
+// out when edit is null.
+QByteArray DemoWorldWithVox1(const std::function<void(QJsonObject*)>& edit)
+{
+    QJsonObject world = QJsonDocument::fromJson(ReadFile(DemoDir + QStringLiteral("/serial.json"))).object();
+    QJsonArray ports = world.value(QStringLiteral("ports")).toArray();
+    QJsonObject sim1 = ports.at(0).toObject();
+    QJsonArray hubs = sim1.value(QStringLiteral("hubs")).toArray();
+    QJsonObject hub = hubs.at(0).toObject();
+    QJsonArray receivers = hub.value(QStringLiteral("receivers")).toArray();
+    EXPECT_EQ(receivers.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("VOX1"));
+    if (edit) {
+        QJsonObject vox1 = receivers.at(0).toObject();
+        edit(&vox1);
+        receivers.replace(0, vox1);
+    } else {
+        receivers.removeAt(0);
+    }
+    hub.insert(QStringLiteral("receivers"), receivers);
+    hubs.replace(0, hub);
+    sim1.insert(QStringLiteral("hubs"), hubs);
+    ports.replace(0, sim1);
+    world.insert(QStringLiteral("ports"), ports);
+    return QJsonDocument(world).toJson();
+}
+
+// The demo's hub with VOX1 locked at its front panel.
+class W6ScanOfAnUnpluggedReceiver : public W6ProgrammingWalk
+{
+protected:
+    W6ScanOfAnUnpluggedReceiver()
+    {
+        EXPECT_TRUE(m_serial.WriteWorld(DemoWorldWithVox1([](QJsonObject* vox1) { vox1->insert("lock", 0); })));
+    }
+
+    // The receiver of the simulated hub with that name; empty when unplugged.
+    QJsonObject SimReceiver(const QString& name)
+    {
+        for (const QJsonObject& receiver : SimReceivers())
+            if (receiver.value(QStringLiteral("name")).toString().trimmed() == name)
+                return receiver;
+        return {};
+    }
+
+    // The alert texts the Alert Manager lists.
+    QStringList ListedAlerts() const
+    {
+        QStringList texts;
+        for (CAlertTool* manager : WalkSteps::Widgets<CAlertTool>(GetFramework(), CLSID_AlertTool))
+            for (int i = 0; i < manager->List()->ItemCount(); ++i)
+                if (!AlertListWidget::IsHeader(manager->List()->ItemAlert(i)))
+                    texts << manager->List()->ItemAlert(i).m_alert.m_strText;
+        return texts;
+    }
+
+    QStringList Vox1Alerts() const { return ListedAlerts().filter(QRegularExpression(QStringLiteral("^VOX1: "))); }
+
+    // View > Add Frequency Plot: the new plot.
+    CScanGraphTool* AddFrequencyPlot()
+    {
+        QAction* add = MenuAction(QStringLiteral("View"), QStringLiteral("Add Frequency Plot"));
+        if (!add)
+            return nullptr;
+        add->trigger();
+        const QList<CScanGraphTool*> plots = WalkSteps::Widgets<CScanGraphTool>(GetFramework(), CLSID_ScanGraphTool);
+        return plots.size() == 1 ? plots.first() : nullptr;
+    }
+
+    // Start in the plot's bar, continuous, once the bar offers it: the scan runs.
+    static void StartContinuousScan(ScanBarWidget* bar, IScanner* scanner)
+    {
+        if (bar->checkBoxSingleScan->isChecked())
+            Click(bar->checkBoxSingleScan);
+        ASSERT_FALSE(bar->checkBoxSingleScan->isChecked());
+        ASSERT_TRUE(TestWait::Until([bar] { return bar->pushButtonStart->isEnabled(); }))
+            << "can start " << bar->GetScanner()->CanStartScan();
+        Click(bar->pushButtonStart);
+        ASSERT_TRUE(scanner->IsScanBusy());
+        ASSERT_TRUE(TestWait::Until([bar] { return bar->pushButtonStop->isEnabled(); }));
+    }
+};
+}
+
+// VOX1, locked at its front panel, scans from a frequency plot and is pulled
+// off the hub mid-scan: its scan ends and it shows "Not responding", VOX2 can
+// scan. Plugged back in, unlocked and on another channel, VOX1 gets the
+// scene's tuning and its lock back; VOX2, never locked, stays unlocked.
+TEST_F(W6ScanOfAnUnpluggedReceiver, AReceiverPulledOffMidScanComesBackAsTheSceneHasIt)
+{
+    ASSERT_NO_FATAL_FAILURE(AddSim1());
+    ASSERT_NO_FATAL_FAILURE(GoLive());
+    CHB440Data* engine = Hub()->GetEngine();
+    ASSERT_TRUE(engine->IsLocked(0));
+    ASSERT_FALSE(engine->IsLocked(1));
+    const Tuning scene = SceneTuning();
+    ASSERT_EQ(Text(scene), "VOX1 470100 VOX2 472600");
+
+    QAction* alerts = MenuAction(QStringLiteral("View"), QStringLiteral("Alert Manager"));
+    ASSERT_NE(alerts, nullptr);
+    if (GetFramework()->GetComponents(CLSID_AlertTool, 3).isEmpty())
+        alerts->trigger();
+    ASSERT_EQ(GetFramework()->GetComponents(CLSID_AlertTool, 3).size(), 1);
+    CScanGraphTool* plot = AddFrequencyPlot();
+    ASSERT_NE(plot, nullptr);
+    ScanBarWidget* bar = plot->ScanBar();
+
+    // VOX1 scans; pulled off the hub once a sweep is under way.
+    ASSERT_NO_FATAL_FAILURE(WalkSteps::ChooseScanner(plot, QStringLiteral("VOX1")));
+    IScanner* vox1 = bar->GetScanner();
+    ASSERT_NO_FATAL_FAILURE(StartContinuousScan(bar, vox1));
+    ASSERT_TRUE(TestWait::Until([vox1] { return ScanSetup::Of(vox1).progress > 0.0; }));
+    ASSERT_TRUE(SimReceiver(QStringLiteral("VOX1")).value(QStringLiteral("tuned")).toBool());
+    ASSERT_TRUE(m_serial.WriteWorld(DemoWorldWithVox1(nullptr)));
+    ASSERT_TRUE(TestWait::Until([this] { return SimReceiver(QStringLiteral("VOX1")).isEmpty(); }));
+
+    // The scan ends: Stop is no longer offered; VOX1 is "Not responding".
+    EXPECT_TRUE(TestWait::Until([&] { return !vox1->IsScanBusy() && !bar->pushButtonStop->isEnabled(); }))
+        << "busy " << vox1->IsScanBusy();
+    EXPECT_TRUE(TestWait::Until([this] { return Vox1Alerts() == QStringList{"VOX1: Not responding"}; }))
+        << qPrintable(ListedAlerts().join(QLatin1Char('|')));
+
+    // The link is free: VOX2 scans, and is stopped.
+    ASSERT_NO_FATAL_FAILURE(WalkSteps::ChooseScanner(plot, QStringLiteral("VOX2")));
+    IScanner* vox2 = bar->GetScanner();
+    ASSERT_NE(vox2, vox1);
+    ASSERT_NO_FATAL_FAILURE(StartContinuousScan(bar, vox2));
+    ASSERT_TRUE(TestWait::Until([vox2] { return ScanSetup::Of(vox2).progress > 0.0; }));
+    EXPECT_TRUE(SimReceiver(QStringLiteral("VOX2")).value(QStringLiteral("tuned")).toBool());
+    Click(bar->pushButtonStop);
+    ASSERT_TRUE(TestWait::Until([&] { return !vox2->IsScanBusy() && !bar->pushButtonStop->isEnabled(); }));
+
+    // VOX1 plugged back in as someone left it at the rack: unlocked, on another channel.
+    ASSERT_TRUE(m_serial.WriteWorld(DemoWorldWithVox1([](QJsonObject* vox1) { vox1->insert("channelCode", 3); })));
+    EXPECT_TRUE(TestWait::Until([this] { return !Vox1Alerts().contains(QStringLiteral("VOX1: Not responding")); }))
+        << qPrintable(ListedAlerts().join(QLatin1Char('|')));
+    const auto settled = [this, &scene] {
+        const QJsonObject one = SimReceiver(QStringLiteral("VOX1"));
+        const QJsonObject two = SimReceiver(QStringLiteral("VOX2"));
+        return HubTuning() == scene && one.value(QStringLiteral("lock")).toInt(-1) == 0 &&
+               !one.value(QStringLiteral("tuned")).toBool(true) && two.value(QStringLiteral("lock")).toInt(-1) == 1 &&
+               !two.value(QStringLiteral("tuned")).toBool(true);
+    };
+    EXPECT_TRUE(TestWait::Until(settled)) << "hub " << Text(HubTuning()) << ", VOX1 "
+                                          << QJsonDocument(SimReceiver(QStringLiteral("VOX1"))).toJson().constData()
+                                          << ", VOX2 "
+                                          << QJsonDocument(SimReceiver(QStringLiteral("VOX2"))).toJson().constData();
+    // Back on the scene's carrier, what it shows is its own battery (two segments).
+    EXPECT_TRUE(TestWait::Until([this] { return Vox1Alerts() == QStringList{"VOX1: Low Battery"}; }))
+        << qPrintable(ListedAlerts().join(QLatin1Char('|')));
+    // The scene is as it was.
+    EXPECT_EQ(Text(SceneTuning()), Text(scene));
+    EXPECT_TRUE(engine->IsLocked(0));
+    EXPECT_FALSE(engine->IsLocked(1));
+    EXPECT_TRUE(engine->IsReceiverOnline(0));
 }

@@ -1356,23 +1356,6 @@ protected:
         QApplication::processEvents();
     }
 
-    // The plot's row of the scanner of that name chosen with the mouse.
-    static void ChooseScanner(CScanGraphTool* plot, const QString& name)
-    {
-        CScanGraphTunableTree* list = plot->ScanBar()->tunablesList;
-        QTreeWidgetItem* row = nullptr;
-        ASSERT_TRUE(TestWait::Until([&] {
-            for (int i = 0; i < list->topLevelItemCount() && !row; ++i)
-                if (CScannerEntry* entry = list->EntryOfItem(list->topLevelItem(i)))
-                    if (entry->m_strName == name)
-                        row = list->topLevelItem(i);
-            return row != nullptr;
-        })) << qPrintable(name);
-        list->scrollToItem(row);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
-        ASSERT_NE(plot->ScanBar()->GetScanner(), nullptr);
-    }
-
     // A free range typed into the plot's bar at a step of the list.
     static void ChooseFreeRange(CScanGraphTool* plot, const QString& from, const QString& to, int step)
     {
@@ -1490,9 +1473,9 @@ TEST_F(AWorkingDay, ViewsSavedNewOpenedLiveThreeTimesAReceiverEditedHistoryRecor
         ASSERT_EQ(plots.size(), 2);
         if (plots[0]->GetComponentInterface()->GetName() != QLatin1String("frequency"))
             std::swap(plots[0], plots[1]);
-        ASSERT_NO_FATAL_FAILURE(ChooseScanner(plots[0], QStringLiteral("WiNRADiO\u00AE-1(USB)")));
+        ASSERT_NO_FATAL_FAILURE(WalkSteps::ChooseScanner(plots[0], QStringLiteral("WiNRADiO\u00AE-1(USB)")));
         ASSERT_NO_FATAL_FAILURE(ChooseFreeRange(plots[0], QStringLiteral("465"), QStringLiteral("480"), 1));
-        ASSERT_NO_FATAL_FAILURE(ChooseScanner(plots[1], QStringLiteral("WiNRADiO\u00AE-0(COM)")));
+        ASSERT_NO_FATAL_FAILURE(WalkSteps::ChooseScanner(plots[1], QStringLiteral("WiNRADiO\u00AE-0(COM)")));
     }
     const std::string views = "Alert Manager AlertTool\nDevice Manager\nNotes Manager NotesTool\nRF history plot\n"
                               "scan plot frequency\nscan plot waterfall";

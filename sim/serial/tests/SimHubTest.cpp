@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <utility>
 
 using namespace zvsim;
 
@@ -85,6 +86,34 @@ protected:
 
     std::unique_ptr<SimHub> m_hub;
     SimClock::time_point m_now{};
+};
+
+// The program's side of a port: every byte it was called back with.
+struct ProgramSide
+{
+    static int Callback(const char* bytes, int count, void* context)
+    {
+        auto* self = static_cast<ProgramSide*>(context);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->bytes.insert(self->bytes.end(), bytes, bytes + count);
+        return count;
+    }
+    bool WaitForBytes(std::size_t count)
+    {
+        return TestWait::Until([&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return bytes.size() >= count;
+        });
+    }
+    // The bytes come so far, forgotten.
+    Bytes Take()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::exchange(bytes, Bytes());
+    }
+
+    std::mutex mutex;
+    Bytes bytes;
 };
 }
 
@@ -285,29 +314,124 @@ TEST(SimHubPort, AnswersThroughThePortAndShowsItsState)
         "hubs": [{"receivers": [{"channel": 0, "name": "VOX1", "band": "L1"}]}]}]})")
                              .arg(ShippedDataDir(QStringLiteral("Bands")));
     ASSERT_TRUE(ParseWorld(json.toUtf8(), &world, &error)) << error.toStdString();
-    struct Received
-    {
-        std::mutex mutex;
-        Bytes bytes;
-    } received;
-    const auto callback = [](const char* bytes, int count, void* context) {
-        auto* self = static_cast<Received*>(context);
-        std::lock_guard<std::mutex> lock(self->mutex);
-        self->bytes.insert(self->bytes.end(), bytes, bytes + count);
-        return count;
-    };
-    SimSerialPort port(world.ports.front(), callback, &received, {});
+    ProgramSide program;
+    SimSerialPort port(world.ports.front(), &ProgramSide::Callback, &program, {});
     const Bytes inquiry = {0xF0, 0, 1, 0, 0, 4, 6, 0x40, 0, 0, 0xF7};
     ASSERT_TRUE(port.Write(inquiry.data(), inquiry.size()));
-    EXPECT_TRUE(TestWait::Until([&] {
-        std::lock_guard<std::mutex> lock(received.mutex);
-        return received.bytes.size() >= 31;
-    }));
+    EXPECT_TRUE(program.WaitForBytes(31));
     const QJsonObject device = port.Stats().device;
     EXPECT_EQ(device.value("counters").toObject().value("inquiries").toInt(), 1);
     const QJsonObject receiver =
         device.value("hubs").toArray().at(0).toObject().value("receivers").toArray().at(0).toObject();
     EXPECT_EQ(receiver.value("name").toString(), "VOX1    ");
     EXPECT_EQ(receiver.value("band").toInt(), 1);
+    port.Close();
+}
+
+namespace
+{
+// Hub 0 with VOX1, VOX2 and VOX3 on channels 0 to 2.
+const char* const PluggedIn = R"("hubs": [{"address": 0, "receivers": [
+    {"channel": 0, "name": "VOX1", "band": "L1"},
+    {"channel": 1, "name": "VOX2", "band": "L1", "channelCode": 5},
+    {"channel": 2, "name": "VOX3", "band": "L1", "channelCode": 9}]}])";
+// The same world with VOX2 taken out, VOX4 plugged into channel 3 and a
+// second hub with SPARE on channel 8.
+const char* const Replugged = R"("hubs": [{"address": 0, "receivers": [
+    {"channel": 0, "name": "VOX1", "band": "L1"},
+    {"channel": 2, "name": "VOX3", "band": "L1", "channelCode": 9},
+    {"channel": 3, "name": "VOX4", "band": "L1", "groupCode": 1, "channelCode": 4, "lock": 0, "squelch": 40}]},
+    {"address": 2, "receivers": [{"channel": 8, "name": "SPARE", "band": "L1", "channelCode": 2}]}])";
+
+// The mask bit of a hub channel, as the three mask bytes of a request.
+Bytes MaskOf(int channel)
+{
+    Bytes mask(3, 0x00);
+    if (channel == 0 || channel == 8)
+        mask[0] = channel == 0 ? 0x40 : 0x20;
+    else
+        mask[channel < 8 ? 1 : 2] = std::uint8_t(0x40 >> ((channel - 1) % 8));
+    return mask;
+}
+}
+
+// The world file changes while the port is open: its hubs take the file's
+// receivers, and a receiver that stays keeps what the program set in it.
+TEST_F(SimHubDriven, AChangedWorldPlugsReceiversInAndOut)
+{
+    SimPortConfig config;
+    config.name = QStringLiteral("SIM1");
+    config.entry = Entry(QString::fromLatin1(PluggedIn));
+    ProgramSide program;
+    SimSerialPort port(config, &ProgramSide::Callback, &program, {});
+    const auto settingsTaken = [&port] {
+        return port.Stats().device.value("counters").toObject().value("settings").toInt();
+    };
+    // The program sets VOX1: group code 2, channel code 7, squelch 35h, locked, "LEAD b".
+    const Bytes settings = {0x00, 0x2C, 0x02, 0x07, 0x05, 0x35, 0x00, 'L', 0x00, 'E', 'A', 'D', ' ', 'b', ' ', ' '};
+    for (const Bytes& bytes : {Header(0, 0x10), Packet(settings)})
+        ASSERT_TRUE(port.Write(bytes.data(), bytes.size()));
+    ASSERT_TRUE(program.WaitForBytes(12));
+    program.Take();
+    ASSERT_EQ(settingsTaken(), 1);
+
+    config.entry = Entry(QString::fromLatin1(Replugged));
+    port.Reconfigure(config);
+
+    // What an inquiry finds on a hub channel, as "<hub>/<channel> <name>
+    // <group code>/<channel code> lock <lock> squelch <squelch>"; empty when
+    // nothing answers.
+    const struct
+    {
+        int address;
+        int channel;
+        const char* found;
+    } cases[] = {
+        {0, 1, ""}, // taken out
+        {0, 3, "0/3 VOX4 1/4 lock 0 squelch 40"}, // plugged in, with the world's values
+        {2, 8, "2/8 SPARE 0/2 lock 1 squelch 33"}, // on a hub plugged in too
+        {0, 0, "0/0 LEAD b 2/7 lock 0 squelch 53"}, // kept, with what the program set
+        {0, 2, "0/2 VOX3 0/9 lock 1 squelch 33"}, // kept, as it was
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        const Bytes inquiry = Request(c.address, 6, MaskOf(c.channel));
+        ASSERT_TRUE(port.Write(inquiry.data(), inquiry.size()));
+        if (*c.found)
+            expected << QString::fromLatin1(c.found);
+    }
+    // Replies come in the order of the inquiries.
+    const std::size_t replySize = 31;
+    EXPECT_TRUE(program.WaitForBytes(replySize * std::size_t(expected.size())));
+    const Bytes replies = program.Take();
+    QStringList found;
+    for (std::size_t at = 0; at + replySize <= replies.size(); at += replySize) {
+        const Bytes reply(replies.begin() + std::ptrdiff_t(at), replies.begin() + std::ptrdiff_t(at + replySize));
+        int channel = 0;
+        while (channel < 16 && MaskOf(channel) != Bytes(reply.begin() + 7, reply.begin() + 10))
+            ++channel;
+        found << QStringLiteral("%1/%2 %3 %4/%5 lock %6 squelch %7")
+                     .arg(reply[4] & 0x0F)
+                     .arg(channel)
+                     .arg(QString::fromLatin1(reinterpret_cast<const char*>(&reply[14]), 8).trimmed())
+                     .arg(reply[11])
+                     .arg(reply[12])
+                     .arg(reply[22])
+                     .arg(reply[28]);
+    }
+    EXPECT_EQ(found.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+
+    // Settings for the channel left empty are taken by the hub, as for any
+    // channel without a receiver, and reach no receiver.
+    for (const Bytes& bytes : {Header(1, 0x10), Packet(settings)})
+        ASSERT_TRUE(port.Write(bytes.data(), bytes.size()));
+    ASSERT_TRUE(program.WaitForBytes(12));
+    EXPECT_EQ(program.Take(), (Bytes{0xF0, 0x7E, 0x20, 0x7F, 0x00, 0xF7, 0xF0, 0x7E, 0x20, 0x7F, 0x00, 0xF7}));
+    EXPECT_EQ(settingsTaken(), 1);
+    QStringList listed;
+    for (const QJsonValue& hub : port.Stats().device.value("hubs").toArray())
+        for (const QJsonValue& receiver : hub.toObject().value("receivers").toArray())
+            listed << receiver.toObject().value("name").toString().trimmed();
+    EXPECT_EQ(listed.join(QLatin1Char(' ')).toStdString(), "LEAD b VOX3 VOX4 SPARE");
     port.Close();
 }
