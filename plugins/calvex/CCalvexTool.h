@@ -205,6 +205,9 @@ public:
     // the ping takes to judge it; without the ping, a metered receiver is
     // judged by its samples.
     bool IsSilent();
+    // Whether the receiver, attached and not yet ready, still answers while
+    // it reports its values: it is slow, not silent.
+    bool IsStillReporting();
     bool IsBandKnown();
     bool IsScanBusy(int channel);
     bool CanStartScan(int channel);

@@ -201,22 +201,43 @@ bool CCalvexTool::IsDeviceReady()
     return m_reported.GetModelName() != 0;
 }
 
+namespace
+{
+// How long a device may send nothing before it counts as gone quiet: twice
+// the ping, or without it twice the longer of the meter interval and the
+// property persistence.
+int SilenceLimitMs()
+{
+    const CCalvexGlobals& globals = CCalvexGlobals::Instance();
+    const int ping = globals.pingInterval.load();
+    if (ping != 0)
+        return 2 * ping;
+    return 2 * std::max(globals.meterInterval.load(), globals.propertyPersistence.load());
+}
+}
+
 bool CCalvexTool::IsSilent()
 {
     QMutexLocker locker(&m_mutex);
     if (!m_bAttached || !m_bReady || m_lastHeard.GetTicks() == 0)
         return false;
     const CCalvexGlobals& globals = CCalvexGlobals::Instance();
-    int limit = 2 * globals.pingInterval.load();
-    if (limit == 0) {
-        // Without the ping, a metered device sends its samples on its own.
-        // It may stop metering while it scans or takes new firmware.
-        const int meter = globals.meterInterval.load();
-        if (!m_bMetered || meter == 0 || m_bUpgrading || IsScanBusy(0) || IsScanBusy(1))
-            return false;
-        limit = 2 * std::max(meter, globals.propertyPersistence.load());
-    }
-    return m_lastHeard.ElapsedMs() > limit;
+    // Without the ping, a metered device sends its samples on its own. It
+    // may stop metering while it scans or takes new firmware.
+    if (globals.pingInterval.load() == 0
+        && (!m_bMetered || globals.meterInterval.load() == 0 || m_bUpgrading || IsScanBusy(0) || IsScanBusy(1)))
+        return false;
+    return m_lastHeard.ElapsedMs() > SilenceLimitMs();
+}
+
+bool CCalvexTool::IsStillReporting()
+{
+    QMutexLocker locker(&m_mutex);
+    if (!IsLive() || !m_bAttached || m_bReady)
+        return false;
+    // Until its first line, the attach counts as heard.
+    const CTimeStamp heard = m_lastHeard.GetTicks() != 0 ? m_lastHeard : m_attachTime;
+    return heard.GetTicks() != 0 && heard.ElapsedMs() <= SilenceLimitMs();
 }
 
 bool CCalvexTool::IsBandKnown()

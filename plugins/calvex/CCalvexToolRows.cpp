@@ -213,7 +213,10 @@ void CCalvexTool::BuildAlerts(int channel, QList<CAlertInfo>* alerts, const CCal
     if (healthy) {
         const QString band = m_reported.GetFreqBand();
         if (!IsDeviceReady()) {
-            add(AlertNotResponding, 5, tr("KT7 %1: Not responding").arg(id), -1);
+            // One that still answers while it reports its values is only
+            // slow: its rows wait greyed.
+            if (!IsStillReporting())
+                add(AlertNotResponding, 5, tr("KT7 %1: Not responding").arg(id), -1);
             // A receiver that was ready and has gone quiet keeps what it
             // showed last: its failures and levels stand until it answers.
             healthy = m_bAttached && m_bReady;

@@ -149,6 +149,36 @@ TEST_F(Alerts, ASilentDeviceIsNotResponding)
     EXPECT_EQ(Texts(Collect(tool)), QStringList{QStringLiteral("KT7 12: Not responding")});
 }
 
+// A receiver that came a moment ago and is still reporting its values, past
+// the first five seconds live: not ready, but answering. Only 2 s with no
+// line from it, or no line at all since it came, make it not responding.
+TEST_F(Alerts, AReceiverStillReportingItsValuesIsNotNotResponding)
+{
+    const QStringList notResponding{QStringLiteral("KT7 12: Not responding")};
+    for (int ping : {0, 1000}) {
+        for (bool answers : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "ping " << ping << (answers ? ", answering" : ", never a line"));
+            CCalvexGlobals::Instance().pingInterval = ping;
+            CCalvexGlobals::Instance().liveSince =
+                CTimeStamp(CTimeStamp::Now().GetTicks() - CTimeStamp::MsToTicks(6000));
+            CCalvexTool* tool = AttachedTool(HardwareId);
+            for (int ms = 0; ms < 8000 && answers; ms += 500) {
+                tool->OnMessage(HardwareId, QStringLiteral("REPORT SW_VERSION 1.147"));
+                m_clock.AdvanceMs(500);
+                ASSERT_FALSE(tool->IsDeviceReady());
+                ASSERT_TRUE(Collect(tool).isEmpty()) << ms;
+            }
+            m_clock.AdvanceMs(answers ? 1500 : 2000);
+            EXPECT_TRUE(Collect(tool).isEmpty());
+            m_clock.AdvanceMs(1);
+            EXPECT_EQ(Texts(Collect(tool)), notResponding);
+            tool->OnMessage(HardwareId, QStringLiteral("REPORT SW_VERSION 1.147"));
+            EXPECT_TRUE(Collect(tool).isEmpty());
+            tool->SetAttached(false);
+        }
+    }
+}
+
 TEST_F(Alerts, AnUnconfirmedSetFailsAfterTenSecondsAndKeepsItsNumber)
 {
     CCalvexTool* tool = ReadyTool(false);
