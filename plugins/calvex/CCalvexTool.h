@@ -208,6 +208,9 @@ public:
     // Whether the receiver, attached and not yet ready, still answers while
     // it reports its values: it is slow, not silent.
     bool IsStillReporting();
+    // When the attached device last sent a line; until its first, when it
+    // attached.
+    CTimeStamp LastHeard() const;
     bool IsBandKnown();
     bool IsScanBusy(int channel);
     bool CanStartScan(int channel);
@@ -517,8 +520,8 @@ private:
     bool m_bStopping = false;
     CCalvexPropertyStore m_reported;
     CCalvexPropertyStore m_target;
-    // The last line the attached device sent, and whether it has been
-    // metered since it attached.
+    // The last line the attached device sent, and whether it has been asked
+    // for its levels, or sent some, since it attached.
     CTimeStamp m_lastHeard;
     bool m_bMetered = false;
     // The values the tool held when its device attached, or when it went

@@ -216,10 +216,15 @@ int SilenceLimitMs()
 }
 }
 
+CTimeStamp CCalvexTool::LastHeard() const
+{
+    return m_lastHeard.GetTicks() != 0 ? m_lastHeard : m_attachTime;
+}
+
 bool CCalvexTool::IsSilent()
 {
     QMutexLocker locker(&m_mutex);
-    if (!m_bAttached || !m_bReady || m_lastHeard.GetTicks() == 0)
+    if (!m_bAttached || !m_bReady)
         return false;
     const CCalvexGlobals& globals = CCalvexGlobals::Instance();
     // Without the ping, a metered device sends its samples on its own. It
@@ -227,7 +232,8 @@ bool CCalvexTool::IsSilent()
     if (globals.pingInterval.load() == 0
         && (!m_bMetered || globals.meterInterval.load() == 0 || m_bUpgrading || IsScanBusy(0) || IsScanBusy(1)))
         return false;
-    return m_lastHeard.ElapsedMs() > SilenceLimitMs();
+    const CTimeStamp heard = LastHeard();
+    return heard.GetTicks() != 0 && heard.ElapsedMs() > SilenceLimitMs();
 }
 
 bool CCalvexTool::IsStillReporting()
@@ -235,8 +241,7 @@ bool CCalvexTool::IsStillReporting()
     QMutexLocker locker(&m_mutex);
     if (!IsLive() || !m_bAttached || m_bReady)
         return false;
-    // Until its first line, the attach counts as heard.
-    const CTimeStamp heard = m_lastHeard.GetTicks() != 0 ? m_lastHeard : m_attachTime;
+    const CTimeStamp heard = LastHeard();
     return heard.GetTicks() != 0 && heard.ElapsedMs() <= SilenceLimitMs();
 }
 

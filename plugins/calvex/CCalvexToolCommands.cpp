@@ -237,8 +237,11 @@ void CCalvexTool::EnsureMetering(const std::vector<CCalvexPropertyDef>&, int cha
     const QStringList meter = MeterTokens(channel);
     const int pending = FindRequest(meter);
     if (pending < 0) {
-        if (!m_bUpgrading)
+        if (!m_bUpgrading) {
             SendCommand(meter.join(QLatin1Char(' ')), true);
+            // From now on its samples tell whether it still sends.
+            m_bMetered = true;
+        }
         return;
     }
     const CCalvexRequest& request = m_requests.at(pending);

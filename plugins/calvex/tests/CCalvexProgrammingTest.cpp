@@ -667,3 +667,33 @@ TEST_F(SilentReceiver, IsNotRespondingKeepsItsAlertsAndGetsTheEditOnceHeard)
     EXPECT_TRUE(got.isEmpty()) << qPrintable(got.join(QLatin1Char('\n')));
     EXPECT_EQ(Saved(tool, 0), QStringLiteral("500000 -- --"));
 }
+
+// A receiver that falls silent as it is found, before it sent any level:
+// once it has been asked for its levels it is judged as one that stopped
+// sending them, with the ping off or on. Once it answers, it is ready again.
+TEST_F(SilentReceiver, OneSilentBeforeItsFirstLevelsIsNotResponding)
+{
+    const QString notResponding = QStringLiteral("KT7 1: Not responding");
+    for (int ping : {0, 1000}) {
+        SCOPED_TRACE(testing::Message() << "ping " << ping << " ms");
+        CCalvexGlobals::Instance().pingInterval = ping;
+        m_receiver = Receiver();
+        m_nNow = 0;
+        CCalvexTool* tool = SceneTool({QStringLiteral("472200 1 5"), QStringLiteral("475150 1 8")});
+        m_receiver.metered = true;
+        Attach(tool);
+        m_receiver.away = true;
+        Run(tool, 1500);
+        EXPECT_TRUE(tool->IsDeviceReady());
+        EXPECT_FALSE(AlertTexts(tool).contains(notResponding));
+        Run(tool, 1500);
+        EXPECT_FALSE(tool->IsDeviceReady());
+        EXPECT_TRUE(AlertTexts(tool).contains(notResponding)) << qPrintable(AlertTexts(tool).join(QLatin1Char('|')));
+
+        m_receiver.away = false;
+        Run(tool, 1000);
+        EXPECT_TRUE(tool->IsDeviceReady());
+        EXPECT_FALSE(AlertTexts(tool).contains(notResponding));
+        Detach(tool);
+    }
+}

@@ -305,9 +305,11 @@ TEST_F(ToolProperties, ASquelchTheReceiverNeverReportsIsLeftAlone)
     ReportProperties(reported, 2, false);
     reported.SetString(QStringLiteral("SQUELCH"), 0, QString());
     reported.SetString(QStringLiteral("AUDIO_GAIN"), 0, QString());
+    // It answers, but never the squelch.
     for (int i = 0; i < 40 && !tool->IsReady(); ++i) {
         m_clock.AdvanceMs(100);
         tool->TimerTick();
+        tool->OnMessage(Device, QStringLiteral("SAMPLE 1 ALL RSSI 30 30"));
     }
     ASSERT_TRUE(tool->IsReady());
     ASSERT_FALSE(reported.Has(QStringLiteral("SQUELCH"), 0));
