@@ -12,6 +12,7 @@
 #include "Framework.h"
 #include "InterfaceIds.h"
 #include "LogCapture.h"
+#include "LoopbackPorts.h"
 #include "PluginShutdown.h"
 #include "RavikInteractor.h"
 #include "RavikPlugin.h"
@@ -25,7 +26,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -33,12 +33,6 @@
 
 namespace
 {
-quint16 FreeUdpPort()
-{
-    QUdpSocket socket;
-    return socket.bind(QHostAddress::LocalHost, 0) ? socket.localPort() : 0;
-}
-
 class StatusLive : public ::testing::Test
 {
 protected:
@@ -46,7 +40,7 @@ protected:
     {
         ZarvoPaths::SetWritableDirectory(m_dir.path());
         QSettings().setValue(QStringLiteral("Band Directory"), ShippedDataDir(QStringLiteral("Bands")));
-        const quint16 port = FreeUdpPort();
+        const quint16 port = FreeLoopbackPort(QAbstractSocket::UdpSocket);
         QSettings(QStringLiteral("Zarvo"), QStringLiteral("Ravik Server")).setValue(QStringLiteral("Local UDP port"), port);
         const QString world = m_dir.filePath(QStringLiteral("world.json"));
         QFile file(world);

@@ -1,6 +1,7 @@
 // The link against the simulated daemon, started by each test on free ports
 // with a world of its own.
 #include "CRavikFrameHeader.h"
+#include "LoopbackPorts.h"
 #include "RavikFakes.h"
 #include "RavikInteractor.h"
 #include "RavikSimulator.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUdpSocket>
@@ -309,14 +309,9 @@ TEST_F(RavikLinkSim, ListenersComeAndGoUnderLoad)
 TEST(RavikAutostart, GoingLiveStartsTheDaemonAndGoingOfflineEndsIt)
 {
     LogCapture log;
-    QUdpSocket probe;
-    ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.localPort();
-    probe.close();
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    const quint16 controlPort = server.serverPort();
-    server.close();
+    const quint16 port = FreeLoopbackPort(QAbstractSocket::UdpSocket);
+    const quint16 controlPort = FreeLoopbackPort(QAbstractSocket::TcpSocket);
+    ASSERT_TRUE(port != 0 && controlPort != 0);
 
     QSettings(QStringLiteral("Zarvo"), QStringLiteral("Ravik Server")).setValue(QStringLiteral("Local UDP port"), port);
     // The daemon reads its own side from its environment; its world is the demo world.

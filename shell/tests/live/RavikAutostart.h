@@ -3,6 +3,7 @@
 // The simulated device-network daemon as the program starts it itself: a
 // world file, free ports and the environment the network link hands on to
 // the daemon it starts; the daemon's control port for changing the world.
+#include "LoopbackPorts.h"
 #include "RavikInteractor.h"
 #include "TestWait.h"
 
@@ -10,10 +11,8 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -23,8 +22,8 @@ public:
     // world: the daemon's world as JSON; bands: the band plan folder it reads.
     RavikAutostart(const QByteArray& world, const QString& bands)
     {
-        const quint16 port = FreeUdpPort();
-        m_nControlPort = FreeTcpPort();
+        const quint16 port = FreeLoopbackPort(QAbstractSocket::UdpSocket);
+        m_nControlPort = FreeLoopbackPort(QAbstractSocket::TcpSocket);
         QSettings(QStringLiteral("Zarvo"), QStringLiteral("Ravik Server")).setValue(QStringLiteral("Local UDP port"), port);
         WriteWorld(world);
         qputenv("ZARVO_SIM_RAVIK_CONFIG", m_dir.filePath(QStringLiteral("world.json")).toLocal8Bit());
@@ -84,18 +83,6 @@ private:
             return complete() || (!socket.waitForReadyRead(50) && complete());
         }, 5000);
         return lines;
-    }
-
-
-    static quint16 FreeUdpPort()
-    {
-        QUdpSocket socket;
-        return socket.bind(QHostAddress::LocalHost, 0) ? socket.localPort() : 0;
-    }
-    static quint16 FreeTcpPort()
-    {
-        QTcpServer server;
-        return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
     }
 
     QTemporaryDir m_dir;
