@@ -472,6 +472,9 @@ private:
     std::map<int, QStringList> TakeCustomTuningsNotReported();
     // The channel token of a command: empty for the box.
     static QStringList CommandTokens(const QString& verb, int channel, const QString& name);
+    // The group and channel codes of a GROUP_CHAN value, read as the scene
+    // file holds it, the tokens joined; false when it holds no two numbers.
+    static bool ReadGroupChan(const QStringList& tokens, int* groupCode, int* channelCode);
     // The components that hold this channel's channel adapter.
     QList<IZarvoComponent*> ChannelViews(int channel);
 

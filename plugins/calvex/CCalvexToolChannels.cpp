@@ -489,7 +489,8 @@ void CCalvexTool::ChangeChannelSettings(const std::function<void(CCalvexProperty
     for (const auto& entry : changed.GetEntries()) {
         ForgetUnsentValues(entry.first.name, entry.first.channel);
         int groupCode = -1;
-        if (entry.first.name != QLatin1String("GROUP_CHAN") || !ParseInt(entry.second.value(0), &groupCode))
+        int channelCode = -1;
+        if (entry.first.name != QLatin1String("GROUP_CHAN") || !ReadGroupChan(entry.second, &groupCode, &channelCode))
             continue;
         const QString group = CBandManagerConnection::CustomGroupProperty(groupCode);
         unreportedGroup = unreportedGroup || (!group.isEmpty() && !m_reported.Has(group, -1));
@@ -507,6 +508,12 @@ void CCalvexTool::ChangeChannelSettings(const std::function<void(CCalvexProperty
     SendStoreChanges(wanted);
 }
 
+bool CCalvexTool::ReadGroupChan(const QStringList& tokens, int* groupCode, int* channelCode)
+{
+    const QStringList codes = tokens.join(QLatin1Char(' ')).split(QLatin1Char(' '));
+    return codes.size() == 2 && ParseInt(codes.at(0), groupCode) && ParseInt(codes.at(1), channelCode);
+}
+
 void CCalvexTool::AgreeTunings(CCalvexPropertyStore& store) const
 {
     const QString frequency = QStringLiteral("FREQUENCY");
@@ -514,11 +521,9 @@ void CCalvexTool::AgreeTunings(CCalvexPropertyStore& store) const
         const int channel = entry.first.channel;
         if (entry.first.name != QLatin1String("GROUP_CHAN"))
             continue;
-        // Read as the scene file holds it, the tokens joined.
-        const QStringList codes = entry.second.join(QLatin1Char(' ')).split(QLatin1Char(' '));
         int groupCode = -1;
         int channelCode = -1;
-        if (codes.size() != 2 || !ParseInt(codes.at(0), &groupCode) || !ParseInt(codes.at(1), &channelCode))
+        if (!ReadGroupChan(entry.second, &groupCode, &channelCode))
             continue;
         // A custom group's channel is tuned as the custom group beside it
         // holds it, which the device may not have taken.

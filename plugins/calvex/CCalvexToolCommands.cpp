@@ -471,10 +471,9 @@ std::map<int, QStringList> CCalvexTool::TakeCustomTuningsNotReported()
     for (const auto& entry : m_target.GetEntries()) {
         if (entry.first.name != GroupChan)
             continue;
-        // Read as the scene file holds it, the tokens joined.
-        const QStringList codes = entry.second.join(QLatin1Char(' ')).split(QLatin1Char(' '));
         int groupCode = -1;
-        if (codes.size() != 2 || !ParseInt(codes.at(0), &groupCode))
+        int channelCode = -1;
+        if (!ReadGroupChan(entry.second, &groupCode, &channelCode))
             continue;
         const QString group = CBandManagerConnection::CustomGroupProperty(groupCode);
         if (group.isEmpty()
