@@ -1189,6 +1189,11 @@ void CScanGraphTool::SetHeaderText(const QString& text)
         m_pGraphWnd->SetHeaderText(text);
 }
 
+QString CScanGraphTool::GetHeaderText() const
+{
+    return m_pGraphWnd ? m_pGraphWnd->GetHeaderText() : QString();
+}
+
 // Scans.
 
 void CScanGraphTool::StartScans()

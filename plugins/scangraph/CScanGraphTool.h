@@ -73,6 +73,7 @@ public:
     void SetTitle(const QString& title);
     // The time of the shown scan, above the frequency plot.
     void SetHeaderText(const QString& text);
+    QString GetHeaderText() const;
     // Sets the label mode of every slot without the redraw a change asks for
     // (a slot calls it while it redraws).
     void AdoptFrequencyLabelMode(int mode);

@@ -82,6 +82,7 @@ void CScanGraphToolEntry::SetSource(IScanner* scanner, IBandManager* bandManager
     m_nLastSlider = 0;
     m_bLastScanning = false;
     m_pLastScanner = nullptr;
+    m_strShownDate.clear();
     m_lastChannels = Setup();
     m_bChannelsSet = false;
     m_tracePoints.clear();
@@ -171,17 +172,21 @@ bool CScanGraphToolEntry::Update(bool force)
     if (m_bFrequencyPlot)
         m_graph.SetProgress(0.0);
     QString dateText;
-    if (!m_pScanner->HasScanData()) {
+    const QVector<qint64> times = m_pScanner->HasScanData() ? ShownScanTimes(scanning) : QVector<qint64>();
+    if (times.isEmpty()) {
         if (!scanning) {
             const int now = NowSeconds();
             m_pTool->ExtendTimeRange(now, now);
         }
-        if (m_bFrequencyPlot)
+        if (m_bFrequencyPlot) {
             m_graph.SetHeaderText(QString());
+            // The time of a sweep no longer shown would stand over nothing.
+            if (!m_strShownDate.isEmpty() && m_pTool->GetHeaderText() == m_strShownDate)
+                m_pTool->SetHeaderText(QString());
+            m_strShownDate.clear();
+        }
     } else {
-        const QVector<qint64> times = m_pScanner->GetScanTimes();
-        if (!times.isEmpty())
-            m_pTool->ExtendTimeRange(SecondsOf(times.first()), SecondsOf(times.last()));
+        m_pTool->ExtendTimeRange(SecondsOf(times.first()), SecondsOf(times.last()));
         if (m_bFrequencyPlot)
             dateText = DrawSweep(times, setup, scanning);
         else
@@ -273,6 +278,24 @@ void CScanGraphToolEntry::ApplyChannels(const Setup& setup)
     m_graph.SetSnapValues(QList<float>(setup.frequencies.begin(), setup.frequencies.end()));
 }
 
+QVector<qint64> CScanGraphToolEntry::ShownScanTimes(bool scanning)
+{
+    QVector<qint64> times = m_pScanner->GetScanTimes();
+    // A scanner opens its next sweep before it measures a point of it, and a
+    // stop can fall in between: the sweep then never gets a level. A stopped
+    // scanner shows its sweeps up to its newest that measured a point; what
+    // it stores stays as it is.
+    if (!scanning) {
+        while (!times.isEmpty()) {
+            const QVector<float> levels = m_pScanner->GetScanLevels(int(times.size()) - 1);
+            if (std::any_of(levels.begin(), levels.end(), [](float level) { return level != 0.0f; }))
+                break;
+            times.removeLast();
+        }
+    }
+    return times;
+}
+
 QString CScanGraphToolEntry::DrawSweep(const QVector<qint64>& times, const Setup& setup, bool scanning)
 {
     const int n = int(times.size());
@@ -283,6 +306,7 @@ QString CScanGraphToolEntry::DrawSweep(const QVector<qint64>& times, const Setup
     const bool newest = j == n - 1;
     const QString dateText = CTimeStamp(times[j]).ToString(TimeFormat);
     m_pTool->SetHeaderText(dateText);
+    m_strShownDate = dateText;
 
     QVector<float> levels = m_pScanner->GetScanLevels(j);
     const bool channelized = setup.channelized != 0;

@@ -67,8 +67,11 @@ private:
     // Whether the channels differ from those the plot was last given.
     bool ChannelsDiffer(const Setup& setup) const;
     void ApplyChannels(const Setup& setup);
-    // The chosen scan as trace 0; returns its time text. Only while the
-    // scanner scans does the sweep before stand in for the newest one's
+    // The times of the scans the slot shows, oldest first: all the scanner
+    // stores while it scans, else up to its newest scan with a measured level.
+    QVector<qint64> ShownScanTimes(bool scanning);
+    // The chosen scan of those as trace 0; returns its time text. Only while
+    // the scanner scans does the sweep before stand in for the newest one's
     // unmeasured tail.
     QString DrawSweep(const QVector<qint64>& times, const Setup& setup, bool scanning);
     void FillRows(const QVector<qint64>& times, double progress);
@@ -89,6 +92,8 @@ private:
     int m_nLastChangeCount = 0;
     int m_nLastSlider = 0;
     bool m_bLastScanning = false;
+    // The time text this slot last put above the plot.
+    QString m_strShownDate;
     // The channels the plot was last given (group, channelized, frequencies, numbers).
     Setup m_lastChannels;
     bool m_bChannelsSet = false;

@@ -45,6 +45,28 @@ protected:
             levels.push_back(point.y);
         return levels;
     }
+    // Red pixels of the bars over these points of the slot's trace, drawn in
+    // the tool's window (the fixture's scanners draw in red).
+    static int RedBarPixels(CScanGraphTool* tool, CScanGraphToolEntry* slot, const std::vector<int>& points)
+    {
+        CGraphWnd* window = tool->GraphWindow();
+        window->resize(800, 400);
+        QImage image(window->size(), QImage::Format_ARGB32);
+        window->render(&image);
+        GenericGraph* graph = slot->GetGraph();
+        const QRect plot = graph->GetPlotRect();
+        int red = 0;
+        for (const int point : points) {
+            const int x = graph->ValueToPoint(plot, slot->GetTracePoints().at(size_t(point)).x, 0).x();
+            for (int column = x - 4; column <= x + 4; ++column)
+                for (int y = plot.top(); y < plot.bottom(); ++y)
+                    red += image.pixelColor(column, y) == QColor(Qt::red);
+        }
+        return red;
+    }
+    static std::string DateOf(qint64 ticks) { return CTimeStamp(ticks).ToString("MM/dd/yy hh:mm:ss").toStdString(); }
+    // The time shown above the plot.
+    static std::string Header(CScanGraphTool* tool) { return tool->GraphWindow()->GetHeaderText().toStdString(); }
     static QString InfoValue(const GenericGraphInfoLines& lines, const QString& name)
     {
         for (const auto& line : lines)
@@ -171,23 +193,8 @@ TEST_F(CScanGraphToolEntryTest, ASweepThatStopsPartWayLosesTheOlderLevelsInItsTa
     scanner->m_dProgress = 0.5;
     CScanGraphToolEntry* slot = Slot(tool, scanner);
     tool->UpdatePlots(true);
-    GenericGraph* graph = slot->GetGraph();
-    CGraphWnd* window = tool->GraphWindow();
-    window->resize(800, 400);
-    // Red pixels of the bars where the sweep's tail lies, above the progress line.
-    const auto tailBars = [&] {
-        QImage image(window->size(), QImage::Format_ARGB32);
-        window->render(&image);
-        const QRect plot = graph->GetPlotRect();
-        int red = 0;
-        for (const TracePoint& point : {slot->GetTracePoints()[2], slot->GetTracePoints()[3]}) {
-            const int x = graph->ValueToPoint(plot, point.x, 0).x();
-            for (int column = x - 4; column <= x + 4; ++column)
-                for (int y = plot.top(); y < plot.bottom(); ++y)
-                    red += image.pixelColor(column, y) == QColor(Qt::red);
-        }
-        return red;
-    };
+    // The bars where the sweep's tail lies, above the progress line.
+    const auto tailBars = [&] { return RedBarPixels(tool, slot, {2, 3}); };
     EXPECT_GT(tailBars(), 0);
 
     // Stopped: no new count, yet the next tick shows the tail as not measured.
@@ -201,6 +208,137 @@ TEST_F(CScanGraphToolEntryTest, ASweepThatStopsPartWayLosesTheOlderLevelsInItsTa
     scanner->m_bBusy = true;
     m_framework.TickTimerClients();
     EXPECT_EQ(Levels(slot), (std::vector<float>{-80, -81, -45, -44}));
+}
+
+TEST_F(CScanGraphToolEntryTest, AStoppedScannerShowsItsNewestSweepWithAMeasuredLevel)
+{
+    using Sweeps = QVector<QVector<float>>;
+    const QVector<float> first = {-90, -91, -92, -93};
+    const QVector<float> second = {-70, -71, -72, -73};
+    const QVector<float> unmeasured(4, 0.0f);
+    struct Case
+    {
+        const char* what;
+        bool receiver;
+        Sweeps sweeps;
+        bool scanning;
+        // What the newest position of the slider shows (no sweep: -1).
+        std::vector<float> shown;
+        int shownSweep;
+        // The sweeps the slider reaches, oldest first: also the waterfall's rows.
+        std::vector<int> reached;
+    };
+    const Case cases[] = {
+        // The PC scanner opens its next sweep at the tick after one ends.
+        {"PC scanner stopped at the tick after a sweep ended", false, {first, second, unmeasured}, false,
+         {-70, -71, -72, -73}, 1, {0, 1}},
+        // A KT7 channel opens a sweep before it sends the sweep's first batch.
+        {"KT7 channel stopped before its next sweep's first batch came back", true, {first, unmeasured}, false,
+         {-90, -91, -92, -93}, 0, {0}},
+        {"KT7 channel stopped before its first batch came back", true, {unmeasured}, false, {}, -1, {}},
+        {"scan file saved from a scanner stopped so", false, {first, unmeasured, unmeasured}, false,
+         {-90, -91, -92, -93}, 0, {0}},
+        {"stopped with part of the newest sweep measured", false, {first, {-70, -71, 0, 0}}, false,
+         {-70, -71, -100, -100}, 1, {0, 1}},
+        {"stopped with an unmeasured sweep between measured ones", false, {first, unmeasured, second}, false,
+         {-70, -71, -72, -73}, 2, {0, 1, 2}},
+        {"running: the newest sweep not measured yet", false, {first, second, unmeasured}, true,
+         {-70, -71, -72, -73}, 2, {0, 1, 2}},
+        {"running: a KT7 channel's first batch not back yet", true, {unmeasured}, true,
+         {-100, -100, -100, -100}, 0, {0}},
+    };
+    for (const QString& kind : {QStringLiteral("frequency"), QStringLiteral("waterfall")}) {
+        CScanGraphTool* tool = Open(kind);
+        for (const Case& c : cases) {
+            const QString name = QString::fromLatin1(c.what);
+            FakeScanner* scanner = c.receiver ? AddReceiver(m_pDevice, name) : AddSweeper(m_pDevice, name);
+            for (int i = 0; i < c.sweeps.size(); ++i)
+                scanner->AddScan(ScanTime(i * 60), c.sweeps[i]);
+            scanner->m_bBusy = c.scanning;
+            tool->ScanBar()->sliderTime->setValue(0);
+            CScanGraphToolEntry* slot = Slot(tool, scanner);
+            // As a change of source does: the time shown belonged to the old one.
+            tool->SetHeaderText(QString());
+            tool->UpdatePlots(true);
+            const QString what = kind + QStringLiteral(": ") + name;
+
+            if (kind == QLatin1String("waterfall")) {
+                std::vector<int> rows;
+                for (const WaterfallRow& row : slot->GetWaterfall()->m_rows)
+                    rows.push_back((row.key - 1577836800) / 60);
+                EXPECT_EQ(rows, c.reached) << qPrintable(what);
+                continue;
+            }
+            EXPECT_EQ(Levels(slot), c.shown) << qPrintable(what);
+            EXPECT_EQ(Header(tool), c.shownSweep < 0 ? std::string() : DateOf(ScanTime(c.shownSweep * 60)))
+                << qPrintable(what);
+
+            // From the newest position to the oldest the slider walks over
+            // every sweep shown, each once.
+            std::vector<int> reached;
+            for (int slider = 0; slider <= 1000; slider += 10) {
+                tool->ScanBar()->sliderTime->setValue(slider);
+                slot->Update(false);
+                const std::string header = Header(tool);
+                for (int i = 0; i < c.sweeps.size(); ++i)
+                    if (header == DateOf(ScanTime(i * 60)) && (reached.empty() || reached.front() != i))
+                        reached.insert(reached.begin(), i);
+            }
+            EXPECT_EQ(reached, c.reached) << qPrintable(what);
+            // The scanner keeps every sweep it stored.
+            EXPECT_EQ(scanner->GetScanTimes().size(), c.sweeps.size()) << qPrintable(what);
+        }
+    }
+}
+
+TEST_F(CScanGraphToolEntryTest, AScannerStoppedJustAfterItOpenedASweepShowsTheSweepBefore)
+{
+    CScanGraphTool* tool = Open();
+    FakeScanner* scanner = AddSweeper(m_pDevice, QStringLiteral("PC"));
+    CScanGraphToolEntry* slot = Slot(tool, scanner);
+    // A sweep as the PC scanner stores it: opened with no level, measured
+    // tick by tick, the next one opened at the tick after it ended.
+    const auto open = [&](int seconds) { scanner->AddScan(ScanTime(seconds), QVector<float>(4, 0.0f)); };
+    const auto measure = [&](const QVector<float>& levels) {
+        scanner->m_scanLevels.last() = levels;
+        ++scanner->m_nChangeCount;
+    };
+    scanner->m_bBusy = true;
+    open(0);
+    m_framework.TickTimerClients();
+    // Running with nothing measured yet: the sweep lies at the floor (as ever).
+    EXPECT_EQ(Levels(slot), (std::vector<float>{-100, -100, -100, -100}));
+    EXPECT_EQ(Header(tool), DateOf(ScanTime(0)));
+
+    measure({-60, -61, -62, -63});
+    m_framework.TickTimerClients();
+    open(60);
+    m_framework.TickTimerClients();
+    // Running: the sweep before stands in for the new one, under its date.
+    EXPECT_EQ(Levels(slot), (std::vector<float>{-60, -61, -62, -63}));
+    EXPECT_EQ(Header(tool), DateOf(ScanTime(60)));
+
+    // Stopped there: the sweep before is the newest shown, at once.
+    scanner->m_bBusy = false;
+    ++scanner->m_nChangeCount;
+    m_framework.TickTimerClients();
+    EXPECT_EQ(Levels(slot), (std::vector<float>{-60, -61, -62, -63}));
+    EXPECT_EQ(Header(tool), DateOf(ScanTime(0)));
+    EXPECT_GT(RedBarPixels(tool, slot, {0, 1, 2, 3}), 0);
+    EXPECT_EQ(scanner->GetScanTimes().size(), 2);
+
+    // Started again, a first sweep stopped before its first level shows
+    // nothing, and no time stands over the plot.
+    scanner->m_scanTimes.clear();
+    scanner->m_scanLevels.clear();
+    scanner->m_bBusy = true;
+    open(120);
+    m_framework.TickTimerClients();
+    EXPECT_EQ(Header(tool), DateOf(ScanTime(120)));
+    scanner->m_bBusy = false;
+    m_framework.TickTimerClients();
+    EXPECT_TRUE(slot->GetTracePoints().empty());
+    EXPECT_EQ(Header(tool), std::string());
 }
 
 TEST_F(CScanGraphToolEntryTest, AChannelizedScanPairsLevelsWithChannelsAndLabelsOneGroup)
