@@ -1,6 +1,7 @@
 #include "StartUp.h"
+#include "ZarvoProcessEnd.h"
 
 int main(int argc, char** argv)
 {
-    return VantrelMain(argc, argv);
+    return ZarvoProcessEnd::Finish(VantrelMain(argc, argv));
 }

@@ -2,6 +2,7 @@
 
 #include "CWinRadioApi.h"
 #include "ZarvoClock.h"
+#include "ZarvoProcessEnd.h"
 
 #include <QtDebug>
 
@@ -74,6 +75,7 @@ bool CWinRadio::StartThread()
         m_nPointStartMs = -1;
         m_bError = false;
         m_bRunning = true;
+        m_bThreadInside = true;
     }
     m_pThread->start(QThread::InheritPriority);
     return true;
@@ -107,6 +109,11 @@ void CWinRadio::StopSweep()
         // handle and the library until the call comes back.
         qDebug("WiNRADiO: the sweep of %s did not stop; it is left to return", qPrintable(GetName()));
         m_bDead = true;
+        QMutexLocker lock(&m_mutex);
+        if (m_bThreadInside && !m_bStranded) {
+            m_bStranded = true;
+            ZarvoProcessEnd::AddStrandedThread();
+        }
     }
 }
 
@@ -157,6 +164,17 @@ int CWinRadio::GetLevel(qint64 index, int* level, bool* measured)
 }
 
 void CWinRadio::RunSweeps()
+{
+    SweepUntilStopped();
+    QMutexLocker lock(&m_mutex);
+    m_bThreadInside = false;
+    if (m_bStranded) {
+        m_bStranded = false;
+        ZarvoProcessEnd::RemoveStrandedThread();
+    }
+}
+
+void CWinRadio::SweepUntilStopped()
 {
     while (m_bRunning.load()) {
         qint64 index;

@@ -66,8 +66,9 @@ public:
     virtual bool StartSweep();
     // Stops the thread. The stop limit counts from the start of the point the
     // thread is on, so a call already known to hang is not waited for again;
-    // a thread that does not return within it is left running and the
-    // receiver is marked dead.
+    // a thread that does not return within it is left running, counted as
+    // stranded for the process's end until it returns, and the receiver is
+    // marked dead.
     virtual void StopSweep();
     // Refuses step <= 0 and stop < start: no sweep is set up then.
     virtual void SetSweep(qint64 startHz, qint64 stopHz, qint64 stepHz);
@@ -109,6 +110,7 @@ public:
 
 protected:
     bool StartThread();
+    void SweepUntilStopped();
 
     int m_nHandle = 0;
     int m_nSettleDelay = DefaultSettleDelayMs;
@@ -125,6 +127,10 @@ protected:
     // Monotonic ms at which the thread began the point it is on; -1 while it
     // is not on one.
     qint64 m_nPointStartMs = -1;
+    // From the start of the thread until it leaves the sweep loop.
+    bool m_bThreadInside = false;
+    // Left inside a library call by a stop; counted by the process's end.
+    bool m_bStranded = false;
     bool m_bDead = false;
     std::unique_ptr<CWinRadioThread> m_pThread;
     QMutex m_mutex;

@@ -79,6 +79,21 @@ SimWorld ReadSimWorld()
     return world;
 }
 
+SimWinRadioLibrary& SimWinRadioLibrary::Instance()
+{
+    struct Holder
+    {
+        SimWinRadioLibrary* library = new SimWinRadioLibrary;
+        ~Holder()
+        {
+            if (library->HangingCalls() == 0)
+                delete library;
+        }
+    };
+    static Holder holder;
+    return *holder.library;
+}
+
 int SimWinRadioLibrary::Open(const SimRadio& radio)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

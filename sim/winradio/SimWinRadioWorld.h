@@ -24,7 +24,7 @@
 // (tunings that succeed before every later one fails), "vanishAfter" (tunings
 // after which the radio leaves the list and stops tuning) and "hangAfter"
 // (tunings after which the next one blocks until the sim-only release entry
-// point is called).
+// point is called; one still blocked when the process ends is left so).
 struct SimRadio
 {
     QByteArray serial;
@@ -77,6 +77,12 @@ class SimWinRadioLibrary
 public:
     // The log keeps the newest calls; the oldest go beyond this many.
     static constexpr size_t MaximumLoggedCalls = 1000;
+
+    // The library's one state. It goes with the library (at exit, or when the
+    // library is unloaded) unless a call still hangs in it: that call keeps
+    // waiting on it until the process is gone, so nothing at exit waits for
+    // the call or pulls the state from under it.
+    static SimWinRadioLibrary& Instance();
 
     // A new handle for the radio, or 0.
     int Open(const SimRadio& radio);

@@ -10,7 +10,7 @@
 
 namespace
 {
-SimWinRadioLibrary g_library;
+SimWinRadioLibrary& g_library = SimWinRadioLibrary::Instance();
 
 bool Known(int handle)
 {

@@ -11,7 +11,7 @@
 
 namespace
 {
-SimWinRadioLibrary g_library;
+SimWinRadioLibrary& g_library = SimWinRadioLibrary::Instance();
 
 bool Known(int handle)
 {

@@ -5,6 +5,7 @@
 #include "InterfaceIds.h"
 #include "TestWait.h"
 #include "WinRadioStubFixture.h"
+#include "ZarvoProcessEnd.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -506,9 +507,13 @@ TEST_P(WinRadioHungSweepEndTest, NothingWaitsForTheHungCallAndTheReceiverGoesWhe
         EXPECT_LT(waited.elapsed(), CWinRadio::StopLimitMs() / 2);
     }
 
+    // Until the call returns, the process's end skips its exit handlers.
+    EXPECT_EQ(ZarvoProcessEnd::StrandedThreads(), 1);
+
     // The call returns: the receiver closes its handle and the library goes.
     ReleaseHangs();
     ASSERT_TRUE(TestWait::Until([] { return CWinRadioApi::Instance().BuriedCount() == 0; }));
+    EXPECT_EQ(ZarvoProcessEnd::StrandedThreads(), 0);
     EXPECT_FALSE(CWinRadioApi::Instance().IsG3Available());
     EXPECT_LE(OpenHandles("libwrg305api.so"), 0);
 }
