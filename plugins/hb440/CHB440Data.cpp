@@ -94,6 +94,7 @@ void CHB440Data::SetLive(bool live)
             m_inquiryUnanswered[i] = CTimeStamp();
             m_settingsSent[i] = CTimeStamp();
             m_heardThisTrip[i] = false;
+            m_receivers[i]->ForgetLevels();
         }
         return;
     }

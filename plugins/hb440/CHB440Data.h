@@ -176,6 +176,7 @@ public:
     bool IsPresent(int i);
     bool IsReporting(int i);
     bool HasBatteryReading(int i);
+    bool HasRfReading(int i) const;
     bool IsVersionUnsupported(int i);
     bool ScanEndedRecently(int i);
     void SetScanRange(int i, int group, int stepIndex, int first, int last);

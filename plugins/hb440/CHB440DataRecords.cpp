@@ -199,6 +199,12 @@ bool CHB440Data::IsReporting(int i)
     return receiver && receiver->IsReporting();
 }
 
+bool CHB440Data::HasRfReading(int i) const
+{
+    const W6Data* receiver = GetReceiver(i);
+    return receiver && receiver->HasRfReading();
+}
+
 bool CHB440Data::HasBatteryReading(int i)
 {
     W6Data* receiver = GetReceiver(i);

@@ -121,6 +121,13 @@ int CHB440Data::ParseReport(const unsigned char* message, int length, int comman
         if (!wasActive && receiver->IsReporting())
             m_newlyPresent[channel] = true;
     }
+    // The poll asks the hub about all its channels, and it answers with the
+    // receivers it has: one it leaves out has no level now. A reply that
+    // names no hub may answer for another.
+    if (message[4] != NoHubAddress)
+        for (int channel = 0; channel < ChannelCount; ++channel)
+            if (!HasMaskBit(mask, channel))
+                m_receivers[channel]->SetUnreported(command);
     return command;
 }
 

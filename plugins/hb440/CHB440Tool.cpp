@@ -459,8 +459,10 @@ QList<CAlertInfo> CHB440Tool::GetAlerts(int only)
                 add(i + 32, name, tr("Not responding"), ALERT_W6NotResponding, images.circle);
             continue;
         }
+        // RF is judged once both antennas' levels were read in this trip; a
+        // slow hub reads them seconds after the receiver answered.
         const int rf = std::max(m_pEngine->GetMeterSegments(i, 1), m_pEngine->GetMeterSegments(i, 2));
-        if (filter.Passes(ALERT_W6LowRf, rf)) {
+        if (m_pEngine->HasRfReading(i) && filter.Passes(ALERT_W6LowRf, rf)) {
             add(i + 64, name, tr("Low RF level"), ALERT_W6LowRf, images.redAsterisk);
             continue;
         }

@@ -13,7 +13,6 @@ namespace
 {
 constexpr int GraceAfterBatteryOnMs = 6000;
 constexpr int PresenceMs = 4000;
-constexpr int RfFreshMs = 2000;
 constexpr int ScanEndedMs = 3000;
 constexpr qint64 TicksPerSecond = 10000000;
 // Sweeps times positions above which every fourth sweep is dropped.
@@ -82,8 +81,9 @@ void W6Data::GetParameter(void* out, int n)
         return;
     auto* bytes = static_cast<unsigned char*>(out);
     if (n == RfLevelA || n == RfLevelB) {
-        // A level not refreshed for 2 s is gone, unless the scan holds it.
-        *bytes = m_bScanning || Within(m_lastRf, RfFreshMs) ? Stored(n) : 0;
+        // The last level read counts until the next one, however late the
+        // hub's next report comes; one from an earlier trip counts for nothing.
+        *bytes = m_bScanning || m_rfRead[n - RfLevelA] ? Stored(n) : 0;
     } else if (IsPresent() || n > Battery) {
         std::memcpy(bytes, m_parameters[n].data(), n == Name ? NameLength : 1);
     } else {
@@ -121,6 +121,7 @@ void W6Data::SetParameter(const void* value, int n, bool quiet)
             m_lastBattery = CTimeStamp::Now();
             m_lastUnsupportedVersion = CTimeStamp();
         }
+        m_bInLatestBatteryReport = !quiet && bytes[0] >= 6 && bytes[0] <= 10;
     }
     if (!IsPresent() && !m_bScanning && n < Battery)
         return;
@@ -143,7 +144,7 @@ void W6Data::SetParameter(const void* value, int n, bool quiet)
         }
     }
     if (n == RfLevelA || n == RfLevelB)
-        m_lastRf = CTimeStamp::Now();
+        m_rfRead[n - RfLevelA] = true;
 
     if (m_bScanning) {
         if (n == RfLevelB)
@@ -276,12 +277,24 @@ bool W6Data::PresenceFollowsUse() const
     return !inGrace && (batteryStart.GetTicks() == 0 || batteryStart.ElapsedMs() < GraceAfterBatteryOnMs);
 }
 
+// A hub that answers late asks for the battery less often than the presence
+// window: live, the battery reading holds while it is the last one the hub
+// gave and the hub still answers. The hub's next battery report without the
+// receiver ends it.
+bool W6Data::IsBatteryCurrent()
+{
+    if (Within(m_lastBattery, PresenceWindowMs()))
+        return true;
+    return m_bInLatestBatteryReport && Shared().m_liveSince.GetTicks() != 0 && m_pEngine &&
+           m_pEngine->IsHubConnected();
+}
+
 bool W6Data::IsPresent()
 {
     if (PresenceFollowsUse())
         return m_bInUse;
     const unsigned char battery = Stored(Battery);
-    return battery >= 6 && battery <= 10 && Within(m_lastBattery, PresenceWindowMs());
+    return battery >= 6 && battery <= 10 && IsBatteryCurrent();
 }
 
 bool W6Data::IsReporting()
@@ -290,14 +303,36 @@ bool W6Data::IsReporting()
         return false;
     if (PresenceFollowsUse())
         return m_bInUse;
-    return Within(m_lastBattery, PresenceWindowMs());
+    return IsBatteryCurrent();
+}
+
+// Every poll leaves out the hub's empty channels: only a change marks the record.
+void W6Data::SetUnreported(int n)
+{
+    if (n == Battery) {
+        m_bChanged |= m_bInLatestBatteryReport;
+        m_bInLatestBatteryReport = false;
+    } else if ((n == RfLevelA || n == RfLevelB) && !m_bScanning) {
+        // A scan reads its own levels.
+        bool& read = m_rfRead[n - RfLevelA];
+        m_bChanged |= !read || m_parameters[n][0] != 0;
+        m_parameters[n][0] = 0;
+        read = true;
+    }
+}
+
+void W6Data::ForgetLevels()
+{
+    m_rfRead[0] = false;
+    m_rfRead[1] = false;
+    m_bInLatestBatteryReport = false;
 }
 
 bool W6Data::HasBatteryReading()
 {
     if (Shared().m_batteryCheckStart.GetTicks() == 0)
         return false;
-    return Within(m_lastBattery, PresenceWindowMs());
+    return IsBatteryCurrent();
 }
 
 bool W6Data::IsVersionUnsupported()

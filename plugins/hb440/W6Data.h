@@ -114,6 +114,14 @@ public:
     // False while the receiver is lost (below).
     bool IsReporting();
     bool HasBatteryReading();
+    // Both antennas' RF levels were read in this trip to live mode.
+    bool HasRfReading() const { return m_rfRead[0] && m_rfRead[1]; }
+    // The hub reported parameter n of its receivers without this one: an RF
+    // level (1, 2) it has none of counts as a reading of 0; its battery
+    // reading (5) is no longer the hub's latest.
+    void SetUnreported(int n);
+    // A new trip to live mode: no level read so far counts.
+    void ForgetLevels();
     bool IsVersionUnsupported();
     bool ScanEndedRecently();
     // Scanning, and no report of the hub about the receiver for a presence
@@ -144,6 +152,9 @@ private:
     int PresenceWindowMs() const;
     // Outside the start-up grace with the battery meters off or just switched on.
     bool PresenceFollowsUse() const;
+    // A battery level read within the presence window, or live the hub's
+    // latest for the receiver.
+    bool IsBatteryCurrent();
     IBandManager* BandManager() const;
     IZarvoComponent* Link() const;
     double Frequency(int band, int group, int channel) const;
@@ -157,7 +168,10 @@ private:
     int m_nBadCountry = -1;
     CTimeStamp m_lastBattery;
     CTimeStamp m_lastUnsupportedVersion;
-    CTimeStamp m_lastRf;
+    // An RF level of antenna A, B was read in this trip.
+    bool m_rfRead[2] = {};
+    // The hub's latest battery report of this trip gave the receiver a battery level.
+    bool m_bInLatestBatteryReport = false;
     CTimeStamp m_scanEnd;
     W6SampleQueue m_queues[2];
     int m_nHistoryChangeCount = 0;

@@ -285,10 +285,11 @@ void CHB440Dialog::OnOK()
             engine->SetReceiverInUse(channel, inUse);
     }
     // The band the slot shows goes, with group and channel 0, to a receiver
-    // that has no band and to one this OK put in use. A receiver with a band
-    // keeps it and its tuning unless the user chose another band for the
-    // slot: the box shows the first receiver's band, which is no choice for
-    // the second. In live mode the receivers keep what they report.
+    // of another band or of none. One of that band keeps its tuning, also
+    // when this OK put it back in use. A receiver that stays in use keeps
+    // its band unless the user chose another for the slot: the box shows the
+    // first receiver's band, which is no choice for the second. In live mode
+    // the receivers keep what they report.
     for (int slot = 0; slot < SlotCount && IsDesignMode(); ++slot) {
         QComboBox* box = m_bands[slot];
         if (box->currentIndex() < 0)
@@ -299,7 +300,7 @@ void CHB440Dialog::OnOK()
             if (!engine->IsInUse(channel))
                 continue;
             const int own = engine->GetBandCode(channel);
-            if (wasInUse[channel] && own != W6Data::NoBand && (!chosen || own == band))
+            if (own == band || (wasInUse[channel] && own != W6Data::NoBand && !chosen))
                 continue;
             engine->ProgramReceiver(channel, band, 0, 0, engine->GetSquelch(channel), engine->IsLocked(channel),
                                     engine->GetReceiverName(channel));

@@ -77,9 +77,11 @@ TEST_F(HubState, MeterSegments)
         }
         EXPECT_EQ(m_engine->GetMeterSegments(0, c.parameter), c.lit) << c.parameter << " " << c.value;
     }
-    // No battery within the window: -1; a flagged receiver: nothing lit.
+    // No battery within the window, and the hub's next battery report
+    // without the receiver: nothing; without battery meters -1; a flagged
+    // receiver: nothing lit.
     m_clock.AdvanceMs(4000);
-    Process(Report(0x10, 0, {0, 0, 0}, {}));
+    Process(Report(0x10, 5, {0, 0, 0}, {}));
     EXPECT_EQ(m_engine->GetMeterSegments(0, W6Data::Battery), 0);
     m_shared.m_batteryCheckStart = CTimeStamp();
     EXPECT_EQ(m_engine->GetMeterSegments(0, W6Data::Battery), -1);
@@ -88,6 +90,69 @@ TEST_F(HubState, MeterSegments)
     m_shared.m_liveSince = CTimeStamp();
     m_engine->SetBadCountry(0, -1);
     EXPECT_EQ(m_engine->GetMeterSegments(0, W6Data::AudioLevel), 0);
+}
+
+// A hub that answers late asks for levels seldom: a receiver's RF levels and
+// battery reading hold, whatever their age, until the hub reports that
+// parameter again without the receiver or stops answering. A report that
+// names no hub may be another hub's, and a new trip starts without levels.
+TEST_F(HubState, LevelsHoldUntilTheHubReportsWithoutTheReceiver)
+{
+    const struct
+    {
+        const char* what;
+        int addressByte;
+        int command;
+        bool silentHub;
+        int rfA;
+        int rfB;
+        int battery;
+        bool online;
+    } cases[] = {
+        {"another parameter", 0x10, 0, false, 5, 5, 3, true},
+        {"RF A without it", 0x10, 1, false, 0, 5, 3, true},
+        {"RF B without it", 0x10, 2, false, 5, 0, 3, true},
+        {"RF A from no hub", 0x7F, 1, false, 5, 5, 3, true},
+        {"battery without it", 0x10, 5, false, 0, 0, 0, false},
+        {"battery from no hub", 0x7F, 5, false, 5, 5, 3, true},
+        {"the hub silent", 0x10, 0, true, 0, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_engine->SetLive(false);
+        LiveLongAgo();
+        m_engine->SetReceiverInUse(0, true);
+        ASSERT_EQ(Process(Report(0x10, 5, {0x40, 0x40, 0}, {10, 10})), 5);
+        ASSERT_EQ(Process(Report(0x10, 1, {0x40, 0x40, 0}, {60, 60})), 1);
+        ASSERT_EQ(Process(Report(0x10, 2, {0x40, 0x40, 0}, {60, 60})), 2);
+        // Ten seconds of audio reports and nothing else.
+        for (int second = 0; second < 10; ++second) {
+            m_clock.AdvanceMs(1000);
+            Process(Report(0x10, 0, {0x40, 0x40, 0}, {20, 20}));
+        }
+        EXPECT_EQ(m_engine->GetMeterSegments(0, W6Data::RfLevelA), 5);
+        EXPECT_EQ(m_engine->GetMeterSegments(0, W6Data::Battery), 3);
+        if (c.silentHub)
+            m_clock.AdvanceMs(4000);
+        else
+            Process(Report(c.addressByte, c.command, {0, 0x40, 0}, {c.command == 5 ? 10 : 20}));
+        EXPECT_EQ(m_engine->GetMeterSegments(0, W6Data::RfLevelA), c.rfA);
+        EXPECT_EQ(m_engine->GetMeterSegments(0, W6Data::RfLevelB), c.rfB);
+        EXPECT_EQ(m_engine->GetMeterSegments(0, W6Data::Battery), c.battery);
+        EXPECT_EQ(m_engine->IsReceiverOnline(0), c.online);
+    }
+    // The next trip: heard again, but no RF level read in it yet.
+    m_engine->SetLive(false);
+    LiveLongAgo();
+    ReportBattery({0}, 10);
+    EXPECT_TRUE(m_engine->IsReceiverOnline(0));
+    EXPECT_FALSE(m_engine->HasRfReading(0));
+    EXPECT_EQ(m_engine->GetMeterSegments(0, W6Data::RfLevelA), 0);
+    ASSERT_EQ(Process(Report(0x10, 1, {0x40, 0, 0}, {60})), 1);
+    EXPECT_EQ(m_engine->GetMeterSegments(0, W6Data::RfLevelA), 5);
+    EXPECT_FALSE(m_engine->HasRfReading(0));
+    ASSERT_EQ(Process(Report(0x10, 2, {0x40, 0, 0}, {60})), 2);
+    EXPECT_TRUE(m_engine->HasRfReading(0));
 }
 
 TEST_F(HubState, PuttingInUseInDesignModeNamesTheReceiver)

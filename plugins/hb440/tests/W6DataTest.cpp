@@ -39,18 +39,22 @@ TEST_F(ReceiverRecord, FreshRecord)
     EXPECT_EQ(Read(-1), 0xEE);
 }
 
-TEST_F(ReceiverRecord, RfLevelFadesAfterTwoSecondsUnlessScanning)
+// However long the hub takes to report it again; a scan keeps its own.
+TEST_F(ReceiverRecord, RfLevelHoldsUntilTheNextReadingOrTheHubHasNone)
 {
     LiveLongAgo();
     ReportBattery({0});
     Store(W6Data::RfLevelA, 50);
-    m_clock.AdvanceMs(1999);
+    m_clock.AdvanceMs(30000);
     EXPECT_EQ(Read(W6Data::RfLevelA), 50);
-    m_clock.AdvanceMs(1);
-    EXPECT_EQ(Read(W6Data::RfLevelA), 0);
     ReportBattery({0});
+    Store(W6Data::RfLevelA, 40);
+    EXPECT_EQ(Read(W6Data::RfLevelA), 40);
+    Record().SetUnreported(W6Data::RfLevelA);
+    EXPECT_EQ(Read(W6Data::RfLevelA), 0);
+    Store(W6Data::RfLevelA, 50);
     ASSERT_TRUE(Record().BeginScan());
-    m_clock.AdvanceMs(5000);
+    Record().SetUnreported(W6Data::RfLevelA);
     EXPECT_EQ(Read(W6Data::RfLevelA), 50);
 }
 

@@ -268,6 +268,52 @@ TEST_F(HubDialog, ReceiversWithoutABandTakeTheSlotsAndOnlyAChosenOneChangesTheOt
         EXPECT_EQ(engine->IsProgrammingRequested(e.channel), e.band != W6Data::NoBand) << e.channel;
 }
 
+// Dual -> Single (OK) -> Dual (OK) on slot A, whose first receiver is on L1:
+// the second one, put back in use, keeps its tuning when it is of the slot's
+// band, and takes the band with group and channel 0 when it has another or none.
+TEST_F(HubDialog, AReceiverPutBackInUseKeepsItsTuningInTheSlotsBand)
+{
+    for (const QString& group : {QStringLiteral("G3"), QStringLiteral("G4"), QStringLiteral("G5")})
+        m_plan.AddGroup(1, group, {480.1, 480.5, 481.0, 481.6, 482.05, 482.6, 483.25, 485.0});
+    CHB440Tool* hub = AddHub(QStringLiteral("0"));
+    CHB440Data* engine = hub->GetEngine();
+    const struct
+    {
+        const char* what;
+        int band;
+        int group;
+        int channelIndex;
+        int expectedGroup;
+        int expectedChannel;
+    } cases[] = {
+        {"of the slot's band", 1, 3, 5, 3, 5},
+        {"of another band", 2, 0, 1, 0, 0},
+        {"without a band", W6Data::NoBand, W6Data::NoGroup, W6Data::NoChannel, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine->SetReceiverInUse(1, true);
+        engine->ProgramReceiver(1, 1, 0, 2, 0.0f, false, QStringLiteral("LEAD"));
+        engine->SetReceiverInUse(0, true);
+        engine->ProgramReceiver(0, c.band, c.group, c.channelIndex, -3.0f, true, QStringLiteral("SPARE"));
+        for (const char* type : {"Single", "Dual"})
+            EXPECT_TRUE(RunDialog(hub, [&](CHB440Dialog* dialog) {
+                EXPECT_EQ(dialog->bandACO->currentText(), QStringLiteral("L1"));
+                Click(ButtonOf(dialog->Selector(0), QString::fromLatin1(type)));
+                Click(dialog->okPB);
+            }));
+        ASSERT_TRUE(engine->IsInUse(0) && engine->IsInUse(1));
+        EXPECT_EQ(engine->GetBandCode(0), 1);
+        EXPECT_EQ(engine->GetGroup(0), c.expectedGroup);
+        EXPECT_EQ(engine->GetChannel(0), c.expectedChannel);
+        EXPECT_FLOAT_EQ(engine->GetSquelch(0), -3.0f);
+        EXPECT_TRUE(engine->IsLocked(0));
+        // The first receiver stayed as it was.
+        EXPECT_EQ(engine->GetBandCode(1), 1);
+        EXPECT_EQ(engine->GetChannel(1), 2);
+    }
+}
+
 TEST_F(HubDialog, OfflineDetachesTheLink)
 {
     FakeLinkClient* link = AddLink(QStringLiteral("SIM1"));
