@@ -52,8 +52,15 @@ struct CCalvexRequest
     int alertNumber = -1;
     CTimeStamp alertTime;
     // A SET given up on while the receiver sent nothing: it goes out again
-    // once the receiver is heard.
+    // once the receiver is heard, unless the receiver's value changed since.
     bool unheard = false;
+    // A SET: the value the receiver had reported when it was made, empty when
+    // it had reported none. A later report of another value is a change made
+    // at the receiver after the user's, which a SET given up on must not undo.
+    QStringList before;
+    // A SET given up on while silent: when the receiver, heard again, was
+    // asked for the value it holds now; 0 until then.
+    CTimeStamp asked;
 };
 
 // A prototype whose tools can show a KT7 channel, with the entry that names it.
@@ -466,6 +473,14 @@ private:
     void ReleaseViewEntries();
     // Removes every request with exactly these tokens.
     void RemoveRequests(const QStringList& tokens);
+    // What a report of a property ends of the SETs given up on: one the
+    // receiver took after all, and one whose property the receiver changed
+    // since it was made.
+    void EndSetsGivenUp(const QString& name, int channel, const QStringList& tokens);
+    // The SETs given up on while the receiver was silent, once it is heard:
+    // it is asked for its values first, and sent again what it still holds
+    // as it had them.
+    void SendAgainSetsGivenUpWhileSilent();
     // Takes each group and channel on a custom group out of the target, by
     // channel, while the device does not report the scene's custom group:
     // the device would tune the channel as its own group holds it.
