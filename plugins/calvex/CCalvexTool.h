@@ -207,7 +207,13 @@ public:
     // Channels, samples and scans (CCalvexToolChannels.cpp).
     void StoreSample(int channel, int levelA, int levelB);
     bool IsRfAutoLogging();
+    // Ready as far as the ping tells, and not silent: its values are known
+    // and it answers. Rows, alerts and dialogs follow it.
     bool IsDeviceReady();
+    // Ready as far as the ping tells: a receiver judged silent without the
+    // ping is still offered to views, which show the gap in what it sends
+    // rather than lose it.
+    bool IsDeviceReadyByPing();
     // Whether the attached, ready receiver has sent nothing for as long as
     // the ping takes to judge it; without the ping, a metered receiver is
     // judged by its samples.

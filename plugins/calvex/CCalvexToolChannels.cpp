@@ -186,6 +186,14 @@ void CCalvexTool::StopRecording()
 bool CCalvexTool::IsDeviceReady()
 {
     QMutexLocker locker(&m_mutex);
+    // One that sent nothing for as long as makes it silent, ping or none, is
+    // not ready either.
+    return IsDeviceReadyByPing() && !(IsLive() && IsSilent());
+}
+
+bool CCalvexTool::IsDeviceReadyByPing()
+{
+    QMutexLocker locker(&m_mutex);
     // A design receiver is ready as soon as it has a model.
     if (IsLive()) {
         if (m_nRavikId.load() == -1 || !m_bAttached || m_reported.GetHardwareId() == -1 || !m_bReady)
@@ -193,9 +201,6 @@ bool CCalvexTool::IsDeviceReady()
         // A device that stopped answering the ping is not ready.
         const int ping = CCalvexGlobals::Instance().pingInterval.load();
         if (ping != 0 && m_reported.GetTimestamp(QStringLiteral("MODEL_NAME"), -1).ElapsedMs() > 2 * ping)
-            return false;
-        // So is one that sent nothing for as long, ping or none.
-        if (IsSilent())
             return false;
     }
     return m_reported.GetModelName() != 0;

@@ -687,6 +687,46 @@ TEST_F(SilentReceiver, IsNotRespondingKeepsItsAlertsAndGetsTheEditOnceHeard)
     EXPECT_EQ(Saved(tool, 0), QStringLiteral("500000 -- --"));
 }
 
+// Judged silent without the ping, a receiver is greyed, not responding and
+// opens no dialog, yet its channels stay offered to views (RF history,
+// scanners, tuning, status): they show the gap in what it sent rather than
+// lose it. With the ping set they go as it lapses, and they go when the
+// receiver leaves the network.
+TEST_F(SilentReceiver, StaysOfferedToViewsUnlessThePingOrItsLossSaysItIsGone)
+{
+    const GUID kinds[] = {IID_IHistorySource, IID_IScanner, IID_ITunable, IID_ICalvexChannel};
+    const auto offered = [&kinds](CCalvexTool* tool) {
+        QList<int> counts;
+        for (GUID kind : kinds)
+            counts.append(int(tool->GetConnectionCandidates(kind, 1).size()));
+        return counts;
+    };
+    const QList<int> both{2, 2, 2, 2};
+    const QList<int> none{0, 0, 0, 0};
+    for (int ping : {0, 1000}) {
+        SCOPED_TRACE(testing::Message() << "ping " << ping << " ms");
+        CCalvexGlobals::Instance().pingInterval = ping;
+        CCalvexTool* tool = FoundLive();
+        ASSERT_EQ(offered(tool), both);
+
+        m_receiver.away = true;
+        Run(tool, 5000);
+        EXPECT_FALSE(tool->IsDeviceReady());
+        EXPECT_TRUE(AlertTexts(tool).contains(QStringLiteral("KT7 1: Not responding")));
+        EXPECT_FALSE(PropertiesOffered(tool, 0));
+        EXPECT_EQ(offered(tool), ping == 0 ? both : none);
+
+        m_receiver.away = false;
+        Run(tool, 2000);
+        EXPECT_TRUE(tool->IsDeviceReady());
+        EXPECT_EQ(offered(tool), both);
+
+        tool->DeviceLost();
+        EXPECT_EQ(offered(tool), none);
+        Detach(tool);
+    }
+}
+
 // A receiver that falls silent as it is found, before it sent any level:
 // once it has been asked for its levels it is judged as one that stopped
 // sending them, with the ping off or on. Once it answers, it is ready again.
