@@ -215,8 +215,8 @@ public:
     // rather than lose it.
     bool IsDeviceReadyByPing();
     // Whether the attached, ready receiver has sent nothing for as long as
-    // the ping takes to judge it; without the ping, a metered receiver is
-    // judged by its samples.
+    // the ping takes to judge it; without the ping, a metered or scanning
+    // receiver is judged by its samples and scan answers.
     bool IsSilent();
     // Whether the receiver, attached and not yet ready, still answers while
     // it reports its values: it is slow, not silent.

@@ -232,13 +232,20 @@ bool CCalvexTool::IsSilent()
     if (!m_bAttached || !m_bReady)
         return false;
     const CCalvexGlobals& globals = CCalvexGlobals::Instance();
-    // Without the ping, a metered device sends its samples on its own. It
-    // may stop metering while it scans or takes new firmware.
-    if (globals.pingInterval.load() == 0
-        && (!m_bMetered || globals.meterInterval.load() == 0 || m_bUpgrading || IsScanBusy(0) || IsScanBusy(1)))
-        return false;
+    int limit = SilenceLimitMs();
+    if (globals.pingInterval.load() == 0) {
+        // Without the ping, a metered device sends its samples on its own. It
+        // may stop metering while it scans, but a scan's answers come at
+        // least once a watchdog time, the answer to its inquiry at the latest;
+        // one taking new firmware may say nothing.
+        const bool scanning = IsScanBusy(0) || IsScanBusy(1);
+        if (m_bUpgrading || (!scanning && (!m_bMetered || globals.meterInterval.load() == 0)))
+            return false;
+        if (scanning)
+            limit += WatchdogMs;
+    }
     const CTimeStamp heard = LastHeard();
-    return heard.GetTicks() != 0 && heard.ElapsedMs() > SilenceLimitMs();
+    return heard.GetTicks() != 0 && heard.ElapsedMs() > limit;
 }
 
 bool CCalvexTool::IsStillReporting()
