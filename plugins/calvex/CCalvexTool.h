@@ -254,6 +254,9 @@ public:
     // The group name of the channel's GROUP_CHAN; "--" when unknown.
     QString GetGroupName(int channel);
     void ShowChannelProperties(int channel);
+    // Whether the property dialogs open: the receiver's values are known
+    // and it answers. Until then they do nothing and are offered greyed.
+    bool CanShowProperties();
     void Tune(int channel, int kHz, const QString& group, const QString& channelText);
     void SetTransmitterPower(int channel, int level);
     // RF meter segments 0-6 of a reported level; -1 without a value.

@@ -609,6 +609,17 @@ protected:
                 return action->isEnabled();
         return false;
     }
+
+    // Whether a view of the channel, as the status view, may open its dialog.
+    static bool ViewMayShowProperties(CCalvexTool* tool, int channel)
+    {
+        auto* adapter = dynamic_cast<ICalvexChannel*>(tool->Connect(nullptr, IID_ICalvexChannel, QString::number(channel)));
+        EXPECT_NE(adapter, nullptr);
+        if (!adapter)
+            return false;
+        --adapter->m_nRefCount;
+        return adapter->CanShowProperties();
+    }
 };
 }
 
@@ -649,6 +660,7 @@ TEST_F(SilentReceiver, IsNotRespondingKeepsItsAlertsAndGetsTheEditOnceHeard)
             EXPECT_EQ(AlertTexts(tool), QStringList{notResponding} + levels);
             EXPECT_FALSE(PropertiesOffered(tool, 0));
             EXPECT_FALSE(PropertiesOffered(tool, 2));
+            EXPECT_FALSE(ViewMayShowProperties(tool, 0));
             // A dialog that opened would find no answer and fail the test.
             tool->ShowChannelProperties(0);
             EXPECT_FALSE(tool->ShowCalvexProperties());
@@ -665,6 +677,7 @@ TEST_F(SilentReceiver, IsNotRespondingKeepsItsAlertsAndGetsTheEditOnceHeard)
             EXPECT_EQ(AlertTexts(tool), (QStringList{"Lead: Low RF level", "Lead: Low Battery"}));
             EXPECT_TRUE(tool->IsDeviceReady());
             EXPECT_TRUE(PropertiesOffered(tool, 0));
+            EXPECT_TRUE(ViewMayShowProperties(tool, 0));
             EXPECT_EQ(SavedValue(tool, QStringLiteral("P1:CHAN_NAME")), QStringLiteral("Lead"));
             Detach(tool);
             EXPECT_EQ(SavedValue(tool, QStringLiteral("P1:CHAN_NAME")), QStringLiteral("Lead"));
