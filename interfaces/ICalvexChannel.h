@@ -67,4 +67,7 @@ public:
     virtual CCalvexChannelInfo GetChannelInfo() = 0;
     // The channel property dialog (refused while the channel scans).
     virtual void ShowProperties() = 0;
+    // Whether ShowProperties opens the dialog now: not while the receiver's
+    // values are unknown or it does not answer, when it does nothing.
+    virtual bool CanShowProperties() = 0;
 };

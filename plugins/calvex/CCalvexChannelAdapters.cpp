@@ -49,6 +49,11 @@ void CCalvexConnection::ShowProperties()
     m_pTool->ShowChannelProperties(m_nChannel);
 }
 
+bool CCalvexConnection::CanShowProperties()
+{
+    return m_pTool->CanShowProperties();
+}
+
 // ---- IHistorySource ----
 
 CHistoryConnection::CHistoryConnection(CCalvexTool* tool, int channel)

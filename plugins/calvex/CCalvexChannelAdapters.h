@@ -20,6 +20,7 @@ public:
     GUID GetInterfaceId() override;
     CCalvexChannelInfo GetChannelInfo() override;
     void ShowProperties() override;
+    bool CanShowProperties() override;
 
 private:
     CCalvexTool* m_pTool;

@@ -289,7 +289,7 @@ QList<CConnectionCandidate> CCalvexTool::GetConnectionCandidates(GUID iid, int k
     if (kind != 1 || !offered)
         return candidates;
     const int channels = GetChannelCount();
-    for (int channel = 0; channel < channels && IsDeviceReady() && IsBandKnown(); ++channel) {
+    for (int channel = 0; channel < channels && IsDeviceReadyByPing() && IsBandKnown(); ++channel) {
         CConnectionCandidate candidate;
         candidate.m_strName = GetChannelTitle(channel);
         candidate.m_strHint = QString::number(channel);

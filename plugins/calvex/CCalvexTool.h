@@ -52,8 +52,15 @@ struct CCalvexRequest
     int alertNumber = -1;
     CTimeStamp alertTime;
     // A SET given up on while the receiver sent nothing: it goes out again
-    // once the receiver is heard.
+    // once the receiver is heard, unless the receiver's value changed since.
     bool unheard = false;
+    // A SET: the value the receiver had reported when it was made, empty when
+    // it had reported none. A later report of another value is a change made
+    // at the receiver after the user's, which a SET given up on must not undo.
+    QStringList before;
+    // A SET given up on while silent: when the receiver, heard again, was
+    // asked for the value it holds now; 0 until then.
+    CTimeStamp asked;
 };
 
 // A prototype whose tools can show a KT7 channel, with the entry that names it.
@@ -200,10 +207,16 @@ public:
     // Channels, samples and scans (CCalvexToolChannels.cpp).
     void StoreSample(int channel, int levelA, int levelB);
     bool IsRfAutoLogging();
+    // Ready as far as the ping tells, and not silent: its values are known
+    // and it answers. Rows, alerts and dialogs follow it.
     bool IsDeviceReady();
+    // Ready as far as the ping tells: a receiver judged silent without the
+    // ping is still offered to views, which show the gap in what it sends
+    // rather than lose it.
+    bool IsDeviceReadyByPing();
     // Whether the attached, ready receiver has sent nothing for as long as
-    // the ping takes to judge it; without the ping, a metered receiver is
-    // judged by its samples.
+    // the ping takes to judge it; without the ping, a metered or scanning
+    // receiver is judged by its samples and scan answers.
     bool IsSilent();
     // Whether the receiver, attached and not yet ready, still answers while
     // it reports its values: it is slow, not silent.
@@ -241,6 +254,9 @@ public:
     // The group name of the channel's GROUP_CHAN; "--" when unknown.
     QString GetGroupName(int channel);
     void ShowChannelProperties(int channel);
+    // Whether the property dialogs open: the receiver's values are known
+    // and it answers. Until then they do nothing and are offered greyed.
+    bool CanShowProperties();
     void Tune(int channel, int kHz, const QString& group, const QString& channelText);
     void SetTransmitterPower(int channel, int level);
     // RF meter segments 0-6 of a reported level; -1 without a value.
@@ -466,6 +482,14 @@ private:
     void ReleaseViewEntries();
     // Removes every request with exactly these tokens.
     void RemoveRequests(const QStringList& tokens);
+    // What a report of a property ends of the SETs given up on: one the
+    // receiver took after all, and one whose property the receiver changed
+    // since it was made.
+    void EndSetsGivenUp(const QString& name, int channel, const QStringList& tokens);
+    // The SETs given up on while the receiver was silent, once it is heard:
+    // it is asked for its values first, and sent again what it still holds
+    // as it had them.
+    void SendAgainSetsGivenUpWhileSilent();
     // Takes each group and channel on a custom group out of the target, by
     // channel, while the device does not report the scene's custom group:
     // the device would tune the channel as its own group holds it.

@@ -186,6 +186,14 @@ void CCalvexTool::StopRecording()
 bool CCalvexTool::IsDeviceReady()
 {
     QMutexLocker locker(&m_mutex);
+    // One that sent nothing for as long as makes it silent, ping or none, is
+    // not ready either.
+    return IsDeviceReadyByPing() && !(IsLive() && IsSilent());
+}
+
+bool CCalvexTool::IsDeviceReadyByPing()
+{
+    QMutexLocker locker(&m_mutex);
     // A design receiver is ready as soon as it has a model.
     if (IsLive()) {
         if (m_nRavikId.load() == -1 || !m_bAttached || m_reported.GetHardwareId() == -1 || !m_bReady)
@@ -193,9 +201,6 @@ bool CCalvexTool::IsDeviceReady()
         // A device that stopped answering the ping is not ready.
         const int ping = CCalvexGlobals::Instance().pingInterval.load();
         if (ping != 0 && m_reported.GetTimestamp(QStringLiteral("MODEL_NAME"), -1).ElapsedMs() > 2 * ping)
-            return false;
-        // So is one that sent nothing for as long, ping or none.
-        if (IsSilent())
             return false;
     }
     return m_reported.GetModelName() != 0;
@@ -227,13 +232,20 @@ bool CCalvexTool::IsSilent()
     if (!m_bAttached || !m_bReady)
         return false;
     const CCalvexGlobals& globals = CCalvexGlobals::Instance();
-    // Without the ping, a metered device sends its samples on its own. It
-    // may stop metering while it scans or takes new firmware.
-    if (globals.pingInterval.load() == 0
-        && (!m_bMetered || globals.meterInterval.load() == 0 || m_bUpgrading || IsScanBusy(0) || IsScanBusy(1)))
-        return false;
+    int limit = SilenceLimitMs();
+    if (globals.pingInterval.load() == 0) {
+        // Without the ping, a metered device sends its samples on its own. It
+        // may stop metering while it scans, but a scan's answers come at
+        // least once a watchdog time, the answer to its inquiry at the latest;
+        // one taking new firmware may say nothing.
+        const bool scanning = IsScanBusy(0) || IsScanBusy(1);
+        if (m_bUpgrading || (!scanning && (!m_bMetered || globals.meterInterval.load() == 0)))
+            return false;
+        if (scanning)
+            limit += WatchdogMs;
+    }
     const CTimeStamp heard = LastHeard();
-    return heard.GetTicks() != 0 && heard.ElapsedMs() > SilenceLimitMs();
+    return heard.GetTicks() != 0 && heard.ElapsedMs() > limit;
 }
 
 bool CCalvexTool::IsStillReporting()

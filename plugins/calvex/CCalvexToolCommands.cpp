@@ -132,6 +132,11 @@ void CCalvexTool::SendCommand(const QString& text, bool track, const QString& ki
         request.tokens = SplitCommand(text);
         request.firstSent = CTimeStamp::Now();
         request.lastSent = request.firstSent;
+        QString name;
+        int channel = -1;
+        QStringList values;
+        if (ReadSet(request.tokens, &name, &channel, &values))
+            request.before = m_reported.GetTokens(name, channel);
         m_requests.append(request);
     }
     if (m_lastSend.GetTicks() != 0
@@ -404,25 +409,7 @@ void CCalvexTool::TimerTick()
             for (int channel = 0; channel < channels; ++channel)
                 ScanTimerEvents(channel);
 
-            // What was given up on while the device said nothing goes to it
-            // again once it is heard.
-            if (!IsSilent()) {
-                for (int i = 0; i < m_abandonedSets.size();) {
-                    if (!m_abandonedSets.at(i).unheard) {
-                        ++i;
-                        continue;
-                    }
-                    CCalvexRequest request = m_abandonedSets.takeAt(i);
-                    request.unheard = false;
-                    request.firstSent = CTimeStamp::Now();
-                    request.lastSent = request.firstSent;
-                    const QString line = JoinBySpace(request.tokens);
-                    qDebug("KT7: (%08x) Sending again SET request given up on while silent: [%s]",
-                           static_cast<unsigned>(m_nRavikId.load()), qPrintable(line));
-                    m_requests.append(request);
-                    SendCommand(line, false);
-                }
-            }
+            SendAgainSetsGivenUpWhileSilent();
 
             for (int i = 0; i < m_requests.size();) {
                 CCalvexRequest& request = m_requests[i];
@@ -458,6 +445,87 @@ void CCalvexTool::TimerTick()
         && m_attachTime.ElapsedMs() > initialization) {
         qDebug("KT7: (%08x) Forcing lost client processing", static_cast<unsigned>(m_nRavikId.load()));
         DeviceLost();
+    }
+}
+
+void CCalvexTool::EndSetsGivenUp(const QString& name, int channel, const QStringList& tokens)
+{
+    QMutexLocker locker(&m_mutex);
+    const QStringList taken = CommandTokens(QStringLiteral("SET"), channel, name) + tokens;
+    const QStringList holds = m_reported.GetTokens(name, channel);
+    for (int i = 0; i < m_abandonedSets.size();) {
+        const CCalvexRequest& request = m_abandonedSets.at(i);
+        // A value given up on that the receiver holds after all is no failure.
+        bool ended = request.tokens == taken;
+        if (!ended && IsSetOf(request.tokens, {name}, channel) && !request.before.isEmpty()
+            && holds != request.before) {
+            // Changed at the receiver since the user's edit: its value stands.
+            qDebug("KT7: (%08x) SET request given up on ends, the receiver's value changed since: [%s]",
+                   static_cast<unsigned>(m_nRavikId.load()), qPrintable(JoinBySpace(request.tokens)));
+            ended = true;
+        }
+        if (ended)
+            m_abandonedSets.removeAt(i);
+        else
+            ++i;
+    }
+}
+
+void CCalvexTool::SendAgainSetsGivenUpWhileSilent()
+{
+    QMutexLocker locker(&m_mutex);
+    const bool silent = IsSilent();
+    for (int i = 0; i < m_abandonedSets.size();) {
+        CCalvexRequest& request = m_abandonedSets[i];
+        if (!request.unheard) {
+            ++i;
+            continue;
+        }
+        // Asked again once it is heard again.
+        if (silent) {
+            request.asked = CTimeStamp();
+            ++i;
+            continue;
+        }
+        QString name;
+        int channel = -1;
+        QStringList values;
+        const bool set = ReadSet(request.tokens, &name, &channel, &values);
+        // What the receiver holds now decides: its value may have been changed
+        // at the receiver while it said nothing. A report of another value
+        // than it had ends the request (EndSetsGivenUp).
+        const CCalvexPropertyDef* definition = CCalvexGlobals::Instance().schema.Find(name);
+        const QStringList get = CommandTokens(QStringLiteral("GET"), channel,
+                                              definition && definition->inMetaReport ? QStringLiteral("ALL") : name);
+        if (set && request.asked.GetTicks() == 0) {
+            request.asked = CTimeStamp::Now();
+            if (FindRequest(get) < 0)
+                SendCommand(get.join(QLatin1Char(' ')), true);
+            ++i;
+            continue;
+        }
+        const bool reported = !set
+                              || (m_reported.Has(name, channel)
+                                  && m_reported.GetTimestamp(name, channel).GetTicks() >= request.asked.GetTicks());
+        if (!reported) {
+            if (request.asked.ElapsedMs() <= GetWithdrawMs) {
+                ++i;
+                continue;
+            }
+            // No answer: sent again all the same, as to a receiver that
+            // still holds what it had.
+            RemoveRequests(get);
+        }
+        CCalvexRequest again = m_abandonedSets.takeAt(i);
+        again.unheard = false;
+        again.asked = CTimeStamp();
+        again.firstSent = CTimeStamp::Now();
+        again.lastSent = again.firstSent;
+        const QString line = JoinBySpace(again.tokens);
+        qDebug("KT7: (%08x) Sending again SET request given up on while silent: [%s]",
+               static_cast<unsigned>(m_nRavikId.load()), qPrintable(line));
+        m_requests.append(again);
+        SendCommand(line, false);
     }
 }
 

@@ -113,10 +113,16 @@ void CCalvexTool::slotCalvexProperties()
     ShowChannelProperties(channel);
 }
 
+bool CCalvexTool::CanShowProperties()
+{
+    QMutexLocker locker(&m_mutex);
+    return IsDeviceReady() && IsBandKnown();
+}
+
 void CCalvexTool::ShowChannelProperties(int channel)
 {
     QMutexLocker locker(&m_mutex);
-    if (!IsDeviceReady() || !IsBandKnown())
+    if (!CanShowProperties())
         return;
     QWidget* parent = MainWindow(m_pFramework);
     const auto warn = [&](const QString& text) {
@@ -161,7 +167,7 @@ bool CCalvexTool::ShowCalvexProperties()
     QSet<int> hardwareIds = CCalvexGlobals::Instance().FreeHardwareIds();
 
     QMutexLocker locker(&m_mutex);
-    if (!IsDeviceReady() || !IsBandKnown())
+    if (!CanShowProperties())
         return false;
     if (m_reported.GetHardwareId() != -1)
         hardwareIds.insert(m_reported.GetHardwareId());

@@ -7,8 +7,6 @@
 
 #include <QtDebug>
 
-#include <algorithm>
-
 namespace
 {
 const QString Report = QStringLiteral("REPORT");
@@ -217,13 +215,8 @@ void CCalvexTool::SetProperty(const QString& name, int channel, const QStringLis
     }
 
     m_reported.SetTokens(name, channel, tokens);
-    // A value given up on that the receiver holds after all is no failure.
-    if (!m_abandonedSets.isEmpty()) {
-        const QStringList taken = CommandTokens(QStringLiteral("SET"), channel, name) + tokens;
-        m_abandonedSets.erase(std::remove_if(m_abandonedSets.begin(), m_abandonedSets.end(),
-                                             [&taken](const CCalvexRequest& request) { return request.tokens == taken; }),
-                              m_abandonedSets.end());
-    }
+    if (!m_abandonedSets.isEmpty())
+        EndSetsGivenUp(name, channel, tokens);
     if (name.left(13) == QLatin1String("CUSTOM_GROUP_") && m_pBandConnection)
         m_pBandConnection->Rebuild();
 }

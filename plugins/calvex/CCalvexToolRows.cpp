@@ -767,7 +767,7 @@ QMenu* CCalvexTool::BuildPopupMenu(int row)
 
     // The receiver's values are not known (its rows are greyed): nothing to
     // edit yet.
-    const bool known = IsDeviceReady() && IsBandKnown();
+    const bool known = CanShowProperties();
     m_pBoxPropertiesAction->setEnabled(known);
     m_pChannelPropertiesAction->setEnabled(known);
 

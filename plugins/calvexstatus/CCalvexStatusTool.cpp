@@ -48,6 +48,8 @@ CCalvexStatusTool::CCalvexStatusTool()
     connect(m_pPropertiesAction, &QAction::triggered, this, &CCalvexStatusTool::slotShowProperties);
     connect(m_pCloseAction, &QAction::triggered, this, &CCalvexStatusTool::slotClose);
     connect(m_pOtherChannelsMenu, &QMenu::aboutToShow, this, &CCalvexStatusTool::slotLoadOtherChannels);
+    // However the menu opens: from the panel or from the window's frame.
+    connect(&m_contextMenu, &QMenu::aboutToShow, this, &CCalvexStatusTool::UpdatePropertiesAction);
 }
 
 CCalvexStatusTool::~CCalvexStatusTool()
@@ -110,10 +112,18 @@ void CCalvexStatusTool::InterfaceReleased(IZarvoInterface* iface)
         LoseChannel();
 }
 
+void CCalvexStatusTool::UpdatePropertiesAction()
+{
+    // Offered greyed while the dialog would not open, as on the channel's row.
+    m_pPropertiesAction->setEnabled(m_pChannel && m_pChannel->CanShowProperties());
+}
+
 void CCalvexStatusTool::TimerTick()
 {
     if (!m_pChannel)
         return;
+    // Also while the menu is open.
+    UpdatePropertiesAction();
     const CCalvexChannelInfo info = m_pChannel->GetChannelInfo();
     if (info == m_snapshot)
         return;
@@ -148,6 +158,7 @@ bool CCalvexStatusTool::ConnectToChannel(IZarvoComponent* provider, const QStrin
     }
     m_pChannel = channel;
     m_pPropertiesAction->setVisible(true);
+    UpdatePropertiesAction();
     update();
     return true;
 }

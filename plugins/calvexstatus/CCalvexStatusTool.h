@@ -69,6 +69,7 @@ private:
     // The channel or its owner went: the view goes too.
     void LoseChannel();
     void ToggleExpanded();
+    void UpdatePropertiesAction();
 
     ICalvexChannel* m_pChannel = nullptr;
     CCalvexChannelInfo m_snapshot;

@@ -21,12 +21,14 @@ public:
     GUID GetInterfaceId() override;
     CCalvexChannelInfo GetChannelInfo() override;
     void ShowProperties() override;
+    bool CanShowProperties() override { return m_bCanShowProperties; }
 
     IZarvoComponent* m_pOwner;
     QString m_strName;
     CCalvexChannelInfo m_info;
     int m_nInfoCalls = 0;
     int m_nPropertiesCalls = 0;
+    bool m_bCanShowProperties = true;
 };
 
 // A KT7 receiver box for tests, offering its channels as the KT7 tools do:

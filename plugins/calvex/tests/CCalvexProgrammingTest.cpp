@@ -30,9 +30,9 @@ const QString GroupChan = QStringLiteral("GROUP_CHAN");
 // (neither hearing nor saying anything), hold its answers back for a while,
 // take nothing, or answer every SET, or those of some properties, with the
 // value it keeps. A metered one sends its levels on every tick, and it
-// answers the ping. A custom group's channel is tuned as its own custom group
-// holds it. It notes every frequency it is tuned to. Box properties have the
-// channel -1.
+// answers the ping, and, when it answers questions, GETs. A custom group's
+// channel is tuned as its own custom group holds it. It notes every frequency
+// it is tuned to. Box properties have the channel -1.
 struct Receiver
 {
     enum Takes
@@ -46,6 +46,7 @@ struct Receiver
     QStringList keeps;
     bool away = false;
     bool metered = false;
+    bool answersGets = false;
     int holdUntilMs = 0;
     QStringList held;
     QList<int> tunedTo;
@@ -142,6 +143,8 @@ protected:
         for (const QString& line : Sent(Device)) {
             if (!m_receiver.away && line == QLatin1String("GET MODEL_NAME"))
                 tool->OnMessage(Device, QStringLiteral("REPORT MODEL_NAME KT7D"));
+            else if (!m_receiver.away && m_receiver.answersGets && line.startsWith(QLatin1String("GET ")))
+                AnswerGet(tool, line);
             if (m_receiver.away || !line.startsWith(QLatin1String("SET ")) || line == QLatin1String("SET FLASH"))
                 continue;
             got.append(line);
@@ -191,6 +194,22 @@ protected:
         } else {
             tool->OnMessage(Device, prefix + name + QLatin1Char(' ') + value);
         }
+    }
+
+    // A channel's GET: one property, or all it holds of the channel.
+    void AnswerGet(CCalvexTool* tool, const QString& line)
+    {
+        const QStringList tokens = line.split(QLatin1Char(' '));
+        const int channel = tokens.value(1).toInt() - 1;
+        const QString& name = tokens.value(2);
+        QStringList values;
+        for (auto it = m_receiver.values.cbegin(); it != m_receiver.values.cend(); ++it)
+            if (it.key().second == channel && (name == QLatin1String("ALL") || it.key().first == name))
+                values << it.key().first << *it;
+        if (name == QLatin1String("ALL"))
+            values.prepend(name);
+        if (!values.isEmpty())
+            tool->OnMessage(Device, QStringLiteral("REPORT %1 %2").arg(channel + 1).arg(values.join(QLatin1Char(' '))));
     }
 
     // The value the scene saves under a name ("P1:CHAN_NAME").
@@ -590,6 +609,17 @@ protected:
                 return action->isEnabled();
         return false;
     }
+
+    // Whether a view of the channel, as the status view, may open its dialog.
+    static bool ViewMayShowProperties(CCalvexTool* tool, int channel)
+    {
+        auto* adapter = dynamic_cast<ICalvexChannel*>(tool->Connect(nullptr, IID_ICalvexChannel, QString::number(channel)));
+        EXPECT_NE(adapter, nullptr);
+        if (!adapter)
+            return false;
+        --adapter->m_nRefCount;
+        return adapter->CanShowProperties();
+    }
 };
 }
 
@@ -630,6 +660,7 @@ TEST_F(SilentReceiver, IsNotRespondingKeepsItsAlertsAndGetsTheEditOnceHeard)
             EXPECT_EQ(AlertTexts(tool), QStringList{notResponding} + levels);
             EXPECT_FALSE(PropertiesOffered(tool, 0));
             EXPECT_FALSE(PropertiesOffered(tool, 2));
+            EXPECT_FALSE(ViewMayShowProperties(tool, 0));
             // A dialog that opened would find no answer and fail the test.
             tool->ShowChannelProperties(0);
             EXPECT_FALSE(tool->ShowCalvexProperties());
@@ -646,6 +677,7 @@ TEST_F(SilentReceiver, IsNotRespondingKeepsItsAlertsAndGetsTheEditOnceHeard)
             EXPECT_EQ(AlertTexts(tool), (QStringList{"Lead: Low RF level", "Lead: Low Battery"}));
             EXPECT_TRUE(tool->IsDeviceReady());
             EXPECT_TRUE(PropertiesOffered(tool, 0));
+            EXPECT_TRUE(ViewMayShowProperties(tool, 0));
             EXPECT_EQ(SavedValue(tool, QStringLiteral("P1:CHAN_NAME")), QStringLiteral("Lead"));
             Detach(tool);
             EXPECT_EQ(SavedValue(tool, QStringLiteral("P1:CHAN_NAME")), QStringLiteral("Lead"));
@@ -666,6 +698,46 @@ TEST_F(SilentReceiver, IsNotRespondingKeepsItsAlertsAndGetsTheEditOnceHeard)
     got = Run(tool, 10000);
     EXPECT_TRUE(got.isEmpty()) << qPrintable(got.join(QLatin1Char('\n')));
     EXPECT_EQ(Saved(tool, 0), QStringLiteral("500000 -- --"));
+}
+
+// Judged silent without the ping, a receiver is greyed, not responding and
+// opens no dialog, yet its channels stay offered to views (RF history,
+// scanners, tuning, status): they show the gap in what it sent rather than
+// lose it. With the ping set they go as it lapses, and they go when the
+// receiver leaves the network.
+TEST_F(SilentReceiver, StaysOfferedToViewsUnlessThePingOrItsLossSaysItIsGone)
+{
+    const GUID kinds[] = {IID_IHistorySource, IID_IScanner, IID_ITunable, IID_ICalvexChannel};
+    const auto offered = [&kinds](CCalvexTool* tool) {
+        QList<int> counts;
+        for (GUID kind : kinds)
+            counts.append(int(tool->GetConnectionCandidates(kind, 1).size()));
+        return counts;
+    };
+    const QList<int> both{2, 2, 2, 2};
+    const QList<int> none{0, 0, 0, 0};
+    for (int ping : {0, 1000}) {
+        SCOPED_TRACE(testing::Message() << "ping " << ping << " ms");
+        CCalvexGlobals::Instance().pingInterval = ping;
+        CCalvexTool* tool = FoundLive();
+        ASSERT_EQ(offered(tool), both);
+
+        m_receiver.away = true;
+        Run(tool, 5000);
+        EXPECT_FALSE(tool->IsDeviceReady());
+        EXPECT_TRUE(AlertTexts(tool).contains(QStringLiteral("KT7 1: Not responding")));
+        EXPECT_FALSE(PropertiesOffered(tool, 0));
+        EXPECT_EQ(offered(tool), ping == 0 ? both : none);
+
+        m_receiver.away = false;
+        Run(tool, 2000);
+        EXPECT_TRUE(tool->IsDeviceReady());
+        EXPECT_EQ(offered(tool), both);
+
+        tool->DeviceLost();
+        EXPECT_EQ(offered(tool), none);
+        Detach(tool);
+    }
 }
 
 // A receiver that falls silent as it is found, before it sent any level:
@@ -695,5 +767,86 @@ TEST_F(SilentReceiver, OneSilentBeforeItsFirstLevelsIsNotResponding)
         EXPECT_TRUE(tool->IsDeviceReady());
         EXPECT_FALSE(AlertTexts(tool).contains(notResponding));
         Detach(tool);
+    }
+}
+
+// A channel renamed "Lead" in the program 1 s into a 30 s silence (in a
+// dialog opened before), the SET given up on, then renamed "Stage" on the
+// receiver's front panel at 25 s: once heard, the receiver's own name stands,
+// on the receiver, on the row and in the scene, and the failure ends; whether
+// the receiver tells of the change as the tool asks, as it wakes or a second
+// later. A receiver that still holds the name it had gets the rename. One
+// heard all along that refused the rename fails until its front panel changes
+// the name; then its name stands too.
+TEST_F(SilentReceiver, AGivenUpRenameLeavesANameChangedAtTheReceiverSince)
+{
+    enum Tells
+    {
+        WhenAsked,
+        AsItWakes,
+        ASecondLater
+    };
+    const struct
+    {
+        const char* trace;
+        bool silent;
+        bool changed;
+        Tells tells;
+        int ping;
+    } cases[] = {
+        {"silent, changed, told when asked", true, true, WhenAsked, 0},
+        {"silent, changed, told when asked, with the ping", true, true, WhenAsked, 1000},
+        {"silent, changed, told as it wakes", true, true, AsItWakes, 0},
+        {"silent, changed, told a second later", true, true, ASecondLater, 0},
+        {"silent, unchanged", true, false, WhenAsked, 0},
+        {"silent, unchanged, with the ping", true, false, WhenAsked, 1000},
+        {"refusing, changed", false, true, AsItWakes, 0},
+    };
+    const QString name = QStringLiteral("CHAN_NAME");
+    const QString note = QStringLiteral("NOTE 9 1 CHAN_NAME Stage");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace);
+        CCalvexGlobals::Instance().pingInterval = c.ping;
+        CCalvexTool* tool = FoundLive();
+        m_receiver.answersGets = c.tells == WhenAsked;
+        m_prompt.PushDialog([&](QDialog* dialog) {
+            auto* channel = qobject_cast<CChannelPropertyDlg*>(dialog);
+            EXPECT_NE(channel, nullptr);
+            if (!channel)
+                return int(QDialog::Rejected);
+            m_receiver.away = c.silent;
+            m_receiver.takes = c.silent ? Receiver::Everything : Receiver::Nothing;
+            Run(tool, 1000);
+            channel->m_wndEditName->setText(QStringLiteral("Lead"));
+            channel->okPB->click();
+            return dialog->result();
+        });
+        tool->ShowChannelProperties(0);
+        ASSERT_TRUE(m_prompt.AllAnswered());
+        Run(tool, 24000);
+        ASSERT_EQ(tool->GetAbandonedSets().size(), 1);
+        ASSERT_EQ(FailedAlerts(tool), 1);
+        if (c.changed)
+            m_receiver.values[{name, 0}] = QStringLiteral("Stage");
+        QStringList got = Run(tool, 5000);
+
+        m_receiver.away = false;
+        if (c.tells == AsItWakes)
+            tool->OnMessage(Device, note);
+        got += Run(tool, 1000);
+        if (c.changed && c.tells == ASecondLater)
+            tool->OnMessage(Device, note);
+        got += Run(tool, 10000);
+
+        const QString wanted = c.changed ? QStringLiteral("Stage") : QStringLiteral("Lead");
+        EXPECT_EQ(m_receiver.Value(name, 0), wanted);
+        EXPECT_EQ(got.contains(QStringLiteral("SET 1 CHAN_NAME Lead")), !c.changed) << qPrintable(got.join(QLatin1Char('\n')));
+        EXPECT_EQ(tool->GetChannelInfo(0).name, wanted);
+        EXPECT_TRUE(tool->GetAbandonedSets().isEmpty());
+        EXPECT_EQ(FailedAlerts(tool), 0);
+        EXPECT_TRUE(tool->IsDeviceReady());
+        EXPECT_EQ(SavedValue(tool, QStringLiteral("P1:CHAN_NAME")), wanted);
+        Detach(tool);
+        EXPECT_EQ(SavedValue(tool, QStringLiteral("P1:CHAN_NAME")), wanted);
     }
 }

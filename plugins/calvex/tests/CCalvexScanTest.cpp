@@ -232,6 +232,62 @@ TEST_F(Scans, ASilentReceiverBecomesIndeterminate)
     EXPECT_FALSE(tool->FindScanState(0)->indeterminate);
 }
 
+// A receiver scanning its band for this program that sends nothing at all,
+// metered or not: "Not responding" once it has said nothing for longer than
+// its scan's watchdog lets pass and the usual silence after it, the scan
+// still running. Heard again, the watchdog's inquiry finds the reservation
+// ours and gives it back. One whose scan brings its levels every 5 s and that
+// sends no samples is not responding all along.
+TEST_F(Scans, AScanningReceiverThatSendsNothingIsNotResponding)
+{
+    const QString notResponding = QStringLiteral("KT7 65: Not responding");
+    for (int meterInterval : {250, 0}) {
+        for (bool answers : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "meter interval " << meterInterval << (answers ? ", scan answers" : ""));
+            CCalvexGlobals::Instance().meterInterval = meterInterval;
+            CCalvexTool* tool = ReadyTool();
+            CCalvexGlobals::Instance().liveSince =
+                CTimeStamp(CTimeStamp::Now().GetTicks() - CTimeStamp::MsToTicks(6000));
+            ASSERT_TRUE(tool->StartScan(0));
+            tool->OnMessage(Device, QStringLiteral("SCAN RESERVE 1 ACK"));
+            const int kHz = tool->FindScanData(0)->frequenciesKHz.value(0);
+            ASSERT_GT(kHz, 0);
+            const auto alerts = [tool] {
+                QStringList texts;
+                for (const CAlertInfo& alert : tool->GetAlertSource()->GetAlerts())
+                    texts.append(alert.m_strText);
+                return texts;
+            };
+            for (int ms = 100; ms <= 40000; ms += 100) {
+                m_clock.AdvanceMs(100);
+                if (answers && ms % 5000 == 0)
+                    tool->OnMessage(Device, QStringLiteral("RFLEVEL 1 1 %1 60").arg(kHz));
+                tool->TimerTick();
+                ASSERT_TRUE(tool->IsScanBusy(0)) << ms;
+                // A scan that answers comes again within its watchdog time.
+                if (!answers && ms > 10000 && ms < 12500)
+                    continue;
+                const bool responding = answers || ms <= 10000;
+                ASSERT_EQ(tool->IsDeviceReady(), responding) << ms;
+                ASSERT_EQ(alerts().contains(notResponding), !responding) << ms;
+            }
+            EXPECT_TRUE(tool->CanStopScan(0));
+            // Its levels keep the watchdog content; silent, it is asked who
+            // holds the scanner.
+            EXPECT_EQ(ScanLines().contains(QStringLiteral("SCAN INQUIRY 1")), !answers);
+            if (!answers) {
+                Feed(tool, QStringLiteral("SCAN RESERVED 1 %1").arg(Tag(QStringLiteral("00000000BEEF"))));
+                EXPECT_EQ(ScanLines(), QStringList{QStringLiteral("SCAN RELEASE 1")});
+                tool->OnMessage(Device, QStringLiteral("SCAN RELEASED 1"));
+                EXPECT_FALSE(tool->IsScanBusy(0));
+                EXPECT_TRUE(tool->IsDeviceReady());
+                EXPECT_FALSE(alerts().contains(notResponding));
+            }
+            tool->SetAttached(false);
+        }
+    }
+}
+
 TEST_F(Scans, ThinningDropsEveryFourthOlderScanAndKeepsTheNewest)
 {
     CCalvexTool* tool = ReadyTool();

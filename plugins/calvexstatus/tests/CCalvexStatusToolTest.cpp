@@ -212,6 +212,37 @@ TEST_F(StatusTool, PropertiesFromDoubleClickReturnAndMenu)
     EXPECT_EQ(m_pChannel->m_nPropertiesCalls, 4);
 }
 
+// While the channel's dialog would not open, "Properties..." is greyed when
+// the menu opens, from the panel or the window's frame, and follows on each
+// tick while it stays open; a channel chosen anew brings its own state.
+TEST_F(StatusTool, PropertiesIsGreyedWhileTheChannelsDialogCannotOpen)
+{
+    QAction* properties = m_pTool->GetPropertiesAction();
+    QMenu* menu = m_pTool->GetContextMenu();
+    QList<bool> shownEnabled;
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
+        QTimer::singleShot(0, menu, [&] {
+            shownEnabled.append(properties->isEnabled());
+            menu->close();
+        });
+    });
+    for (bool can : {false, true}) {
+        m_pChannel->m_bCanShowProperties = can;
+        QTest::mouseClick(m_pTool, Qt::RightButton, {}, QPoint(40, 40));
+        menu->popup(QPoint(10, 10));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }));
+    }
+    EXPECT_EQ(shownEnabled, (QList<bool>{false, false, true, true}));
+
+    for (bool can : {false, true, false}) {
+        m_pChannel->m_bCanShowProperties = can;
+        m_world.m_framework.TickTimerClients();
+        EXPECT_EQ(properties->isEnabled(), can);
+    }
+    ASSERT_TRUE(m_pTool->ConnectToChannel(m_world.m_pBox->GetComponentInterface(), QStringLiteral("1")));
+    EXPECT_TRUE(properties->isEnabled());
+}
+
 TEST_F(StatusTool, ContextMenuInItsOrder)
 {
     const QList<QAction*> actions = m_pTool->GetContextMenu()->actions();

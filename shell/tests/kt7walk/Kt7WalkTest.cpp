@@ -22,6 +22,7 @@
 #include "CSummaryRow.h"
 #include "CSummaryTool.h"
 #include "ICalvexTool.h"
+#include "IScanner.h"
 #include "ITunable.h"
 #include "InterfaceIds.h"
 #include "RavikAutostart.h"
@@ -49,6 +50,9 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -125,6 +129,35 @@ protected:
         return QStringList{subtitle} + values;
     }
 
+    // One entry of a menu as it showed.
+    struct MenuEntry
+    {
+        QPointer<QAction> action;
+        QString text;
+        bool enabled = false;
+    };
+
+    // The entries of the menu that a right click at point of widget opens,
+    // read while it shows; the menu is closed again.
+    static QList<MenuEntry> MenuEntries(QWidget* widget, const QPoint& point)
+    {
+        // The menu runs its own loop: it is read from there.
+        QList<MenuEntry> entries;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            shown = true;
+            for (QAction* action : menu->actions())
+                entries.append({action, action->text(), action->isEnabled()});
+            menu->close();
+        });
+        QTest::mouseClick(widget, Qt::RightButton, {}, point);
+        EXPECT_TRUE(TestWait::Until([&shown] { return shown; }));
+        return entries;
+    }
+
     // Right click on a row, then the entry of the menu it opens. With
     // enabled, an entry offered disabled is told there and not chosen.
     void ChooseFromRowMenu(CSummaryRow* row, const QString& text, bool* enabled = nullptr)
@@ -138,26 +171,15 @@ protected:
             rect = list->RowRect(row);
         }
         const QPoint point(std::min(rect.left() + 120, viewport.right() - 4), rect.center().y());
-        // The menu runs its own loop: it is answered from there.
         QPointer<QAction> chosen;
         QStringList offered;
-        bool shown = false;
         bool found = false;
-        QTimer::singleShot(0, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            shown = true;
-            for (QAction* action : menu->actions()) {
-                offered << action->text();
-                found = found || action->text() == text;
-                if (action->text() == text && action->isEnabled())
-                    chosen = action;
-            }
-            menu->close();
-        });
-        QTest::mouseClick(list, Qt::RightButton, {}, point);
-        ASSERT_TRUE(TestWait::Until([&shown] { return shown; }));
+        for (const MenuEntry& entry : MenuEntries(list, point)) {
+            offered << entry.text;
+            found = found || entry.text == text;
+            if (entry.text == text && entry.enabled)
+                chosen = entry.action;
+        }
         if (enabled) {
             ASSERT_TRUE(found) << qPrintable(offered.join(QLatin1Char('|')));
             *enabled = !chosen.isNull();
@@ -310,11 +332,9 @@ protected:
     // A click on the check box of a row of the plot's "Show on Graph:" list.
     static void ClickCheck(CHistoryGraphTool* plot, int row) { WalkSteps::ClickListCheck(plot->List(), row); }
 
-    // 2b. An RF history plot records the three channels together; the
-    // program goes to design mode and live again ("Copy Scene to Hardware"),
-    // where the receivers attach anew: the plot keeps its ticked sources,
-    // their earlier traces and their colours.
-    void HistoryThroughDesignMode()
+    // A new RF history plot with the three channels ticked, recording until
+    // each trace has a few points.
+    void RecordEveryChannel(QPointer<CHistoryGraphTool>* plotted)
     {
         QAction* add = MenuAction(QStringLiteral("View"), QStringLiteral("Add RF History Plot"));
         ASSERT_NE(add, nullptr);
@@ -335,6 +355,17 @@ protected:
             const HistoryView view = History(plot);
             return view.traces == 6 && view.shortestTrace >= 3;
         })) << History(plot).traces;
+        *plotted = plot;
+    }
+
+    // 2b. An RF history plot records the three channels together; the
+    // program goes to design mode and live again ("Copy Scene to Hardware"),
+    // where the receivers attach anew: the plot keeps its ticked sources,
+    // their earlier traces and their colours.
+    void HistoryThroughDesignMode()
+    {
+        QPointer<CHistoryGraphTool> plot;
+        ASSERT_NO_FATAL_FAILURE(RecordEveryChannel(&plot));
         const HistoryView before = History(plot);
         ASSERT_EQ(before.ticked.size(), 3);
         EXPECT_EQ(before.drawn, before.swatches);
@@ -591,16 +622,8 @@ protected:
         EXPECT_TRUE(TestWait::Until([] { return ReadyTools() == 2; }, 30000));
         ASSERT_EQ(Tools().size(), 2);
 
-        CSummaryRow* row = ChannelRow(m_pOne->GetHardwareId(), 0);
-        ASSERT_NE(row, nullptr);
-        EXPECT_TRUE(GetFramework()->GetComponents(CLSID_CalvexStatusTool, 3).isEmpty());
-        CSummaryList* list = DeviceManager()->List();
-        const QRect target = list->RowRect(row);
-        QTest::mouseDClick(list, Qt::LeftButton, Qt::NoModifier, QPoint(std::min(target.left() + 120, target.right()), target.center().y()));
-        const QList<IZarvoComponent*> views = GetFramework()->GetComponents(CLSID_CalvexStatusTool, 3);
-        ASSERT_EQ(views.size(), 1);
-        auto* status = qobject_cast<CCalvexStatusTool*>(views.first()->GetWidget());
-        ASSERT_NE(status, nullptr);
+        QPointer<CCalvexStatusTool> status;
+        ASSERT_NO_FATAL_FAILURE(OpenStatusView(ChannelRow(m_pOne->GetHardwareId(), 0), &status));
         ASSERT_TRUE(TestWait::Until([status] { return status->GetSnapshot().name == QLatin1String("Vocals"); }));
         const auto meters = [status] {
             const CCalvexChannelInfo& info = status->GetSnapshot();
@@ -608,6 +631,20 @@ protected:
         };
         const QList<int> first = meters();
         EXPECT_TRUE(TestWait::Until([&] { return meters() != first; }, 20000));
+    }
+
+    // A double click on a channel row: the channel's status view opens.
+    void OpenStatusView(CSummaryRow* row, QPointer<CCalvexStatusTool>* opened)
+    {
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(GetFramework()->GetComponents(CLSID_CalvexStatusTool, 3).isEmpty());
+        CSummaryList* list = DeviceManager()->List();
+        const QRect target = list->RowRect(row);
+        QTest::mouseDClick(list, Qt::LeftButton, Qt::NoModifier, QPoint(std::min(target.left() + 120, target.right()), target.center().y()));
+        const QList<IZarvoComponent*> views = GetFramework()->GetComponents(CLSID_CalvexStatusTool, 3);
+        ASSERT_EQ(views.size(), 1);
+        *opened = qobject_cast<CCalvexStatusTool*>(views.first()->GetWidget());
+        ASSERT_FALSE(opened->isNull());
     }
 
     // 7. The coordination wizard: a KT7 channel scans its band, a synthesis
@@ -928,27 +965,60 @@ class Kt7DemoRenameWalk : public Kt7DemoWalk
 };
 
 // The demo's network with "Lead Vox"'s transmitter battery low, its receiver
-// falling silent while the network still lists it.
+// falling silent while the network still lists it, watched by an RF history
+// plot of every channel and a status view of "Lead Vox".
 class Kt7SilenceWalk : public Kt7DemoWalk
 {
 protected:
     const QString m_notResponding = QStringLiteral("KT7 1: Not responding");
     const QString m_lowBattery = QStringLiteral("Lead Vox: Low Battery");
+    const QString m_failed = QStringLiteral("KT7 1: Failed to program");
 
-    // The tool's own view of the rename: still to be sent, or given up on.
-    bool RenameGivenUp() const
+    // The tool's own view of a rename: still to be sent, or given up on.
+    bool RenameGivenUp(const QString& line) const
     {
         QMutexLocker locker(m_pOne->GetMutex());
         for (const CCalvexRequest& request : m_pOne->GetAbandonedSets())
-            if (request.tokens.join(QLatin1Char(' ')) == QLatin1String("SET 1 CHAN_NAME Lead"))
+            if (request.tokens.join(QLatin1Char(' ')) == line)
                 return true;
         return false;
     }
 
-    QString ReportedName() const
+    QString ReportedName(int channel = 0) const
     {
         QMutexLocker locker(m_pOne->GetMutex());
-        return m_pOne->GetReportedStore().GetChanName(0);
+        return m_pOne->GetReportedStore().GetChanName(channel);
+    }
+
+    // Whether the status view's menu offers "Properties..." enabled.
+    bool StatusPropertiesOffered() const
+    {
+        for (const MenuEntry& entry : MenuEntries(m_pStatus, QPoint(40, 40)))
+            if (entry.text == QLatin1String("Properties..."))
+                return entry.enabled;
+        ADD_FAILURE() << "no Properties... in the status view's menu";
+        return false;
+    }
+
+    // Whether the plot lists and plots every channel: it asks for its
+    // sources as on its own ticks.
+    bool PlotKeepsEveryChannel() const
+    {
+        m_pPlot->UpdateSourceList();
+        return m_pPlot->List()->count() == 3 && History(m_pPlot).members.size() == 3;
+    }
+
+    // The plot's traces broken where nothing was measured.
+    int BrokenTraces() const
+    {
+        int broken = 0;
+        for (int trace = 0; trace < GenericGraph::TraceCount; ++trace) {
+            const std::vector<TracePoint>& points = m_pPlot->TraceBuffer(trace);
+            broken += std::any_of(points.cbegin(), points.cend(), [](const TracePoint& point) {
+                return std::isnan(point.y);
+            });
+        }
+        return broken;
     }
 
     void GoLiveOnALowBattery()
@@ -968,10 +1038,21 @@ protected:
         EXPECT_TRUE(TestWait::Until([this] { return AlertShown(m_lowBattery); }));
     }
 
-    // The channel dialog opened from the row's menu; the receiver falls
-    // silent meanwhile, and the channel is renamed once "Not responding"
-    // shows. Silent, the receiver keeps its alerts and is offered for no
-    // editing; the rename is given up on.
+    // Every channel recorded in an RF history plot; "Lead Vox" in a status
+    // view, whose menu offers its dialog.
+    void WatchTheReceivers()
+    {
+        ASSERT_NO_FATAL_FAILURE(RecordEveryChannel(&m_pPlot));
+        ASSERT_NO_FATAL_FAILURE(OpenStatusView(ChannelRow(1, 0), &m_pStatus));
+        EXPECT_TRUE(StatusPropertiesOffered());
+    }
+
+    // The dialogs of both channels opened; the receiver falls silent
+    // meanwhile, and the channels are renamed once "Not responding" shows.
+    // Silent, the receiver keeps its alerts and is offered for no editing, in
+    // the Device Manager or the status view, while the plot keeps every
+    // channel; the renames are given up on. Then "Guitar" is renamed "Stage"
+    // on the receiver's front panel.
     void RenameWhileSilent()
     {
         m_prompt.PushDialog([this](QDialog* dialog) {
@@ -979,8 +1060,19 @@ protected:
             EXPECT_NE(channel, nullptr);
             if (!channel)
                 return int(QDialog::Rejected);
-            EXPECT_TRUE(m_daemon.Control(QStringLiteral("silence 1")).startsWith(QLatin1String("OK")));
-            EXPECT_TRUE(TestWait::Until([this] { return AlertShown(m_notResponding); }));
+            m_prompt.PushDialog([this](QDialog* inner) {
+                auto* second = qobject_cast<CChannelPropertyDlg*>(inner);
+                EXPECT_NE(second, nullptr);
+                if (!second)
+                    return int(QDialog::Rejected);
+                EXPECT_TRUE(m_daemon.Control(QStringLiteral("silence 1")).startsWith(QLatin1String("OK")));
+                EXPECT_TRUE(TestWait::Until([this] { return AlertShown(m_notResponding); }));
+                second->m_wndEditName->clear();
+                QTest::keyClicks(second->m_wndEditName, QStringLiteral("Axe"));
+                QTest::mouseClick(second->okPB, Qt::LeftButton);
+                return inner->result();
+            });
+            m_pOne->ShowChannelProperties(1);
             channel->m_wndEditName->clear();
             QTest::keyClicks(channel->m_wndEditName, QStringLiteral("Lead"));
             QTest::mouseClick(channel->okPB, Qt::LeftButton);
@@ -994,33 +1086,91 @@ protected:
         bool offered = true;
         ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(ChannelRow(1, 0), QStringLiteral("Properties..."), &offered));
         EXPECT_FALSE(offered);
-        EXPECT_TRUE(TestWait::Until([this] { return RenameGivenUp(); },
-                                    CCalvexTool::SetAbandonMs + TestWait::LimitMs()));
-        EXPECT_TRUE(TestWait::Until([this] { return AlertShown(QStringLiteral("KT7 1: Failed to program")); }));
+        EXPECT_FALSE(StatusPropertiesOffered());
+        EXPECT_TRUE(PlotKeepsEveryChannel());
+        EXPECT_TRUE(TestWait::Until([this] {
+            return RenameGivenUp(QStringLiteral("SET 1 CHAN_NAME Lead")) && RenameGivenUp(QStringLiteral("SET 2 CHAN_NAME Axe"));
+        }, CCalvexTool::SetAbandonMs + TestWait::LimitMs()));
+        EXPECT_TRUE(TestWait::Until([this] { return AlertShown(m_failed); }));
         EXPECT_TRUE(AlertShown(m_notResponding));
         EXPECT_TRUE(AlertShown(m_lowBattery));
+        EXPECT_TRUE(PlotKeepsEveryChannel());
         EXPECT_EQ(ReportedName(), QStringLiteral("Lead Vox"));
+        // Silent, the receiver still hears: it took the renames.
+        m_nRenamesToAxe = RenamesToAxe();
+        EXPECT_GT(m_nRenamesToAxe, 0);
+        EXPECT_TRUE(m_daemon.Control(QStringLiteral("set 1 2 CHAN_NAME Stage")).startsWith(QLatin1String("OK")));
     }
 
-    // Heard again: the rename reaches the receiver, the alerts of the
-    // silence clear, and the scene saved in design mode keeps the name.
-    void WakeAndKeepTheRename()
+    // How often the receiver got the rename of "Guitar".
+    qsizetype RenamesToAxe() const
+    {
+        const QStringList lines = m_daemon.ReceivedLines(1);
+        // The daemon keeps the last 1000 lines: a count of more would mislead.
+        EXPECT_LT(lines.size(), 1000);
+        return lines.count(QStringLiteral("SET 2 CHAN_NAME Axe"));
+    }
+
+    // Heard again: the rename reaches the receiver, the front panel's name
+    // stands, the alerts of the silence clear, the status view offers the
+    // dialog again and the plot breaks the channels' traces over the silence;
+    // the scene saved in design mode keeps both names.
+    void WakeAndKeepTheNames()
     {
         ASSERT_TRUE(m_daemon.Control(QStringLiteral("wake 1")).startsWith(QLatin1String("OK")));
         EXPECT_TRUE(TestWait::Until([this] { return ReportedName() == QLatin1String("Lead"); }))
             << qPrintable(ReportedName());
         EXPECT_TRUE(TestWait::Until([this] {
-            return !AlertShown(m_notResponding) && !AlertShown(QStringLiteral("KT7 1: Failed to program"))
-                   && AlertShown(QStringLiteral("Lead: Low Battery"));
+            return !AlertShown(m_notResponding) && !AlertShown(m_failed) && AlertShown(QStringLiteral("Lead: Low Battery"));
         }));
         EXPECT_TRUE(m_daemon.ReceivedLines(1).contains(QStringLiteral("SET 1 CHAN_NAME Lead")));
+        EXPECT_EQ(ReportedName(1), QStringLiteral("Stage"));
+        EXPECT_EQ(RenamesToAxe(), m_nRenamesToAxe);
+        EXPECT_TRUE(TestWait::Until([this] { return StatusPropertiesOffered(); }));
+        EXPECT_TRUE(PlotKeepsEveryChannel());
+        // Both antennas of both channels; "Host" was heard all along.
+        EXPECT_TRUE(TestWait::Until([this] { return BrokenTraces() == 4; })) << BrokenTraces();
+    }
 
+    // A channel of the other receiver scans its band without end, and the
+    // receiver falls silent: "Not responding", the scan still running. Heard
+    // again, the scan's watchdog asks who holds the scanner and gives it
+    // back, and the alert clears.
+    void AScanningReceiverFallsSilent()
+    {
+        CCalvexTool* two = Tool(2);
+        ASSERT_NE(two, nullptr);
+        auto* scanner = dynamic_cast<IScanner*>(two->Connect(nullptr, IID_IScanner, QStringLiteral("0")));
+        ASSERT_NE(scanner, nullptr);
+        const auto release = qScopeGuard([scanner] { --scanner->m_nRefCount; });
+        ASSERT_TRUE(TestWait::Until([scanner] { return scanner->CanStartScan(); }));
+        ASSERT_TRUE(scanner->StartScan());
+        ASSERT_TRUE(TestWait::Until([scanner] { return scanner->CanStopScan() && scanner->HasScanData(); }));
+
+        const QString silent = QStringLiteral("KT7 2: Not responding");
+        ASSERT_TRUE(m_daemon.Control(QStringLiteral("silence 2")).startsWith(QLatin1String("OK")));
+        // Its scan could have answered within its watchdog time.
+        EXPECT_TRUE(TestWait::Until([&] { return AlertShown(silent); }, 12000 + TestWait::LimitMs()));
+        EXPECT_TRUE(scanner->IsScanBusy());
+        ASSERT_TRUE(m_daemon.Control(QStringLiteral("wake 2")).startsWith(QLatin1String("OK")));
+        EXPECT_TRUE(TestWait::Until([&] { return !AlertShown(silent) && !scanner->IsScanBusy(); },
+                                    10000 + TestWait::LimitMs()));
+        EXPECT_TRUE(m_daemon.ReceivedLines(2).contains(QStringLiteral("SCAN RELEASE 1")));
+    }
+
+    void SaveAndReopen()
+    {
         ASSERT_NO_FATAL_FAILURE(GoToDesignMode());
         ASSERT_NO_FATAL_FAILURE(SaveSceneAs());
         ASSERT_NO_FATAL_FAILURE(ReopenTheScene());
         ASSERT_NE(Tool(1), nullptr);
         EXPECT_EQ(Tool(1)->GetChannelInfo(0).name, QStringLiteral("Lead"));
+        EXPECT_EQ(Tool(1)->GetChannelInfo(1).name, QStringLiteral("Stage"));
     }
+
+    QPointer<CHistoryGraphTool> m_pPlot;
+    QPointer<CCalvexStatusTool> m_pStatus;
+    qsizetype m_nRenamesToAxe = 0;
 };
 
 // One single receiver whose front panel is set to squelch 15 and whose
@@ -1217,21 +1367,33 @@ TEST_F(Kt7DemoRenameWalk, ARenameTakenBackBeforeTheAnswerLeavesTheReceiversName)
 
 // A receiver that stops answering while the network still lists it, with the
 // ping off as it is by default: "Not responding" while it is silent, its low
-// battery still an alert, and nothing to edit; a rename accepted meanwhile
-// and given up on reaches it once it answers, and the scene keeps it.
+// battery still an alert, and nothing to edit, while its RF history stays
+// plotted; a rename accepted meanwhile and given up on reaches it once it
+// answers, unless the front panel changed the name since, and the scene keeps
+// the names. A receiver that falls silent while it scans is not responding
+// too.
 TEST_F(Kt7SilenceWalk, ASilentReceiverGetsTheRenameOnceItAnswers)
 {
     {
         SCOPED_TRACE("1. live mode");
         ASSERT_NO_FATAL_FAILURE(GoLiveOnALowBattery());
+        ASSERT_NO_FATAL_FAILURE(WatchTheReceivers());
     }
     {
-        SCOPED_TRACE("2. a rename while silent");
+        SCOPED_TRACE("2. renames while silent");
         ASSERT_NO_FATAL_FAILURE(RenameWhileSilent());
     }
     {
         SCOPED_TRACE("3. heard again");
-        ASSERT_NO_FATAL_FAILURE(WakeAndKeepTheRename());
+        ASSERT_NO_FATAL_FAILURE(WakeAndKeepTheNames());
+    }
+    {
+        SCOPED_TRACE("4. silent while scanning");
+        ASSERT_NO_FATAL_FAILURE(AScanningReceiverFallsSilent());
+    }
+    {
+        SCOPED_TRACE("5. the scene");
+        ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
     }
 }
 
