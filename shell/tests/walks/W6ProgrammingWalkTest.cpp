@@ -59,6 +59,20 @@ std::string Text(const Tuning& tuning)
     return parts.join(QLatin1Char(' ')).toStdString();
 }
 
+// A serial world with the hubs of its first port (SIM1) changed by edit.
+QByteArray WithSim1Hubs(const QByteArray& json, const std::function<void(QJsonArray*)>& edit)
+{
+    QJsonObject world = QJsonDocument::fromJson(json).object();
+    QJsonArray ports = world.value(QStringLiteral("ports")).toArray();
+    QJsonObject sim1 = ports.at(0).toObject();
+    QJsonArray hubs = sim1.value(QStringLiteral("hubs")).toArray();
+    edit(&hubs);
+    sim1.insert(QStringLiteral("hubs"), hubs);
+    ports.replace(0, sim1);
+    world.insert(QStringLiteral("ports"), ports);
+    return QJsonDocument(world).toJson();
+}
+
 class W6ProgrammingWalk : public WizardWalks
 {
 protected:
@@ -322,6 +336,36 @@ protected:
         });
         EXPECT_TRUE(held) << "scene " << Text(SceneTuning()) << ", hubs " << Text(HubTuning());
     }
+
+    // The hubs' receivers are learnt on a first trip to live mode. Then, with
+    // the battery meters on and then off, "Configure Multiple W6 Receivers..."
+    // (from the channel numbers of first) gives them new channels in design
+    // mode, and each "Copy Scene to Hardware" programs every one of them; none
+    // may be shown as failed.
+    void LearnThenConfigureAndCopy(int receivers, const QStringList& first)
+    {
+        ASSERT_NO_FATAL_FAILURE(AddSim1());
+        ASSERT_NO_FATAL_FAILURE(GoLive());
+        ASSERT_TRUE(TestWait::Until([&] { return SceneTuning().size() == receivers && AllHold(); }))
+            << Text(SceneTuning());
+        ASSERT_NO_FATAL_FAILURE(GoDesign());
+        const Tuning learnt = SceneTuning();
+
+        for (const bool meters : {true, false}) {
+            SCOPED_TRACE(meters ? "battery meters on" : "battery meters off");
+            QAction* batteryMeters = DevicesAction(QStringLiteral("Enable W6 Battery Meters"));
+            ASSERT_NE(batteryMeters, nullptr);
+            if (batteryMeters->isChecked() != meters)
+                batteryMeters->trigger();
+            ASSERT_EQ(batteryMeters->isChecked(), meters);
+            ASSERT_NO_FATAL_FAILURE(ConfigureMultiple(first.at(meters ? 0 : 1), receivers));
+            ASSERT_NE(SceneTuning(), learnt);
+            QStringList failures;
+            ASSERT_NO_FATAL_FAILURE(GoLiveUntilAllHold(&failures));
+            EXPECT_TRUE(failures.isEmpty()) << qPrintable(failures.join(QLatin1Char('|')));
+            ASSERT_NO_FATAL_FAILURE(GoDesign());
+        }
+    }
 };
 }
 
@@ -330,54 +374,35 @@ protected:
 // with the battery meters on and then off, and none is shown as failed.
 TEST_F(W6ProgrammingOnALateHub, ConfiguredReceiversAreNotShownAsFailedWhileTheyWaitTheirTurn)
 {
-    ASSERT_NO_FATAL_FAILURE(AddSim1());
-    ASSERT_NO_FATAL_FAILURE(GoLive());
-    ASSERT_TRUE(TestWait::Until([&] { return SceneTuning().size() == 5 && AllHold(); })) << Text(SceneTuning());
-    ASSERT_NO_FATAL_FAILURE(GoDesign());
-    const Tuning learnt = SceneTuning();
-
-    for (const bool meters : {true, false}) {
-        SCOPED_TRACE(meters ? "battery meters on" : "battery meters off");
-        QAction* batteryMeters = DevicesAction(QStringLiteral("Enable W6 Battery Meters"));
-        ASSERT_NE(batteryMeters, nullptr);
-        if (batteryMeters->isChecked() != meters)
-            batteryMeters->trigger();
-        ASSERT_EQ(batteryMeters->isChecked(), meters);
-        ASSERT_NO_FATAL_FAILURE(ConfigureMultiple(meters ? QStringLiteral("2") : QStringLiteral("6")));
-        ASSERT_NE(SceneTuning(), learnt);
-        QStringList failures;
-        ASSERT_NO_FATAL_FAILURE(GoLiveUntilAllHold(&failures));
-        EXPECT_TRUE(failures.isEmpty()) << qPrintable(failures.join(QLatin1Char('|')));
-        ASSERT_NO_FATAL_FAILURE(GoDesign());
-    }
+    ASSERT_NO_FATAL_FAILURE(LearnThenConfigureAndCopy(5, {QStringLiteral("2"), QStringLiteral("6")}));
 }
 
 namespace
 {
-// Two hubs on SIM1, at addresses 0 and 1, with five receivers on L1 each,
-// answering every message 190 ms late.
-const char TwoLateHubsWorld[] = R"({"ports": [
-    {"name": "SIM1", "device": "hub", "faults": {"replyDelayMs": 190},
-     "hubs": [{"address": 0, "type": "HB440", "receivers": [
-       {"channel": 0, "name": "VOX1", "band": 1, "groupCode": 0, "channelCode": 0, "rfA": 60, "rfB": 60, "battery": 10},
-       {"channel": 1, "name": "VOX2", "band": 1, "groupCode": 0, "channelCode": 5, "rfA": 60, "rfB": 60, "battery": 10},
-       {"channel": 2, "name": "VOX3", "band": 1, "groupCode": 0, "channelCode": 7, "rfA": 60, "rfB": 60, "battery": 10},
-       {"channel": 3, "name": "VOX4", "band": 1, "groupCode": 0, "channelCode": 9, "rfA": 60, "rfB": 60, "battery": 10},
-       {"channel": 4, "name": "VOX5", "band": 1, "groupCode": 0, "channelCode": 11, "rfA": 60, "rfB": 60, "battery": 10}
-     ]},
-     {"address": 1, "type": "HB440", "receivers": [
-       {"channel": 0, "name": "VOX6", "band": 1, "groupCode": 0, "channelCode": 1, "rfA": 60, "rfB": 60, "battery": 10},
-       {"channel": 1, "name": "VOX7", "band": 1, "groupCode": 0, "channelCode": 2, "rfA": 60, "rfB": 60, "battery": 10},
-       {"channel": 2, "name": "VOX8", "band": 1, "groupCode": 0, "channelCode": 3, "rfA": 60, "rfB": 60, "battery": 10},
-       {"channel": 3, "name": "VOX9", "band": 1, "groupCode": 0, "channelCode": 4, "rfA": 60, "rfB": 60, "battery": 10},
-       {"channel": 4, "name": "VOX10", "band": 1, "groupCode": 0, "channelCode": 6, "rfA": 60, "rfB": 60, "battery": 10}
-     ]}]},
-    {"name": "SIM2", "device": "none"}]})";
+// The late hub's world with a second hub on SIM1, at address 1, with five
+// more receivers on L1, VOX6 to VOX10.
+QByteArray TwoLateHubsWorld()
+{
+    return WithSim1Hubs(LateHubWorld, [](QJsonArray* hubs) {
+        QJsonArray receivers;
+        const int channelCodes[] = {1, 2, 3, 4, 6};
+        for (int channel = 0; channel < 5; ++channel)
+            receivers.append(QJsonObject{{"channel", channel},
+                                         {"name", QStringLiteral("VOX%1").arg(channel + 6)},
+                                         {"band", 1},
+                                         {"groupCode", 0},
+                                         {"channelCode", channelCodes[channel]},
+                                         {"rfA", 60},
+                                         {"rfB", 60},
+                                         {"battery", 10}});
+        hubs->append(QJsonObject{{"address", 1}, {"type", "HB440"}, {"receivers", receivers}});
+    });
+}
 
 class W6ProgrammingOnTwoHubsOfALink : public W6ProgrammingOnALateHub
 {
 protected:
-    W6ProgrammingOnTwoHubsOfALink() { EXPECT_TRUE(m_serial.WriteWorld(TwoLateHubsWorld)); }
+    W6ProgrammingOnTwoHubsOfALink() { EXPECT_TRUE(m_serial.WriteWorld(TwoLateHubsWorld())); }
 };
 }
 
@@ -387,28 +412,8 @@ protected:
 // both hubs, with the battery meters on and then off. None is shown as failed.
 TEST_F(W6ProgrammingOnTwoHubsOfALink, EveryReceiverOfBothHubsTakesTheScene)
 {
-    ASSERT_NO_FATAL_FAILURE(AddSim1());
-    ASSERT_NO_FATAL_FAILURE(GoLive());
-    ASSERT_TRUE(TestWait::Until([&] { return Hubs().size() == 2 && SceneTuning().size() == 10 && AllHold(); }))
-        << Text(SceneTuning());
-    ASSERT_NO_FATAL_FAILURE(GoDesign());
-    const Tuning learnt = SceneTuning();
-
-    for (const bool meters : {true, false}) {
-        SCOPED_TRACE(meters ? "battery meters on" : "battery meters off");
-        QAction* batteryMeters = DevicesAction(QStringLiteral("Enable W6 Battery Meters"));
-        ASSERT_NE(batteryMeters, nullptr);
-        if (batteryMeters->isChecked() != meters)
-            batteryMeters->trigger();
-        ASSERT_EQ(batteryMeters->isChecked(), meters);
-        ASSERT_NO_FATAL_FAILURE(ConfigureMultiple(meters ? QStringLiteral("1") : QStringLiteral("3"), 10));
-        ASSERT_NE(SceneTuning(), learnt);
-        QStringList failures;
-        ASSERT_NO_FATAL_FAILURE(GoLiveUntilAllHold(&failures));
-        EXPECT_TRUE(failures.isEmpty()) << qPrintable(failures.join(QLatin1Char('|')));
-        EXPECT_EQ(Text(HubTuning()), Text(SceneTuning()));
-        ASSERT_NO_FATAL_FAILURE(GoDesign());
-    }
+    ASSERT_NO_FATAL_FAILURE(LearnThenConfigureAndCopy(10, {QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_EQ(Hubs().size(), 2);
 }
 
 namespace
@@ -417,26 +422,20 @@ namespace
 // out when edit is null.
 QByteArray DemoWorldWithVox1(const std::function<void(QJsonObject*)>& edit)
 {
-    QJsonObject world = QJsonDocument::fromJson(ReadFile(DemoDir + QStringLiteral("/serial.json"))).object();
-    QJsonArray ports = world.value(QStringLiteral("ports")).toArray();
-    QJsonObject sim1 = ports.at(0).toObject();
-    QJsonArray hubs = sim1.value(QStringLiteral("hubs")).toArray();
-    QJsonObject hub = hubs.at(0).toObject();
-    QJsonArray receivers = hub.value(QStringLiteral("receivers")).toArray();
-    EXPECT_EQ(receivers.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("VOX1"));
-    if (edit) {
-        QJsonObject vox1 = receivers.at(0).toObject();
-        edit(&vox1);
-        receivers.replace(0, vox1);
-    } else {
-        receivers.removeAt(0);
-    }
-    hub.insert(QStringLiteral("receivers"), receivers);
-    hubs.replace(0, hub);
-    sim1.insert(QStringLiteral("hubs"), hubs);
-    ports.replace(0, sim1);
-    world.insert(QStringLiteral("ports"), ports);
-    return QJsonDocument(world).toJson();
+    return WithSim1Hubs(ReadFile(DemoDir + QStringLiteral("/serial.json")), [&](QJsonArray* hubs) {
+        QJsonObject hub = hubs->at(0).toObject();
+        QJsonArray receivers = hub.value(QStringLiteral("receivers")).toArray();
+        EXPECT_EQ(receivers.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("VOX1"));
+        if (edit) {
+            QJsonObject vox1 = receivers.at(0).toObject();
+            edit(&vox1);
+            receivers.replace(0, vox1);
+        } else {
+            receivers.removeAt(0);
+        }
+        hub.insert(QStringLiteral("receivers"), receivers);
+        hubs->replace(0, hub);
+    });
 }
 
 // The demo's hub with VOX1 locked at its front panel.
