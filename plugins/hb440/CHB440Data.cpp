@@ -35,9 +35,11 @@ CHB440Data::CHB440Data(IHB440DataOwner* owner, IBandManager* bandManager, int de
     , m_pOwner(owner)
     , m_pBandManager(bandManager)
 {
-    if (m_nAddress != -1)
+    if (m_nAddress != -1) {
         for (int i = 0; i < ChannelCount; ++i)
             m_receivers[i] = CreateReceiver(i);
+        Shared().m_hubEngines.append(this);
+    }
     if (m_nAddress != -1 && m_pOwner && m_pOwner->IsLive()) {
         Shared().m_liveSince = CTimeStamp::Now();
     } else {
@@ -48,6 +50,7 @@ CHB440Data::CHB440Data(IHB440DataOwner* owner, IBandManager* bandManager, int de
 
 CHB440Data::~CHB440Data()
 {
+    Shared().m_hubEngines.removeAll(this);
     for (W6Data*& receiver : m_receivers) {
         // The record ends its scan as it goes; no scan runs here any longer.
         if (receiver && receiver->IsScanning())
@@ -92,7 +95,8 @@ void CHB440Data::SetLive(bool live)
             m_programmingRequested[i] = push ? CTimeStamp::Now() : CTimeStamp();
             m_requestAnswered[i] = false;
             m_inquiryUnanswered[i] = CTimeStamp();
-            m_settingsSent[i] = CTimeStamp();
+            SetSettingsSent(i, CTimeStamp());
+            m_settingsWaiting[i] = false;
             m_heardThisTrip[i] = false;
             m_receivers[i]->ForgetLevels();
         }
@@ -245,7 +249,8 @@ bool CHB440Data::RecreateReceiver(int i)
     m_inquiryUnanswered[i] = CTimeStamp();
     m_requestAnswered[i] = false;
     m_settingsOwed[i] = false;
-    m_settingsSent[i] = CTimeStamp();
+    SetSettingsSent(i, CTimeStamp());
+    m_settingsWaiting[i] = false;
     m_heardThisTrip[i] = false;
     return true;
 }

@@ -78,6 +78,10 @@ public:
     // message's length, 0 when there is nothing to send. receiver -1 lets
     // the engine choose.
     int GetNextOutgoing(QByteArray& out, int type, int receiver);
+    // What the hub's link sends next (out as for GetNextOutgoing): the
+    // pending file-dump header or data packet, else an inquiry in the hub's
+    // inquiry turn. Returns the length, 0 for nothing.
+    int GetNextLinkMessage(QByteArray& out);
     // The first length bytes of message (all of it for -1), up to its closing F7.
     int ProcessReply(const QByteArray& message, int length = -1);
     int ParseReply(const unsigned char* message, int length);
@@ -189,6 +193,12 @@ public:
 
 private:
     bool IsDesignMode() const;
+    // Whether this hub's inquiry may go now: at every poll in the start-up
+    // grace, else once no hub had an inquiry for the inquiry gap and no other
+    // hub the links poll has waited longer for its turn. The turn goes round
+    // the hubs that way; a turn taken counts as the last inquiry, whether or
+    // not one is sent.
+    bool TakeInquiryTurn();
     // Ends the scan of every scanning receiver that stopped reporting.
     void EndQuietScans();
     int ChooseInquiryReceiver();
@@ -197,10 +207,17 @@ private:
     // Whether receiver i's pending request has waited on the receiver since
     // then (and since it was made) for longer than a request may take.
     bool IsLateSince(int i, const CTimeStamp& since) const;
+    // Notes when the settings went out (0: not yet); the receiver has not been asked since.
+    void SetSettingsSent(int i, const CTimeStamp& when);
     int ParseReport(const unsigned char* message, int length, int command);
     int ParseInquiry(const unsigned char* message, int length);
     int ProcessHandshake(unsigned char code);
     bool IsHeaderPending() const { return m_header[0] != 0; }
+    // Settings queued, or waiting for the link (refused while it was busy).
+    bool HasSettingsWaiting() const;
+    // Queues the settings of the first receiver waiting for the link, when
+    // the link is free.
+    void QueueWaitingSettings();
     bool IsPacketPending() const { return m_packet[0] != 0; }
     int PacketLength() const;
     // Group and channel hardware codes that fit a frame; false logs the lack.
@@ -219,6 +236,9 @@ private:
     bool m_requestAnswered[ChannelCount] = {};
     // When the pending request's settings first went out to the receiver; 0 not yet.
     CTimeStamp m_settingsSent[ChannelCount];
+    // The receiver was asked since its settings went out, whether it took
+    // them (or they could not be sent).
+    bool m_bAskedSinceSent[ChannelCount] = {};
     // The hub reported on the receiver, or it answered, since live mode began.
     bool m_heardThisTrip[ChannelCount] = {};
     unsigned char m_header[HeaderSize] = {};
@@ -234,5 +254,15 @@ private:
     // a receiver that was there: the receiver may still be tuned where the
     // scan left it, which its inquiry reply does not show.
     bool m_settingsOwed[ChannelCount] = {};
+    // The receiver's settings found the link busy and go out when it is free.
+    bool m_settingsWaiting[ChannelCount] = {};
     bool m_bRfAutoLogging = false;
+    // The rotating position of this hub's inquiries, and the receiver last
+    // asked before the cursor's turn (the next search starts after it).
+    int m_nInquiryCursor = 0;
+    int m_nLastServedFirst = ChannelCount - 1;
+    // When this hub last took the inquiry turn, and when its link last polled
+    // it; 0 never.
+    CTimeStamp m_lastInquiryTurn;
+    CTimeStamp m_lastLinkPoll;
 };

@@ -146,8 +146,10 @@ int CHB440Data::ParseInquiry(const unsigned char* message, int length)
         return Rejected;
     W6Data* receiver = m_receivers[channel];
     if (!receiver->IsPresent()) {
-        // The receiver did answer; its record takes no reply before it counts as present.
+        // The receiver did answer; its record takes no reply before it counts
+        // as present, so whether it took its settings is still to be asked.
         m_inquiryUnanswered[channel] = CTimeStamp();
+        m_bAskedSinceSent[channel] = false;
         return Rejected;
     }
 
@@ -191,7 +193,7 @@ int CHB440Data::ParseInquiry(const unsigned char* message, int length)
         // request starts afresh.
         if (back || (!m_requestAnswered[channel] && IsProgrammingOverdue(channel))) {
             m_programmingRequested[channel] = CTimeStamp::Now();
-            m_settingsSent[channel] = CTimeStamp();
+            SetSettingsSent(channel, CTimeStamp());
         }
         m_requestAnswered[channel] = true;
         if (band != receiver->GetValue(W6Data::Band)) {

@@ -15,6 +15,14 @@ constexpr int RequestSize = 11;
 constexpr int MinOutSize = 32;
 constexpr int HeaderDeadlineMs = 300;
 constexpr int PacketDeadlineMs = 1000;
+// An inquiry's answer comes within this time, from a hub that answers late too.
+constexpr int ReplyWaitMs = 1000;
+// At most one inquiry of all hubs together in this time, outside the start-up grace.
+constexpr int InquiryGapMs = 500;
+// A hub its link polled this recently waits for its turn; one whose link no
+// longer polls it (a link gone or not connected) holds no other hub back. A
+// transfer of another hub on the link keeps it from being polled for up to 1.3 s.
+constexpr int TurnWaitMs = 2000;
 
 void SetMaskBit(unsigned char* mask, int channel)
 {
@@ -37,6 +45,7 @@ int CHB440Data::GetNextOutgoing(QByteArray& out, int type, int receiver)
         if (m_transferDeadline.GetTicks() != 0)
             return 0;
         if (type == FileDumpHeader) {
+            QueueWaitingSettings();
             if (!IsHeaderPending())
                 return 0;
             std::memcpy(out.data(), m_header, HeaderSize);
@@ -45,7 +54,7 @@ int CHB440Data::GetNextOutgoing(QByteArray& out, int type, int receiver)
             const int channel = m_header[18];
             if (m_packet[8] == SettingsRecord && IsProgrammingRequested(channel) &&
                 m_settingsSent[channel].GetTicks() == 0)
-                m_settingsSent[channel] = CTimeStamp::Now();
+                SetSettingsSent(channel, CTimeStamp::Now());
             m_bAwaitingPacket = true;
             m_transferDeadline = FromNow(HeaderDeadlineMs);
             return HeaderSize;
@@ -80,6 +89,8 @@ int CHB440Data::GetNextOutgoing(QByteArray& out, int type, int receiver)
     }
     if (type == Inquiry && m_inquiryUnanswered[receiver].GetTicks() == 0)
         m_inquiryUnanswered[receiver] = CTimeStamp::Now();
+    if (type == Inquiry && m_settingsSent[receiver].GetTicks() != 0)
+        m_bAskedSinceSent[receiver] = true;
     unsigned char mask[3] = {0, 0, 0};
     for (int i = 0; i < ChannelCount; ++i) {
         if (receiver != -1 ? i == receiver
@@ -89,6 +100,53 @@ int CHB440Data::GetNextOutgoing(QByteArray& out, int type, int receiver)
     for (int k = 0; k < 3; ++k)
         out[7 + k] = static_cast<char>(mask[k]);
     return RequestSize;
+}
+
+int CHB440Data::GetNextLinkMessage(QByteArray& out)
+{
+    // Polled, the hub waits for its inquiry turn, even while its transfer runs.
+    m_lastLinkPoll = CTimeStamp::Now();
+    // A scan queues its next tune as soon as it may: the hub's inquiry turn
+    // goes before a queued tune, so that the receivers beside the scan are
+    // still asked, and confirm what they were sent.
+    const bool tuneQueued = IsHeaderPending() && m_packet[8] == TuneRecord && !IsTransferBusy();
+    const bool turnBeforeTune = tuneQueued && TakeInquiryTurn();
+    int length = turnBeforeTune ? GetNextOutgoing(out, Inquiry, -1) : 0;
+    if (length == 0)
+        length = GetNextOutgoing(out, FileDumpHeader, -1);
+    if (length == 0)
+        length = GetNextOutgoing(out, FileDumpPacket, -1);
+    // While its transfer runs the hub could send no inquiry: it keeps its turn.
+    if (length == 0 && !turnBeforeTune && !IsTransferBusy() && TakeInquiryTurn())
+        length = GetNextOutgoing(out, Inquiry, -1);
+    return length;
+}
+
+bool CHB440Data::TakeInquiryTurn()
+{
+    CTimeStamp& lastInquiry = Shared().m_lastInquiry;
+    if (!IsInStartupGrace()) {
+        if (lastInquiry.GetTicks() != 0 && lastInquiry.ElapsedMs() < InquiryGapMs)
+            return false;
+        // The hub that waited longest goes first; of two that never had a
+        // turn, the one made first.
+        bool before = true;
+        for (const CHB440Data* other : std::as_const(Shared().m_hubEngines)) {
+            if (other == this) {
+                before = false;
+                continue;
+            }
+            if (other->m_lastLinkPoll.GetTicks() == 0 || other->m_lastLinkPoll.ElapsedMs() > TurnWaitMs)
+                continue;
+            const qint64 theirs = other->m_lastInquiryTurn.GetTicks();
+            const qint64 ours = m_lastInquiryTurn.GetTicks();
+            if (theirs < ours || (theirs == ours && before))
+                return false;
+        }
+    }
+    m_lastInquiryTurn = CTimeStamp::Now();
+    lastInquiry = m_lastInquiryTurn;
+    return true;
 }
 
 // A pending request goes before the cursor's turn while its receiver answers.
@@ -106,21 +164,34 @@ bool CHB440Data::IsRequestServedFirst(int i) const
 int CHB440Data::ChooseInquiryReceiver()
 {
     // A receiver that was sent its settings is asked first, so that it
-    // confirms them within its time; the others wait their turn meanwhile.
-    for (bool sent : {true, false}) {
-        for (int i = 0; i < ChannelCount; ++i) {
+    // confirms them within its time; then one with settings to take, then
+    // one that began reporting; the others wait their turn meanwhile. Each
+    // search starts after the receiver served so last, so that one that keeps
+    // turning up again (a receiver reported anew) holds none back.
+    enum Pass
+    {
+        Sent,
+        Requested,
+        NewlyPresent
+    };
+    for (Pass pass : {Sent, Requested, NewlyPresent}) {
+        for (int k = 1; k <= ChannelCount; ++k) {
+            const int i = (m_nLastServedFirst + k) % ChannelCount;
             W6Data* receiver = m_receivers[i];
             if (!receiver || !receiver->IsPresent())
                 continue;
-            const bool take = sent ? IsRequestServedFirst(i) && m_settingsSent[i].GetTicks() != 0
-                                   : m_newlyPresent[i] || IsRequestServedFirst(i);
+            const bool served = IsRequestServedFirst(i);
+            const bool take = pass == Sent        ? served && m_settingsSent[i].GetTicks() != 0
+                              : pass == Requested ? served
+                                                  : m_newlyPresent[i];
             if (take) {
                 m_newlyPresent[i] = false;
+                m_nLastServedFirst = i;
                 return i;
             }
         }
     }
-    int& cursor = Shared().m_nInquiryCursor;
+    int& cursor = m_nInquiryCursor;
     const int start = ((cursor % ChannelCount) + ChannelCount) % ChannelCount;
     cursor = (start + 1) % ChannelCount;
     W6Data* receiver = m_receivers[cursor];
@@ -144,12 +215,22 @@ bool CHB440Data::IsProgrammingRequested(int i) const
     return i >= 0 && i < ChannelCount && m_programmingRequested[i].GetTicks() != 0;
 }
 
-// A request is late only once its receiver was sent the settings, or asked,
-// and has not taken them or answered in time: one that answers and waits for
-// its turn is not.
+// A request is late only once its receiver was sent the settings and then
+// asked whether it took them, and has not taken them in time; or was asked
+// and left the inquiry unanswered in time. One that waits for its turn is
+// not: where hubs share a link, a hub's next turn may come later than the
+// time a request may take.
 bool CHB440Data::IsProgrammingOverdue(int i) const
 {
-    return IsLateSince(i, m_settingsSent[i]) || IsLateSince(i, m_inquiryUnanswered[i]);
+    const CTimeStamp& asked = m_inquiryUnanswered[i];
+    const bool checked = m_bAskedSinceSent[i] && (asked.GetTicks() == 0 || asked.ElapsedMs() > ReplyWaitMs);
+    return (IsLateSince(i, m_settingsSent[i]) && checked) || IsLateSince(i, m_inquiryUnanswered[i]);
+}
+
+void CHB440Data::SetSettingsSent(int i, const CTimeStamp& when)
+{
+    m_settingsSent[i] = when;
+    m_bAskedSinceSent[i] = false;
 }
 
 bool CHB440Data::IsLateSince(int i, const CTimeStamp& since) const

@@ -12,11 +12,14 @@ bool CHB440Data::ScanTune(int channel, int group, int channelIndex)
     W6Data* receiver = GetReceiver(channel);
     if (m_nAddress == -1 || !receiver)
         return false;
+    // Settings waiting for the link go first; the scan tunes at a later report.
+    if (HasSettingsWaiting())
+        return false;
     int groupCode = -1;
     int channelCode = -1;
     if (!HardwareCodes(receiver->GetValue(W6Data::Band), group, channelIndex, &groupCode, &channelCode))
         return false;
-    const char packet[] = {char(0xF0), 0x7E, char(m_nAddress & 0x7F), 0x07, 0x02, 0x00, 0x03, 0x00, 0x09,
+    const char packet[] = {char(0xF0), 0x7E, char(m_nAddress & 0x7F), 0x07, 0x02, 0x00, 0x03, 0x00, char(TuneRecord),
                            char(groupCode), char(channelCode), 0x00, char(SysExEnd)};
     return StartTransfer(channel, QByteArray(packet, sizeof packet));
 }

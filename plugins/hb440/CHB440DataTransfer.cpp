@@ -82,6 +82,11 @@ bool CHB440Data::StartTransfer(int channel, const QByteArray& packet)
     if (packet.isEmpty() || static_cast<unsigned char>(packet[0]) != SysExStart)
         return false;
 
+    // Queued settings of another receiver that this transfer takes the place
+    // of wait for the link, as if it had been busy.
+    const int queued = m_header[18];
+    if (IsHeaderPending() && m_packet[8] == SettingsRecord && queued != channel && queued < ChannelCount)
+        m_settingsWaiting[queued] = true;
     std::memcpy(m_header, HeaderTemplate, HeaderSize);
     m_header[2] = static_cast<unsigned char>(m_nAddress & 0x7F);
     m_header[18] = static_cast<unsigned char>(channel);
@@ -123,7 +128,7 @@ bool CHB440Data::RequestProgramming(int channel, int band, int group, int channe
     if (m_programmingRequested[channel].GetTicks() == 0) {
         m_programmingRequested[channel] = CTimeStamp::Now();
         m_requestAnswered[channel] = false;
-        m_settingsSent[channel] = CTimeStamp();
+        SetSettingsSent(channel, CTimeStamp());
         qDebug("Request programming of parameters for receiver %d", channel);
     } else {
         qDebug("Continue previous request for programming of parameters for receiver %d", channel);
@@ -133,8 +138,11 @@ bool CHB440Data::RequestProgramming(int channel, int band, int group, int channe
     int groupCode = -1;
     int channelCode = -1;
     if (!HardwareCodes(band, group, channelIndex, &groupCode, &channelCode)) {
-        if (m_settingsSent[channel].GetTicks() == 0)
-            m_settingsSent[channel] = CTimeStamp::Now();
+        if (m_settingsSent[channel].GetTicks() == 0) {
+            SetSettingsSent(channel, CTimeStamp::Now());
+            // Settings that cannot be sent are known not to be taken.
+            m_bAskedSinceSent[channel] = true;
+        }
         return false;
     }
 
@@ -148,8 +156,17 @@ bool CHB440Data::RequestProgramming(int channel, int band, int group, int channe
     for (int k = 1; k < W6Data::NameLength; ++k)
         packet.append(byte(name[k]));
     packet.append(char(0x00)).append(char(SysExEnd));
+    // Settings that find the link busy with another transfer go out as soon
+    // as it ends, before a scan's next tune: the inquiry that would otherwise
+    // bring them again may not come while a scan keeps the hub busy.
+    if (IsTransferBusy() && !IsDesignMode()) {
+        qDebug("File transfer already in progress.");
+        m_settingsWaiting[channel] = true;
+        return false;
+    }
     if (!StartTransfer(channel, packet))
         return false;
+    m_settingsWaiting[channel] = false;
     // The settings packet took the place of any queued tune and moves the
     // receiver off its scan position: a scanning record must tune again
     // before the next level counts.
@@ -166,6 +183,33 @@ bool CHB440Data::ProgramReceiver(int channel, int band, int group, int channelIn
                               CleanName(name).constData());
 }
 
+bool CHB440Data::HasSettingsWaiting() const
+{
+    if (IsHeaderPending() && m_packet[8] == SettingsRecord)
+        return true;
+    return std::find(std::begin(m_settingsWaiting), std::end(m_settingsWaiting), true) != std::end(m_settingsWaiting);
+}
+
+void CHB440Data::QueueWaitingSettings()
+{
+    if (IsTransferBusy() || IsHeaderPending())
+        return;
+    for (int i = 0; i < ChannelCount; ++i) {
+        if (!m_settingsWaiting[i])
+            continue;
+        m_settingsWaiting[i] = false;
+        // A request answered meanwhile, or a receiver gone, is left to the inquiries.
+        W6Data* receiver = m_receivers[i];
+        if (!IsProgrammingRequested(i) || !receiver || !receiver->IsPresent())
+            continue;
+        const QByteArray name = receiver->GetNameBytes();
+        if (RequestProgramming(i, receiver->GetValue(W6Data::Band), receiver->GetValue(W6Data::Group),
+                               receiver->GetValue(W6Data::Channel), receiver->GetValue(W6Data::Squelch),
+                               receiver->GetValue(W6Data::Unlocked), name.constData()))
+            return;
+    }
+}
+
 void CHB440Data::AbortTransfer()
 {
     if (IsTransferBusy()) {
@@ -178,4 +222,7 @@ void CHB440Data::AbortTransfer()
     std::memset(m_packet, 0, PacketSize);
     m_transferDeadline = CTimeStamp();
     m_bAwaitingPacket = false;
+    // After a failed transfer the hub's late handshakes may still come: the
+    // settings waiting for the link come again through the inquiries.
+    std::fill(std::begin(m_settingsWaiting), std::end(m_settingsWaiting), false);
 }

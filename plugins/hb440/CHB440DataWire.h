@@ -14,8 +14,9 @@ constexpr unsigned char SysExStart = 0xF0;
 constexpr unsigned char SysExEnd = 0xF7;
 constexpr unsigned char NoHubAddress = 0x7F;
 constexpr unsigned char DeviceFamily = 0x04;
-// The record type a settings packet carries in its byte 8.
+// The record type a settings or tune packet carries in its byte 8.
 constexpr unsigned char SettingsRecord = 0x2C;
+constexpr unsigned char TuneRecord = 0x09;
 constexpr int OverdueMs = 3000;
 
 // Byte (of the three mask bytes) and bit of a channel.

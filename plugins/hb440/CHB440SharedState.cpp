@@ -18,7 +18,6 @@ void CHB440SharedState::Reset()
     m_scanningLinks.clear();
     m_bScanInProgress = false;
     m_nSampleLifetime = 720;
-    m_nInquiryCursor = 0;
     m_lastInquiry = CTimeStamp();
     m_bLinkPresent = false;
     m_bShowDevice = m_bShowGroup = m_bShowFrequency = m_bShowAudio = m_bShowRf = m_bShowBattery = true;

@@ -5,6 +5,7 @@
 
 #include <QList>
 
+class CHB440Data;
 class CHB440Prototype;
 class CHB440Tool;
 class IZarvoComponent;
@@ -29,10 +30,10 @@ public:
     bool m_bScanInProgress = false;
     // Minutes the receivers' RF samples are kept.
     int m_nSampleLifetime = 720;
-    // The rotating position of the hub engines' inquiries.
-    int m_nInquiryCursor = 0;
-    // When some hub tool last sent an inquiry.
+    // When some hub last took the inquiry turn.
     CTimeStamp m_lastInquiry;
+    // Every hub engine (not the discovery engine), in creation order.
+    QList<CHB440Data*> m_hubEngines;
 
     // Some component offered a serial-link connection at the last switch to live mode.
     bool m_bLinkPresent = false;

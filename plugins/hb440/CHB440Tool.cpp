@@ -30,7 +30,6 @@ CHB440SharedState& Shared()
 }
 
 constexpr int OptionEditing = 4;
-constexpr int InquiryGapMs = 500;
 // Unit letters of the hub channels, two channels a unit.
 const char UnitLetters[] = "AEBFCGDH";
 
@@ -751,16 +750,7 @@ void CHB440Tool::XZarvoLinkDevice::GetNextMessage(int maxLength, QByteArray* mes
     if (!engine)
         return;
     message->resize(maxLength);
-    int n = engine->GetNextOutgoing(*message, CHB440Data::FileDumpHeader, -1);
-    if (n == 0)
-        n = engine->GetNextOutgoing(*message, CHB440Data::FileDumpPacket, -1);
-    CTimeStamp& lastInquiry = Shared().m_lastInquiry;
-    if (n == 0 &&
-        (engine->IsInStartupGrace() || lastInquiry.GetTicks() == 0 || lastInquiry.ElapsedMs() >= InquiryGapMs)) {
-        n = engine->GetNextOutgoing(*message, CHB440Data::Inquiry, -1);
-        lastInquiry = CTimeStamp::Now();
-    }
-    *length = n;
+    *length = engine->GetNextLinkMessage(*message);
     *exclusive = engine->IsTransferBusy() ? 1 : 0;
 }
 

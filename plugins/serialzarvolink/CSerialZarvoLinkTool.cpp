@@ -296,6 +296,7 @@ void CSerialZarvoLinkTool::ReceiveByte(char byte)
 
 bool CSerialZarvoLinkTool::Digest(int length)
 {
+    const bool claimedBefore = m_nExclusive != 0;
     // By index over the live list: a device may connect a new device to this
     // tool while it handles a frame.
     for (int i = 0; i < m_devices.size(); ++i) {
@@ -307,6 +308,20 @@ bool CSerialZarvoLinkTool::Digest(int length)
             m_nCurrentDevice = i;
         if (!eaten && !m_nExclusive)
             continue;
+        // A frame the device holding the link does not take is another
+        // device's: on a link shared by hubs, another hub's reply. The other
+        // tool devices not yet offered it are offered it; the claim stays.
+        for (int other = claimedBefore ? 0 : i + 1; !eaten && other < m_devices.size(); ++other) {
+            if (other == i || m_devices.at(other).prototypeOwned)
+                continue;
+            int theirs = 0;
+            int otherEaten = 0;
+            m_devices.at(other).device->ProcessMessage(m_frame, length, &theirs, &otherEaten);
+            if (otherEaten) {
+                LogTraffic(QStringLiteral("Exit digestion"), m_frame, length, other);
+                return true;
+            }
+        }
         QString tag = QStringLiteral("Exit digestion");
         if (!eaten)
             tag += QStringLiteral(" NOT EATEN ");

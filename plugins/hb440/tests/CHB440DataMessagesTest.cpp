@@ -261,16 +261,18 @@ TEST_F(HubMessages, InquiryChecks)
 TEST_F(HubMessages, InquiryCursorTakesTheChannelAfterIt)
 {
     LiveLongAgo();
-    for (int channel : {0, 2, 15})
+    for (int channel : {1, 2, 15})
         m_engine->SetReceiverInUse(channel, true);
-    m_shared.m_nInquiryCursor = 14;
-    EXPECT_EQ(Next(*m_engine, 6).mid(7, 3), MaskOf(15));
-    EXPECT_EQ(m_shared.m_nInquiryCursor, 15);
-    EXPECT_EQ(Next(*m_engine, 6).mid(7, 3), MaskOf(0));
-    EXPECT_EQ(m_shared.m_nInquiryCursor, 0);
-    // Channel 1 is not in use: nothing this time, the cursor moves on.
-    EXPECT_TRUE(Next(*m_engine, 6).isEmpty());
+    // The cursor starts at 0: channel 1 first.
+    EXPECT_EQ(Next(*m_engine, 6).mid(7, 3), MaskOf(1));
     EXPECT_EQ(Next(*m_engine, 6).mid(7, 3), MaskOf(2));
+    // Channels 3 to 14 are not in use: nothing each time, the cursor moves on.
+    for (int channel = 3; channel <= 14; ++channel)
+        EXPECT_TRUE(Next(*m_engine, 6).isEmpty()) << channel;
+    EXPECT_EQ(Next(*m_engine, 6).mid(7, 3), MaskOf(15));
+    // From 15 to channel 0, not in use, then to 1.
+    EXPECT_TRUE(Next(*m_engine, 6).isEmpty());
+    EXPECT_EQ(Next(*m_engine, 6).mid(7, 3), MaskOf(1));
 }
 
 TEST_F(HubMessages, NewlyPresentAndPendingReceiversAreInquiredFirst)
@@ -278,10 +280,71 @@ TEST_F(HubMessages, NewlyPresentAndPendingReceiversAreInquiredFirst)
     LiveLongAgo();
     m_engine->SetReceiverInUse(4, true);
     ReportBattery({4, 9});
-    m_shared.m_nInquiryCursor = 0;
     // Both began reporting; the lower channel first, each once.
     EXPECT_EQ(Next(*m_engine, 6).mid(7, 3), MaskOf(4));
     EXPECT_EQ(Next(*m_engine, 6).mid(7, 3), MaskOf(9));
+    // Then the cursor's turn: channel 1, which is not in use.
     EXPECT_TRUE(Next(*m_engine, 6).isEmpty());
-    EXPECT_EQ(m_shared.m_nInquiryCursor, 1);
+}
+
+// A receiver with settings to take is asked before one that only began
+// reporting; those that keep beginning again (on a slow link a receiver's
+// battery readings may lapse) take turns with the others.
+TEST_F(HubMessages, SettingsToTakeGoFirstAndReceiversReportedAnewTakeTurns)
+{
+    LiveLongAgo();
+    for (int channel : {2, 9, 12})
+        m_engine->SetReceiverInUse(channel, true);
+    ReportBattery({2, 9, 12});
+    ASSERT_TRUE(m_engine->ProgramReceiver(12, 1, 0, 3, 0.0f, false, QStringLiteral("VOX13")));
+    m_engine->AbortTransfer();
+    EXPECT_EQ(Next(*m_engine, 6).mid(7, 3), MaskOf(12));
+    EXPECT_EQ(Next(*m_engine, 6).mid(7, 3), MaskOf(2));
+    // Both lapse and report again before channel 9 had its turn: 9 goes first.
+    m_clock.AdvanceMs(4100);
+    ReportBattery({2, 9});
+    EXPECT_EQ(Next(*m_engine, 6).mid(7, 3), MaskOf(9));
+    EXPECT_EQ(Next(*m_engine, 6).mid(7, 3), MaskOf(2));
+}
+
+// Hubs sharing a link take the inquiry turn in rotation, 500 ms apart,
+// whichever of them the link polls first; a hub whose link stops polling it
+// holds the others back for at most two seconds. Each hub asks its own
+// receivers in its own order.
+TEST_F(HubMessages, TheInquiryTurnGoesRoundTheHubs)
+{
+    FakeHubOwner owners[2];
+    std::vector<std::unique_ptr<CHB440Data>> others;
+    for (int address : {1, 2}) {
+        owners[address - 1].m_bLive = true;
+        others.push_back(std::make_unique<CHB440Data>(&owners[address - 1], ShippedW6Plan(), 0, address));
+    }
+    LiveLongAgo();
+    std::vector<CHB440Data*> hubs{m_engine.get(), others[0].get(), others[1].get()};
+    for (CHB440Data* hub : hubs)
+        for (int channel = 0; channel < CHB440Data::ChannelCount; ++channel)
+            hub->SetReceiverInUse(channel, true);
+    // Every 100 ms the link polls the hubs in order (the first of polled
+    // ones first): when, which hub and which channel each inquiry asked.
+    QStringList sent;
+    int elapsed = 0;
+    const auto run = [&](int ms, int polled) {
+        for (const int end = elapsed + ms; elapsed < end; elapsed += 100) {
+            for (int k = 0; k < polled; ++k) {
+                QByteArray out(32, 0);
+                if (hubs[k]->GetNextLinkMessage(out) > 0)
+                    sent << QStringLiteral("%1 %2:%3").arg(elapsed).arg(out[4] & 0x7F).arg(out.mid(7, 3).toHex().constData());
+            }
+            m_clock.AdvanceMs(100);
+        }
+    };
+    run(3000, 3);
+    EXPECT_EQ(sent, QStringList({"0 0:004000", "500 1:004000", "1000 2:004000", "1500 0:002000", "2000 1:002000",
+                                 "2500 2:002000"}));
+    // Hub 2's link stops polling it, last at 2900: its turn, at 4000, waits
+    // for it until 5000.
+    sent.clear();
+    run(5000, 2);
+    EXPECT_EQ(sent, QStringList({"3000 0:001000", "3500 1:001000", "5000 0:000800", "5500 1:000800", "6000 0:000400",
+                                 "6500 1:000400", "7000 0:000200", "7500 1:000200"}));
 }

@@ -21,7 +21,96 @@ protected:
         return out.left(length);
     }
     int Handshake(int code) { return Process(Bytes({0xF0, 0x7E, 0x20, code, 0x00, 0xF7})); }
+
+    // Receiver 0 is sent the settings of channel 4 (hardware code) in full.
+    void SendChannel4()
+    {
+        ASSERT_TRUE(m_engine->ProgramReceiver(0, 1, 5, 4, 0.0f, false, "VOX1"));
+        ASSERT_EQ(Poll(CHB440Data::FileDumpHeader).size(), CHB440Data::HeaderSize);
+        ASSERT_EQ(Handshake(0x7F), CHB440Data::HandshakeAck);
+        ASSERT_EQ(Poll(CHB440Data::FileDumpPacket).size(), 25);
+        ASSERT_EQ(Handshake(0x7F), CHB440Data::HandshakeAck);
+    }
+    // Time passes while the receiver's battery readings keep it present.
+    void Wait(int ms)
+    {
+        for (int step = 0; step < ms; step += 100) {
+            ReportBattery({0});
+            m_clock.AdvanceMs(100);
+        }
+    }
+    // The inquiry goes to receiver 0.
+    void AskReceiver0() { ASSERT_EQ(Poll(CHB440Data::Inquiry).mid(7, 3), MaskOf(0)); }
+    // Receiver 0 answers its inquiry: on channel code 3 or 4 of group code 5.
+    int Answer(int channelCode)
+    {
+        InquiryFields fields;
+        fields.groupCode = 5;
+        fields.channelCode = channelCode;
+        return Process(InquiryReply(fields));
+    }
 };
+}
+
+// Settings that went out are late only once the receiver was asked whether
+// it took them: where hubs share a link its turn may come after the time a
+// request may take. Asked, it is late once it answers without them, or does
+// not answer, in time.
+TEST_F(FileDump, SentSettingsAreLateOnlyOnceTheReceiverWasAskedAboutThem)
+{
+    ASSERT_NO_FATAL_FAILURE(SendChannel4());
+    Wait(5000);
+    EXPECT_FALSE(m_engine->IsProgrammingOverdue(0));
+    ASSERT_NO_FATAL_FAILURE(AskReceiver0());
+    // Its answer may still be on its way.
+    Wait(900);
+    EXPECT_FALSE(m_engine->IsProgrammingOverdue(0));
+    EXPECT_EQ(Answer(4), CHB440Data::InquiryAccepted);
+    EXPECT_FALSE(m_engine->IsProgrammingRequested(0));
+    EXPECT_FALSE(m_engine->IsProgrammingOverdue(0));
+}
+
+TEST_F(FileDump, SentSettingsTheReceiverAnswersWithoutAreLate)
+{
+    ASSERT_NO_FATAL_FAILURE(SendChannel4());
+    ASSERT_NO_FATAL_FAILURE(AskReceiver0());
+    EXPECT_EQ(Answer(3), CHB440Data::InquiryAccepted);
+    m_engine->AbortTransfer();
+    Wait(2900);
+    EXPECT_FALSE(m_engine->IsProgrammingOverdue(0));
+    Wait(200);
+    EXPECT_TRUE(m_engine->IsProgrammingOverdue(0));
+}
+
+TEST_F(FileDump, SentSettingsOfAReceiverThatDoesNotAnswerAreLate)
+{
+    ASSERT_NO_FATAL_FAILURE(SendChannel4());
+    Wait(2500);
+    ASSERT_NO_FATAL_FAILURE(AskReceiver0());
+    Wait(900);
+    EXPECT_FALSE(m_engine->IsProgrammingOverdue(0));
+    Wait(200);
+    EXPECT_TRUE(m_engine->IsProgrammingOverdue(0));
+}
+
+// With the battery meters on, a receiver counts as present on its battery
+// readings, which a slow link brings now and then. An answer refused while
+// they lapse tells nothing: the receiver is not late, and it is asked again
+// first once it is present again.
+TEST_F(FileDump, AConfirmationRefusedWhileTheReceiverIsNotPresentIsAskedAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(SendChannel4());
+    ASSERT_NO_FATAL_FAILURE(AskReceiver0());
+    m_clock.AdvanceMs(4100);
+    ASSERT_FALSE(m_engine->IsPresent(0));
+    EXPECT_EQ(Answer(4), CHB440Data::Rejected);
+    EXPECT_FALSE(m_engine->IsProgrammingOverdue(0));
+    m_engine->SetReceiverInUse(1, true);
+    ReportBattery({1, 0});
+    ASSERT_NO_FATAL_FAILURE(AskReceiver0());
+    EXPECT_EQ(Answer(4), CHB440Data::InquiryAccepted);
+    EXPECT_FALSE(m_engine->IsProgrammingRequested(0));
+    EXPECT_FALSE(m_engine->IsProgrammingOverdue(0));
 }
 
 TEST_F(FileDump, TunePacketAndItsHeader)

@@ -108,30 +108,41 @@ std::string Text(const QList<QPair<QString, QString>>& items)
 
 QJsonObject SimHubWorld(const QString& receivers)
 {
-    const QString json = QStringLiteral(R"({"device": "hub", "bandDirectory": "%1",
-        "hubs": [{"address": 0, "receivers": [%2]}]})")
-                             .arg(ShippedDataDir(QStringLiteral("Bands")), receivers);
+    return SimHubsWorld({receivers});
+}
+
+QJsonObject SimHubsWorld(const QStringList& receivers)
+{
+    QStringList hubs;
+    for (int address = 0; address < receivers.size(); ++address)
+        hubs << QStringLiteral(R"({"address": %1, "receivers": [%2]})").arg(address).arg(receivers.at(address));
+    const QString json = QStringLiteral(R"({"device": "hub", "bandDirectory": "%1", "hubs": [%2]})")
+                             .arg(ShippedDataDir(QStringLiteral("Bands")), hubs.join(QLatin1Char(',')));
     return QJsonDocument::fromJson(json.toUtf8()).object();
 }
 
-HubOnSimLinkTest::HubOnSimLinkTest(const QJsonObject& world)
+HubOnSimLinkTest::HubOnSimLinkTest(const QJsonObject& world, int hubCount)
 {
     QString error;
     m_hub = zvsim::SimHub::Create(world, &error);
     EXPECT_TRUE(m_hub) << error.toStdString();
     m_pLink = AddLink(QStringLiteral("SIM1"));
-    m_pTool = AddHub(QStringLiteral("0"), m_pLink);
-    EXPECT_NE(m_pTool, nullptr);
     m_link = std::make_unique<SimLink>(*m_hub, m_clock);
     m_link->SetDiscovery(m_pPrototype->GetDiscoveryEngine());
-    if (m_pTool)
-        m_link->AddHub(Engine());
+    for (int address = 0; address < hubCount; ++address) {
+        CHB440Tool* tool = AddHub(QString::number(address), m_pLink);
+        EXPECT_NE(tool, nullptr) << address;
+        m_tools.append(tool);
+        if (tool)
+            m_link->AddHub(tool->GetEngine());
+    }
+    m_pTool = m_tools.value(0);
 }
 
-bool HubOnSimLinkTest::Holds(int channel)
+bool HubOnSimLinkTest::Holds(int hub, int channel)
 {
-    const zvsim::SimW6Receiver* sim = Sim(channel);
-    CHB440Data* engine = Engine();
+    const zvsim::SimW6Receiver* sim = Sim(hub, channel);
+    CHB440Data* engine = Engine(hub);
     if (!sim || engine->IsProgrammingRequested(channel))
         return false;
     IBandManager* plan = engine->GetBandManager();
@@ -148,11 +159,12 @@ bool HubOnSimLinkTest::Holds(int channel)
 void HubOnSimLinkTest::GoToDesignMode()
 {
     IZarvoComponent* prototype = m_pPrototype->GetComponentInterface();
-    IZarvoComponent* tool = m_pTool->GetComponentInterface();
     ASSERT_TRUE(RunUntil(
         [&] {
-            const bool prototypeDone = prototype->CanFinishDesignSwitch();
-            return tool->CanFinishDesignSwitch() && prototypeDone;
+            bool done = prototype->CanFinishDesignSwitch();
+            for (CHB440Tool* tool : std::as_const(m_tools))
+                done = tool->GetComponentInterface()->CanFinishDesignSwitch() && done;
+            return done;
         },
         5000));
     m_framework.SetMode(false);

@@ -86,19 +86,23 @@ std::string Text(const QList<QPair<QString, QString>>& items);
 // The port entry of a simulated hub at address 0 on the shipped band files,
 // with receivers, the receivers' JSON objects separated by commas.
 QJsonObject SimHubWorld(const QString& receivers);
+// The same with one hub per entry of receivers, at addresses 0 up.
+QJsonObject SimHubsWorld(const QStringList& receivers);
 
-// The same with hub tool "0" on the serial link SIM1, which SimLink carries
-// to the simulated hubs of world on the fake clock.
+// The same with hub tools "0" up, one per hub of world, on the serial link
+// SIM1, which SimLink carries to the simulated hubs on the fake clock.
 class HubOnSimLinkTest : public HubOnShippedPlanTest
 {
 protected:
-    explicit HubOnSimLinkTest(const QJsonObject& world);
+    explicit HubOnSimLinkTest(const QJsonObject& world, int hubCount = 1);
 
-    CHB440Data* Engine() { return m_pTool->GetEngine(); }
-    // The simulated receiver on channel of hub 0; null when none is plugged in.
+    CHB440Data* Engine(int hub = 0) { return m_tools.value(hub)->GetEngine(); }
+    // The simulated receiver on channel of hub 0 (or of hub); null when none is plugged in.
     zvsim::SimW6Receiver* Sim(int channel) { return m_hub->Receiver(0, channel); }
+    zvsim::SimW6Receiver* Sim(int hub, int channel) { return m_hub->Receiver(hub, channel); }
     // The receiver holds what its record holds, and no request waits for it.
-    bool Holds(int channel);
+    bool Holds(int channel) { return Holds(0, channel); }
+    bool Holds(int hub, int channel);
     // Polls the link until done() holds, at most ms of fake time; returns done().
     virtual bool RunUntil(const std::function<bool()>& done, int ms) { return m_link->RunUntil(done, ms); }
     // As the framework leaves live mode: every component is asked until all
@@ -108,5 +112,7 @@ protected:
     std::unique_ptr<zvsim::SimHub> m_hub;
     std::unique_ptr<SimLink> m_link;
     FakeLinkClient* m_pLink = nullptr;
+    // The tool of hub 0, and all of them by address.
     CHB440Tool* m_pTool = nullptr;
+    QList<CHB440Tool*> m_tools;
 };

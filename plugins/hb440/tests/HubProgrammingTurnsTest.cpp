@@ -1,13 +1,16 @@
-// W6 receivers that take their settings while they wait their turn: after
-// going live with a scene, and after "Configure Multiple W6 Receivers...", on a
-// hub that answers promptly or late. A receiver that is there takes what it is
-// sent, so it may never show "Failed to program"; one that is away still shows
-// its own alert.
-// The hub tool on the shipped band plan, through the simulated hub on the
+// W6 receivers that take their settings while they wait their turn, on one
+// to four hubs sharing a serial link: after going live with a scene, after
+// "Configure Multiple W6 Receivers...", and for an edit made while another
+// receiver scans, on hubs that answer promptly or late. Every receiver of
+// every hub is asked in its turn: one that is there takes what it is sent and
+// never shows "Failed to program"; one that is away shows its own alert.
+// The hub tools on the shipped band plan, through the simulated hubs on the
 // fake clock, the link paced as the serial tool paces it.
 #include "CConfigureMultiDialog.h"
 #include "DialogDriving.h"
 #include "HubPluginFixture.h"
+#include "IScanner.h"
+#include "InterfaceIds.h"
 
 #include <QMap>
 
@@ -18,7 +21,7 @@ namespace
 using Items = QList<QPair<QString, QString>>;
 
 // A group of the shipped bands holds 12 channels: receivers beyond the
-// twelfth go on the next band.
+// twelfth of a hub go on the next band.
 constexpr int GroupSize = 12;
 
 int BandOf(int channel)
@@ -26,29 +29,39 @@ int BandOf(int channel)
     return channel < GroupSize ? 1 : 2;
 }
 
-// count receivers on hub channels 0 up, with good RF and full batteries,
-// at 0 dB.
-QJsonObject World(int count)
+// The receiver's name: VOX1 up on hub 0, then 1-VOX1 up and so on.
+QString NameOf(int hub, int channel)
 {
-    QStringList receivers;
-    for (int channel = 0; channel < count; ++channel)
-        receivers << QStringLiteral(R"({"channel": %1, "name": "VOX%2", "band": %3, "groupCode": 0,
-            "channelCode": %4, "rfA": 60, "rfB": 60, "battery": 10})")
-                         .arg(channel)
-                         .arg(channel + 1)
-                         .arg(BandOf(channel))
-                         .arg(channel % GroupSize);
-    return SimHubWorld(receivers.join(QLatin1Char(',')));
+    return (hub > 0 ? QStringLiteral("%1-").arg(hub) : QString()) + QStringLiteral("VOX%1").arg(channel + 1);
 }
 
-// The scene holds each of them elsewhere in its group, at -5 dB: going live
-// with it programs every one.
-Items Scene(int count)
+// count receivers on channels 0 up of each hub, with good RF and full
+// batteries, at 0 dB.
+QJsonObject World(int hubs, int count)
+{
+    QStringList perHub;
+    for (int hub = 0; hub < hubs; ++hub) {
+        QStringList receivers;
+        for (int channel = 0; channel < count; ++channel)
+            receivers << QStringLiteral(R"({"channel": %1, "name": "%2", "band": %3, "groupCode": 0,
+                "channelCode": %4, "rfA": 60, "rfB": 60, "battery": 10})")
+                             .arg(channel)
+                             .arg(NameOf(hub, channel))
+                             .arg(BandOf(channel))
+                             .arg(channel % GroupSize);
+        perHub << receivers.join(QLatin1Char(','));
+    }
+    return SimHubsWorld(perHub);
+}
+
+// The scene of a hub holds each of them elsewhere in its group, at -5 dB:
+// going live with it programs every one.
+Items Scene(int hub, int count)
 {
     Items items{{"Type", "HB440"}};
     for (int channel = 0; channel < count; ++channel)
         items << Items{{"Receiver", QString::number(channel)},
-                       {"Name", QStringLiteral("VOX%1").arg(channel + 1)},
+                       {"Name", NameOf(hub, channel)},
                        {"Band", QString::number(BandOf(channel))},
                        {"Group", "0"},
                        {"Channel", QString::number((channel + 6) % GroupSize)},
@@ -57,20 +70,37 @@ Items Scene(int count)
     return items;
 }
 
+enum class Change
+{
+    GoingLive,
+    // "Configure Multiple W6 Receivers..." once the scene is on the receivers.
+    ConfigureMultiple,
+    // Once the scene is on the receivers one of the last hub's receivers
+    // scans, and another receiver is given another channel meanwhile.
+    EditBesideAScan
+};
+
 struct TurnCase
 {
-    int delayMs;
+    int hubs;
     int receivers;
+    int delayMs;
     bool meters;
-    // "Configure Multiple W6 Receivers..." once the scene is on the receivers.
-    bool configureMultiple;
+    Change change;
+};
+
+// A hub channel of the link.
+struct Slot
+{
+    int hub;
+    int channel;
 };
 
 class HubProgrammingTurns : public HubOnSimLinkTest, public ::testing::WithParamInterface<TurnCase>
 {
 protected:
     HubProgrammingTurns()
-        : HubOnSimLinkTest(World(GetParam().receivers))
+        : HubOnSimLinkTest(World(GetParam().hubs, GetParam().receivers), GetParam().hubs)
     {
         if (!GetParam().meters)
             m_pPrototype->slotCheckBatteryLevels();
@@ -78,51 +108,68 @@ protected:
         m_link->PaceAsSerialTool(true);
     }
 
+    // The receiver that scans: the last hub's first, or hub 0's when the last
+    // hub has one receiver only.
+    Slot Scanning() const
+    {
+        const int hubs = GetParam().hubs;
+        return GetParam().receivers > 1 ? Slot{hubs - 1, 0} : Slot{0, 0};
+    }
+    // The receiver given another channel beside the scan: the last hub's last.
+    Slot Edited() const { return {GetParam().hubs - 1, GetParam().receivers - 1}; }
+
+    bool IsAway(int hub, int channel) const { return hub == m_away.hub && channel == m_away.channel; }
+
     // The receivers that are plugged in hold their settings.
     bool AllHold()
     {
-        for (int channel = 0; channel < GetParam().receivers; ++channel)
-            if (channel != m_nAway && !Holds(channel))
-                return false;
+        for (int hub = 0; hub < GetParam().hubs; ++hub)
+            for (int channel = 0; channel < GetParam().receivers; ++channel)
+                if (!IsAway(hub, channel) && !Holds(hub, channel))
+                    return false;
         return true;
     }
 
     // Polls until done() holds, at most ms of fake time (20 ms a poll),
-    // noting how long each receiver that is there was shown as failed (the
-    // away one's alert has the code of its channel + 48).
-    bool RunUntil(const std::function<bool()>& done, int ms)
+    // noting how long each receiver that is there was shown as failed.
+    bool RunUntil(const std::function<bool()>& done, int ms) override
     {
         return m_link->RunUntil(
             [&] {
-                for (const CAlertInfo& alert : m_pTool->GetAlerts(-1))
-                    if (alert.m_guidType == ALERT_W6FailedToProgram && alert.m_nCode != m_nAway + 48)
-                        m_shownMs[alert.m_strText] += 20;
+                for (int hub = 0; hub < GetParam().hubs; ++hub)
+                    for (const CAlertInfo& alert : m_tools[hub]->GetAlerts(-1))
+                        if (alert.m_guidType == ALERT_W6FailedToProgram && !IsAway(hub, alert.m_nCode - 48))
+                            m_shownMs[alert.m_strText] += 20;
                 return done();
             },
             ms);
     }
 
-    // The scene goes live, then, when the case says so, every receiver is
-    // configured anew; each time until the receivers there hold their settings.
-    void GoLiveAndConfigure()
+    // The scene goes live, then the case's change is made; each time until
+    // the receivers there hold their settings.
+    void GoLiveAndChange()
     {
-        const int count = GetParam().receivers;
-        // A receiver's turn takes an inquiry, a file dump and a confirming inquiry.
-        const int allTurnsMs = 10000 + count * 3000;
-        ASSERT_TRUE(m_pTool->LoadSettings(Scene(count), 0));
+        const TurnCase& param = GetParam();
+        // A receiver's turn takes an inquiry, a file dump and a confirming
+        // inquiry; the hubs of the link take turns.
+        const int allTurnsMs = 10000 + param.hubs * param.receivers * 3000;
+        for (int hub = 0; hub < param.hubs; ++hub)
+            ASSERT_TRUE(m_tools[hub]->LoadSettings(Scene(hub, param.receivers), 0));
         // "Copy Scene to Hardware".
         m_framework.SetMode(true);
-        EXPECT_TRUE(RunUntil([&] { return AllHold() && !Engine()->IsInStartupGrace(); }, allTurnsMs));
-        if (GetParam().configureMultiple) {
+        EXPECT_TRUE(RunUntil([&] { return AllHold() && !Engine()->IsInStartupGrace(); }, allTurnsMs)) << Unheld();
+        if (param.change == Change::ConfigureMultiple) {
             ASSERT_NO_FATAL_FAILURE(ConfigureMultiple());
-            EXPECT_TRUE(RunUntil([&] { return AllHold(); }, allTurnsMs));
+            EXPECT_TRUE(RunUntil([&] { return AllHold(); }, allTurnsMs)) << Unheld();
+        } else if (param.change == Change::EditBesideAScan) {
+            ASSERT_NO_FATAL_FAILURE(EditBesideAScan());
         }
         RunUntil([] { return false; }, 4000);
-        EXPECT_TRUE(AllHold());
+        EXPECT_TRUE(AllHold()) << Unheld();
     }
 
     // Every band in use from its group's first channel on, one run of the
-    // dialog each.
+    // dialog each; receivers past the group's twelve channels keep theirs.
     void ConfigureMultiple()
     {
         QStringList bands{QStringLiteral("L1")};
@@ -142,6 +189,52 @@ protected:
             ASSERT_EQ(Engine()->GetChannel(channel), channel % GroupSize) << channel;
     }
 
+    // A continuous scan of five channels; meanwhile the edited receiver goes
+    // to another channel of its group and takes it within a few of its
+    // hub's turns, the scan still running. After the scan's Stop the
+    // scanning receiver has its own settings back.
+    void EditBesideAScan()
+    {
+        const Slot scanning = Scanning();
+        const Slot edited = Edited();
+        CHB440Tool* scanHub = m_tools[scanning.hub];
+        auto* scanner = dynamic_cast<IScanner*>(
+            scanHub->GetComponentInterface()->Connect(nullptr, IID_IScanner, QString::number(scanning.channel)));
+        ASSERT_NE(scanner, nullptr);
+        scanner->SetBandScan(1, 0, 0, 0, 4);
+        scanner->SetSchedule(CTimeStamp(), CTimeStamp(), false);
+        // With the battery meters on, a receiver counts as reporting on its
+        // battery readings, which a slow link brings now and then.
+        ASSERT_TRUE(RunUntil([&] { return scanner->CanStartScan(); }, 5000));
+        ASSERT_TRUE(scanner->StartScan());
+        m_link->Run(3000);
+        ASSERT_TRUE(Engine(scanning.hub)->IsScanning(scanning.channel));
+
+        CHB440Tool* hub = m_tools[edited.hub];
+        CHB440Tool::ReceiverSettings settings;
+        settings.name = NameOf(edited.hub, edited.channel);
+        settings.band = BandOf(edited.channel);
+        settings.group = 0;
+        settings.channel = (edited.channel + 9) % GroupSize;
+        settings.squelch = -5.0f;
+        hub->ProgramReceiver(edited.channel, settings);
+        // Its hub's turn comes every so many inquiries; it takes two, with a
+        // file dump between.
+        const int turnsMs = 6000 + GetParam().hubs * 2000;
+        if (!IsAway(edited.hub, edited.channel))
+            EXPECT_TRUE(RunUntil([&] { return Holds(edited.hub, edited.channel); }, turnsMs));
+        else
+            RunUntil([] { return false; }, turnsMs);
+        EXPECT_TRUE(Engine(scanning.hub)->IsScanning(scanning.channel));
+
+        scanner->StopScan();
+        EXPECT_TRUE(RunUntil(
+            [&] { return AllHold() && !Sim(scanning.hub, scanning.channel)->tuned; },
+            6000 + GetParam().hubs * 2000))
+            << Unheld() << (Sim(scanning.hub, scanning.channel)->tuned ? ", the scanning one still tuned" : "");
+        EXPECT_FALSE(Engine(scanning.hub)->IsScanning(scanning.channel));
+    }
+
     std::string Shown() const
     {
         QStringList texts;
@@ -150,34 +243,45 @@ protected:
         return texts.join(QLatin1Char('|')).toStdString();
     }
 
+    // The receivers there that do not hold their settings.
+    std::string Unheld()
+    {
+        QStringList names;
+        for (int hub = 0; hub < GetParam().hubs; ++hub)
+            for (int channel = 0; channel < GetParam().receivers; ++channel)
+                if (!IsAway(hub, channel) && !Holds(hub, channel))
+                    names << NameOf(hub, channel);
+        return "not held: " + names.join(QLatin1Char(' ')).toStdString();
+    }
+
     QMap<QString, int> m_shownMs;
-    // The hub channel of a receiver that is not plugged in; -1 none.
-    int m_nAway = -1;
+    // The hub channel of a receiver that is not plugged in; none by default.
+    Slot m_away{-1, -1};
 };
 }
 
 TEST_P(HubProgrammingTurns, NoReceiverThatTakesItsSettingsShowsFailedToProgram)
 {
-    ASSERT_NE(m_pTool, nullptr);
-    ASSERT_NO_FATAL_FAILURE(GoLiveAndConfigure());
+    ASSERT_EQ(m_tools.size(), GetParam().hubs);
+    ASSERT_NO_FATAL_FAILURE(GoLiveAndChange());
     EXPECT_TRUE(m_shownMs.isEmpty()) << Shown();
 }
 
-// The last receiver is unplugged: it alone shows an alert, the one its
-// request gives with the battery meters off, or "Not responding".
+// The last hub's last receiver is unplugged: it alone shows an alert, the one
+// its request gives with the battery meters off, or "Not responding".
 TEST_P(HubProgrammingTurns, AReceiverAwayShowsItsAlertAndTheOthersNone)
 {
-    ASSERT_NE(m_pTool, nullptr);
-    m_nAway = GetParam().receivers - 1;
-    std::vector<zvsim::SimW6Receiver>& plugged = m_hub->Hub(0)->receivers;
+    ASSERT_EQ(m_tools.size(), GetParam().hubs);
+    m_away = Edited();
+    std::vector<zvsim::SimW6Receiver>& plugged = m_hub->Hub(m_away.hub)->receivers;
     plugged.pop_back();
-    ASSERT_NO_FATAL_FAILURE(GoLiveAndConfigure());
+    ASSERT_NO_FATAL_FAILURE(GoLiveAndChange());
     EXPECT_TRUE(m_shownMs.isEmpty()) << Shown();
     QStringList alerts;
-    for (const CAlertInfo& alert : m_pTool->GetAlerts(m_nAway))
+    for (const CAlertInfo& alert : m_tools[m_away.hub]->GetAlerts(m_away.channel))
         alerts << alert.m_strText;
-    EXPECT_EQ(alerts, QStringList{QStringLiteral("VOX%1: %2")
-                                      .arg(m_nAway + 1)
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("%1: %2")
+                                      .arg(NameOf(m_away.hub, m_away.channel))
                                       .arg(GetParam().meters ? "Not responding" : "Failed to program")});
 }
 
@@ -186,21 +290,38 @@ namespace
 std::vector<TurnCase> TurnCases()
 {
     std::vector<TurnCase> cases;
-    for (int delayMs : {0, 120, 190, 250})
+    for (int hubs : {1, 2, 4})
         for (int receivers : {1, 3, 8, 16})
-            for (bool meters : {false, true})
-                for (bool configureMultiple : {false, true})
-                    cases.push_back({delayMs, receivers, meters, configureMultiple});
+            for (int delayMs : {0, 120, 190, 250})
+                for (bool meters : {false, true})
+                    for (Change change : {Change::GoingLive, Change::ConfigureMultiple, Change::EditBesideAScan})
+                        // A scan and an edit beside it take two receivers.
+                        if (change != Change::EditBesideAScan || hubs * receivers > 1)
+                            cases.push_back({hubs, receivers, delayMs, meters, change});
     return cases;
+}
+
+const char* ChangeName(Change change)
+{
+    switch (change) {
+    case Change::GoingLive:
+        return "GoingLive";
+    case Change::ConfigureMultiple:
+        return "ConfigureMultiple";
+    case Change::EditBesideAScan:
+        return "EditBesideAScan";
+    }
+    return "";
 }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HubProgrammingTurns, ::testing::ValuesIn(TurnCases()),
                          [](const ::testing::TestParamInfo<TurnCase>& info) {
-                             return QStringLiteral("Delay%1Ms%2ReceiversMeters%3%4")
-                                 .arg(info.param.delayMs)
+                             return QStringLiteral("%1Hubs%2ReceiversDelay%3MsMeters%4%5")
+                                 .arg(info.param.hubs)
                                  .arg(info.param.receivers)
+                                 .arg(info.param.delayMs)
                                  .arg(info.param.meters ? "On" : "Off")
-                                 .arg(info.param.configureMultiple ? "ConfigureMultiple" : "GoingLive")
+                                 .arg(ChangeName(info.param.change))
                                  .toStdString();
                          });

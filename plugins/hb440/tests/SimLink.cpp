@@ -6,7 +6,6 @@
 namespace
 {
 constexpr int FrameSize = 32;
-constexpr int InquiryGapMs = 500;
 constexpr int ReplyTimeoutMs = 200;
 // The discovery poll's commands without and with a receiver scan running.
 constexpr int Schedule[2][18] = {{0, 0, 1, 0, 0, 2, 0, 0, 5, 0, 0, 3, 0, 0, 4, 0, 0, 5},
@@ -50,13 +49,7 @@ QByteArray SimLink::NextMessage(int device, bool* exclusive)
         *exclusive = false;
         return out.left(length);
     }
-    length = engine->GetNextOutgoing(out, CHB440Data::FileDumpHeader, -1);
-    if (length == 0)
-        length = engine->GetNextOutgoing(out, CHB440Data::FileDumpPacket, -1);
-    if (length == 0 && (engine->IsInStartupGrace() || shared.m_lastInquiry.ElapsedMs() >= InquiryGapMs)) {
-        length = engine->GetNextOutgoing(out, CHB440Data::Inquiry, -1);
-        shared.m_lastInquiry = CTimeStamp::Now();
-    }
+    length = engine->GetNextLinkMessage(out);
     *exclusive = engine->IsTransferBusy();
     return out.left(length);
 }
@@ -109,13 +102,21 @@ void SimLink::Deliver()
 
 bool SimLink::Digest(const QByteArray& frame)
 {
+    // The claiming engine first; what it does not take goes on to the other
+    // hub engines, which leave the claim as it is.
+    CHB440Data* claimant = m_bExclusive ? m_devices[static_cast<std::size_t>(m_nCurrent)] : nullptr;
+    if (claimant) {
+        const int result = claimant->ProcessReply(frame);
+        m_bExclusive = claimant->IsTransferBusy();
+        if (result != CHB440Data::NotForUs)
+            return true;
+    }
     for (CHB440Data* engine : m_devices) {
-        if (engine == m_pDiscovery)
-            continue;
-        if (m_bExclusive && engine != m_devices[static_cast<std::size_t>(m_nCurrent)])
+        if (engine == m_pDiscovery || engine == claimant)
             continue;
         const int result = engine->ProcessReply(frame);
-        m_bExclusive = engine->IsTransferBusy();
+        if (!claimant)
+            m_bExclusive = engine->IsTransferBusy();
         if (result != CHB440Data::NotForUs)
             return true;
     }

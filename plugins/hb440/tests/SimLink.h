@@ -15,7 +15,8 @@ class CHB440Data;
 // link objects, in miniature and in process: each Poll sends one message as
 // the link does (devices in turn, the claiming device alone while a transfer
 // runs), lets the fake clock run, and offers what the simulated hubs sent by
-// then to the hub engines first and the discovery engine last.
+// then to the hub engines first (the claiming one before the others) and the
+// discovery engine last.
 class SimLink
 {
 public:

@@ -88,27 +88,40 @@ TEST_F(ReceiverScan, SingleScanEndsAfterOnePassAndRestoresTheSettings)
     EXPECT_TRUE(m_engine->IsReceiverOnline(0));
 }
 
+// Settings given to a scanning receiver go before the scan's next step, which
+// then tunes again; settings refused while a tune is on its way wait for it,
+// and the step counts the level it tuned.
 TEST_F(ReceiverScan, ProgrammingAScanningReceiverMakesItsStepTuneAgain)
 {
-    const auto queuedHeader = [this] {
+    // The data bytes a header announces: 16 for settings, 4 for a tune.
+    const auto nextHeaderBytes = [this] {
         QByteArray out(32, 0);
-        return out.left(m_engine->GetNextOutgoing(out, CHB440Data::FileDumpHeader, -1));
+        return m_engine->GetNextOutgoing(out, CHB440Data::FileDumpHeader, -1) == CHB440Data::HeaderSize ? int(out[10])
+                                                                                                        : 0;
     };
+    const auto ack = [this] { return Process(Bytes({0xF0, 0x7E, 0x20, 0x7F, 0x00, 0xF7})); };
     Record().SetScanRange(0, 0, 0, 3);
     ASSERT_TRUE(Record().BeginScan());
     ReportB(70); // queues the tune to position 0
     // New settings replace the queued tune and move the receiver: the level
-    // that follows is not the level at position 0.
+    // that follows is not the level at position 0, and the step waits for them.
     ASSERT_TRUE(m_engine->ProgramReceiver(0, m_engine->GetBandCode(0), 0, 2, 0.0f, true, QStringLiteral("VOX1")));
     ReportB(30);
     ReportB(30);
     EXPECT_EQ(Record().GetSweepCount(), 0);
-    // The step tuned position 0 again: the queued header is a tune's. Sent, it
-    // makes the transfer busy.
-    EXPECT_TRUE(queuedHeader().contains("SCAN"));
+    EXPECT_EQ(nextHeaderBytes(), 16);
+    EXPECT_EQ(ack(), CHB440Data::HandshakeAck);
+    QByteArray packet(32, 0);
+    EXPECT_EQ(m_engine->GetNextOutgoing(packet, CHB440Data::FileDumpPacket, -1), 25);
+    EXPECT_EQ(ack(), CHB440Data::HandshakeAck);
+    ASSERT_FALSE(m_engine->IsTransferBusy());
+    // Then the step tunes position 0 again. Sent, the tune makes the transfer busy.
+    ReportB(30);
+    EXPECT_EQ(nextHeaderBytes(), 4);
     ASSERT_TRUE(m_engine->IsTransferBusy());
     // A program refused while the tune is on its way leaves the step waiting for it.
     EXPECT_FALSE(m_engine->ProgramReceiver(0, m_engine->GetBandCode(0), 0, 2, 0.0f, true, QStringLiteral("VOX1")));
+    ReportB(30);
     ReportB(30);
     ASSERT_EQ(Record().GetSweepCount(), 1);
     EXPECT_EQ(Record().GetScanLevels(0), QVector<float>({Db(30), 0, 0, 0}));

@@ -394,7 +394,11 @@ TEST_F(SerialTool, AlertsFollowTheLinkState)
     EXPECT_TRUE(texts().isEmpty());
 }
 
-TEST_F(SerialTool, ClaimingDeviceIsPolledAndOfferedFramesAlone)
+// While a device holds the link only it is polled, and it is offered every
+// frame first; a frame it does not take (on a link shared by hubs, another
+// hub's reply) goes on to the other tool devices, never to the port's pollers,
+// and the claim stays.
+TEST_F(SerialTool, ClaimingDeviceIsPolledAloneAndOfferedFramesFirst)
 {
     FakeLinkDevice* poller = AddPrototypeDevice(QStringLiteral("prototype"));
     CSerialZarvoLinkTool* tool = MakeTool();
@@ -418,9 +422,22 @@ TEST_F(SerialTool, ClaimingDeviceIsPolledAndOfferedFramesAlone)
     Deliver(Hex("f0b1f7"));
     Tick(1);
     EXPECT_EQ(a->m_offered, QList<QByteArray>{Hex("f0b1f7")});
-    EXPECT_TRUE(b->m_offered.isEmpty());
+    EXPECT_EQ(b->m_offered, QList<QByteArray>{Hex("f0b1f7")});
     EXPECT_TRUE(poller->m_offered.isEmpty());
     EXPECT_TRUE(TrafficLog().contains(QStringLiteral("00000 A Exit digestion NOT EATEN  EXCLUSIVE   f0 b1 f7")));
+    EXPECT_EQ(tool->GetExclusive(), 1);
+
+    // b takes its own frame; a keeps the link.
+    b->m_eats = [](const QByteArray& frame) { return frame == Hex("f0b2f7"); };
+    b->m_nClaimOnProcess = 0;
+    Deliver(Hex("f0b2f7"));
+    Tick(1);
+    EXPECT_EQ(a->m_offered.last(), Hex("f0b2f7"));
+    EXPECT_EQ(b->m_offered.last(), Hex("f0b2f7"));
+    EXPECT_TRUE(poller->m_offered.isEmpty());
+    EXPECT_TRUE(TrafficLog().contains(QStringLiteral("00000 B Exit digestion  f0 b2 f7")));
+    EXPECT_EQ(tool->GetExclusive(), 1);
+    EXPECT_EQ(tool->GetCurrentDeviceIndex(), 1);
 
     // The claim goes with its holder; the others take turns again.
     m_framework.RemoveComponent(a->GetComponent());

@@ -5,9 +5,10 @@
 // and in live mode. The hub's receivers end on the frequencies the wizard
 // assigned them. And "Configure Multiple W6 Receivers..." with "Copy Scene to
 // Hardware" on a hub that answers late, where the receivers waiting their
-// turn are never shown as failed to program. And a receiver unplugged from
-// the hub in the middle of its scan: the scan ends, the other receiver may
-// scan, and plugged in again the receiver gets the scene's settings back.
+// turn are never shown as failed to program, on one hub and on two hubs of
+// one link. And a receiver unplugged from the hub in the middle of its scan:
+// the scan ends, the other receiver may scan, and plugged in again the
+// receiver gets the scene's settings back.
 #include "AlertListWidget.h"
 #include "CAlertTool.h"
 #include "CHB440Data.h"
@@ -56,6 +57,20 @@ std::string Text(const Tuning& tuning)
     for (auto it = tuning.cbegin(); it != tuning.cend(); ++it)
         parts << it.key() << QString::number(it.value());
     return parts.join(QLatin1Char(' ')).toStdString();
+}
+
+// A serial world with the hubs of its first port (SIM1) changed by edit.
+QByteArray WithSim1Hubs(const QByteArray& json, const std::function<void(QJsonArray*)>& edit)
+{
+    QJsonObject world = QJsonDocument::fromJson(json).object();
+    QJsonArray ports = world.value(QStringLiteral("ports")).toArray();
+    QJsonObject sim1 = ports.at(0).toObject();
+    QJsonArray hubs = sim1.value(QStringLiteral("hubs")).toArray();
+    edit(&hubs);
+    sim1.insert(QStringLiteral("hubs"), hubs);
+    ports.replace(0, sim1);
+    world.insert(QStringLiteral("ports"), ports);
+    return QJsonDocument(world).toJson();
 }
 
 class W6ProgrammingWalk : public WizardWalks
@@ -113,10 +128,20 @@ protected:
 
     QAction* LiveModeAction() const { return m_window->findChild<QAction*>(QStringLiteral("actionLive_Mode")); }
 
-    CHB440Tool* Hub() const
+    CHB440Tool* Hub(int address = 0) const
     {
-        IZarvoComponent* component = GetFramework()->FindComponent(CLSID_HB440Tool, QStringLiteral("0"), false);
+        IZarvoComponent* component =
+            GetFramework()->FindComponent(CLSID_HB440Tool, QString::number(address), false);
         return component ? qobject_cast<CHB440Tool*>(component->GetWidget()) : nullptr;
+    }
+    // The hub tools there are, by address.
+    QList<CHB440Tool*> Hubs() const
+    {
+        QList<CHB440Tool*> hubs;
+        for (int address = 0; address < 4; ++address)
+            if (CHB440Tool* hub = Hub(address))
+                hubs << hub;
+        return hubs;
     }
 
     // A frequency of the hub's band plan, in kHz; 0 when the plan has no such channel.
@@ -128,15 +153,17 @@ protected:
         return int(std::lround(plan->GetFrequency(band, group, channel) * 1000.0));
     }
 
-    // What the scene holds for the hub's receivers.
+    // What the scene holds for the hubs' receivers.
     Tuning SceneTuning() const
     {
         Tuning tuning;
-        CHB440Data* engine = Hub()->GetEngine();
-        for (int i = 0; i < CHB440Data::ChannelCount; ++i)
-            if (engine->IsInUse(i))
-                tuning[engine->GetReceiverName(i)] =
-                    PlanKHz(engine->GetBandCode(i), engine->GetGroup(i), engine->GetChannel(i));
+        for (CHB440Tool* hub : Hubs()) {
+            CHB440Data* engine = hub->GetEngine();
+            for (int i = 0; i < CHB440Data::ChannelCount; ++i)
+                if (engine->IsInUse(i))
+                    tuning[engine->GetReceiverName(i)] =
+                        PlanKHz(engine->GetBandCode(i), engine->GetGroup(i), engine->GetChannel(i));
+        }
         return tuning;
     }
 
@@ -155,7 +182,7 @@ protected:
         return receivers;
     }
 
-    // What the simulated hub's receivers are set to.
+    // What the simulated hubs' receivers are set to.
     Tuning HubTuning()
     {
         Tuning tuning;
@@ -258,7 +285,7 @@ protected:
 
     // Devices > Configure Multiple W6 Receivers...: L1 from the group's
     // channel number first on, and the box that says how many were set.
-    void ConfigureMultiple(const QString& first)
+    void ConfigureMultiple(const QString& first, int count = 5)
     {
         m_prompt.PushDialog([&](QDialog* dialog) {
             auto* band = dialog->findChild<QComboBox*>(QStringLiteral("m_cbBand"));
@@ -278,34 +305,66 @@ protected:
         configure->trigger();
         ASSERT_TRUE(m_prompt.AllAnswered());
         EXPECT_EQ(m_prompt.AskedSoFar().last().text,
-                  QStringLiteral("Configuration Complete.  5 receivers were configured."));
+                  QStringLiteral("Configuration Complete.  %1 receivers were configured.").arg(count));
     }
 
-    // The hub's receivers hold what the scene holds, and no request waits.
+    // The hubs' receivers hold what the scene holds, and no request waits.
     bool AllHold()
     {
-        CHB440Data* engine = Hub()->GetEngine();
-        for (int i = 0; i < CHB440Data::ChannelCount; ++i)
-            if (engine->IsProgrammingRequested(i))
-                return false;
+        for (CHB440Tool* hub : Hubs())
+            for (int i = 0; i < CHB440Data::ChannelCount; ++i)
+                if (hub->GetEngine()->IsProgrammingRequested(i))
+                    return false;
         return HubTuning() == SceneTuning();
     }
 
     // "Copy Scene to Hardware" (GoLive waits out the start-up grace, within
-    // which no alert is raised), then the alerts of the hub's receivers until
+    // which no alert is raised), then the alerts of the hubs' receivers until
     // they all hold what the scene holds: the ones saying one failed to program.
     void GoLiveUntilAllHold(QStringList* failures)
     {
         ASSERT_NO_FATAL_FAILURE(GoLive());
-        IZarvoComponent* hub = Hub()->GetComponentInterface();
         const bool held = TestWait::Until([&] {
-            if (auto* source = dynamic_cast<IAlertSource*>(hub->GetInterface(IID_IAlertSource)))
-                for (const CAlertInfo& alert : source->GetAlerts())
+            for (CHB440Tool* hub : Hubs()) {
+                auto* source =
+                    dynamic_cast<IAlertSource*>(hub->GetComponentInterface()->GetInterface(IID_IAlertSource));
+                for (const CAlertInfo& alert : source ? source->GetAlerts() : QList<CAlertInfo>())
                     if (alert.m_guidType == ALERT_W6FailedToProgram && !failures->contains(alert.m_strText))
                         *failures << alert.m_strText;
+            }
             return AllHold();
         });
-        EXPECT_TRUE(held) << "scene " << Text(SceneTuning()) << ", hub " << Text(HubTuning());
+        EXPECT_TRUE(held) << "scene " << Text(SceneTuning()) << ", hubs " << Text(HubTuning());
+    }
+
+    // The hubs' receivers are learnt on a first trip to live mode. Then, with
+    // the battery meters on and then off, "Configure Multiple W6 Receivers..."
+    // (from the channel numbers of first) gives them new channels in design
+    // mode, and each "Copy Scene to Hardware" programs every one of them; none
+    // may be shown as failed.
+    void LearnThenConfigureAndCopy(int receivers, const QStringList& first)
+    {
+        ASSERT_NO_FATAL_FAILURE(AddSim1());
+        ASSERT_NO_FATAL_FAILURE(GoLive());
+        ASSERT_TRUE(TestWait::Until([&] { return SceneTuning().size() == receivers && AllHold(); }))
+            << Text(SceneTuning());
+        ASSERT_NO_FATAL_FAILURE(GoDesign());
+        const Tuning learnt = SceneTuning();
+
+        for (const bool meters : {true, false}) {
+            SCOPED_TRACE(meters ? "battery meters on" : "battery meters off");
+            QAction* batteryMeters = DevicesAction(QStringLiteral("Enable W6 Battery Meters"));
+            ASSERT_NE(batteryMeters, nullptr);
+            if (batteryMeters->isChecked() != meters)
+                batteryMeters->trigger();
+            ASSERT_EQ(batteryMeters->isChecked(), meters);
+            ASSERT_NO_FATAL_FAILURE(ConfigureMultiple(first.at(meters ? 0 : 1), receivers));
+            ASSERT_NE(SceneTuning(), learnt);
+            QStringList failures;
+            ASSERT_NO_FATAL_FAILURE(GoLiveUntilAllHold(&failures));
+            EXPECT_TRUE(failures.isEmpty()) << qPrintable(failures.join(QLatin1Char('|')));
+            ASSERT_NO_FATAL_FAILURE(GoDesign());
+        }
     }
 };
 }
@@ -315,26 +374,46 @@ protected:
 // with the battery meters on and then off, and none is shown as failed.
 TEST_F(W6ProgrammingOnALateHub, ConfiguredReceiversAreNotShownAsFailedWhileTheyWaitTheirTurn)
 {
-    ASSERT_NO_FATAL_FAILURE(AddSim1());
-    ASSERT_NO_FATAL_FAILURE(GoLive());
-    ASSERT_TRUE(TestWait::Until([&] { return SceneTuning().size() == 5 && AllHold(); })) << Text(SceneTuning());
-    ASSERT_NO_FATAL_FAILURE(GoDesign());
-    const Tuning learnt = SceneTuning();
+    ASSERT_NO_FATAL_FAILURE(LearnThenConfigureAndCopy(5, {QStringLiteral("2"), QStringLiteral("6")}));
+}
 
-    for (const bool meters : {true, false}) {
-        SCOPED_TRACE(meters ? "battery meters on" : "battery meters off");
-        QAction* batteryMeters = DevicesAction(QStringLiteral("Enable W6 Battery Meters"));
-        ASSERT_NE(batteryMeters, nullptr);
-        if (batteryMeters->isChecked() != meters)
-            batteryMeters->trigger();
-        ASSERT_EQ(batteryMeters->isChecked(), meters);
-        ASSERT_NO_FATAL_FAILURE(ConfigureMultiple(meters ? QStringLiteral("2") : QStringLiteral("6")));
-        ASSERT_NE(SceneTuning(), learnt);
-        QStringList failures;
-        ASSERT_NO_FATAL_FAILURE(GoLiveUntilAllHold(&failures));
-        EXPECT_TRUE(failures.isEmpty()) << qPrintable(failures.join(QLatin1Char('|')));
-        ASSERT_NO_FATAL_FAILURE(GoDesign());
-    }
+namespace
+{
+// The late hub's world with a second hub on SIM1, at address 1, with five
+// more receivers on L1, VOX6 to VOX10.
+QByteArray TwoLateHubsWorld()
+{
+    return WithSim1Hubs(LateHubWorld, [](QJsonArray* hubs) {
+        QJsonArray receivers;
+        const int channelCodes[] = {1, 2, 3, 4, 6};
+        for (int channel = 0; channel < 5; ++channel)
+            receivers.append(QJsonObject{{"channel", channel},
+                                         {"name", QStringLiteral("VOX%1").arg(channel + 6)},
+                                         {"band", 1},
+                                         {"groupCode", 0},
+                                         {"channelCode", channelCodes[channel]},
+                                         {"rfA", 60},
+                                         {"rfB", 60},
+                                         {"battery", 10}});
+        hubs->append(QJsonObject{{"address", 1}, {"type", "HB440"}, {"receivers", receivers}});
+    });
+}
+
+class W6ProgrammingOnTwoHubsOfALink : public W6ProgrammingOnALateHub
+{
+protected:
+    W6ProgrammingOnTwoHubsOfALink() { EXPECT_TRUE(m_serial.WriteWorld(TwoLateHubsWorld())); }
+};
+}
+
+// Both hubs are found on the first trip to live mode and their ten receivers
+// learnt; "Configure Multiple W6 Receivers..." gives them new channels in
+// design mode, and each "Copy Scene to Hardware" programs every receiver of
+// both hubs, with the battery meters on and then off. None is shown as failed.
+TEST_F(W6ProgrammingOnTwoHubsOfALink, EveryReceiverOfBothHubsTakesTheScene)
+{
+    ASSERT_NO_FATAL_FAILURE(LearnThenConfigureAndCopy(10, {QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_EQ(Hubs().size(), 2);
 }
 
 namespace
@@ -343,26 +422,20 @@ namespace
 // out when edit is null.
 QByteArray DemoWorldWithVox1(const std::function<void(QJsonObject*)>& edit)
 {
-    QJsonObject world = QJsonDocument::fromJson(ReadFile(DemoDir + QStringLiteral("/serial.json"))).object();
-    QJsonArray ports = world.value(QStringLiteral("ports")).toArray();
-    QJsonObject sim1 = ports.at(0).toObject();
-    QJsonArray hubs = sim1.value(QStringLiteral("hubs")).toArray();
-    QJsonObject hub = hubs.at(0).toObject();
-    QJsonArray receivers = hub.value(QStringLiteral("receivers")).toArray();
-    EXPECT_EQ(receivers.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("VOX1"));
-    if (edit) {
-        QJsonObject vox1 = receivers.at(0).toObject();
-        edit(&vox1);
-        receivers.replace(0, vox1);
-    } else {
-        receivers.removeAt(0);
-    }
-    hub.insert(QStringLiteral("receivers"), receivers);
-    hubs.replace(0, hub);
-    sim1.insert(QStringLiteral("hubs"), hubs);
-    ports.replace(0, sim1);
-    world.insert(QStringLiteral("ports"), ports);
-    return QJsonDocument(world).toJson();
+    return WithSim1Hubs(ReadFile(DemoDir + QStringLiteral("/serial.json")), [&](QJsonArray* hubs) {
+        QJsonObject hub = hubs->at(0).toObject();
+        QJsonArray receivers = hub.value(QStringLiteral("receivers")).toArray();
+        EXPECT_EQ(receivers.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("VOX1"));
+        if (edit) {
+            QJsonObject vox1 = receivers.at(0).toObject();
+            edit(&vox1);
+            receivers.replace(0, vox1);
+        } else {
+            receivers.removeAt(0);
+        }
+        hub.insert(QStringLiteral("receivers"), receivers);
+        hubs->replace(0, hub);
+    });
 }
 
 // The demo's hub with VOX1 locked at its front panel.
