@@ -101,7 +101,9 @@ TEST_F(FileDump, AConfirmationRefusedWhileTheReceiverIsNotPresentIsAskedAgain)
 {
     ASSERT_NO_FATAL_FAILURE(SendChannel4());
     ASSERT_NO_FATAL_FAILURE(AskReceiver0());
+    // The hub's next battery report leaves it out.
     m_clock.AdvanceMs(4100);
+    ReportBattery({1});
     ASSERT_FALSE(m_engine->IsPresent(0));
     EXPECT_EQ(Answer(4), CHB440Data::Rejected);
     EXPECT_FALSE(m_engine->IsProgrammingOverdue(0));
