@@ -180,6 +180,8 @@ public:
     bool IsPresent(int i);
     bool IsReporting(int i);
     bool HasBatteryReading(int i);
+    // When the hub last reported its receivers' batteries; 0 never.
+    CTimeStamp GetLastBatteryReport() const { return m_lastBatteryReport; }
     bool HasRfReading(int i) const;
     bool IsVersionUnsupported(int i);
     bool ScanEndedRecently(int i);
@@ -241,6 +243,7 @@ private:
     bool m_bAskedSinceSent[ChannelCount] = {};
     // The hub reported on the receiver, or it answered, since live mode began.
     bool m_heardThisTrip[ChannelCount] = {};
+    CTimeStamp m_lastBatteryReport;
     unsigned char m_header[HeaderSize] = {};
     unsigned char m_packet[PacketSize] = {};
     CTimeStamp m_transferDeadline;

@@ -109,6 +109,8 @@ int CHB440Data::ParseReport(const unsigned char* message, int length, int comman
         return RejectShort(length);
     if (!HasOnlyDataBytes(message, 7, length))
         return Rejected;
+    if (command == W6Data::Battery && message[4] != NoHubAddress)
+        m_lastBatteryReport = CTimeStamp::Now();
     int at = 10;
     for (int channel : MaskOrder) {
         if (!HasMaskBit(mask, channel))

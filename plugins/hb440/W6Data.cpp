@@ -274,7 +274,18 @@ bool W6Data::PresenceFollowsUse() const
 {
     const CTimeStamp& batteryStart = Shared().m_batteryCheckStart;
     const bool inGrace = m_pEngine && m_pEngine->IsInStartupGrace();
-    return !inGrace && (batteryStart.GetTicks() == 0 || batteryStart.ElapsedMs() < GraceAfterBatteryOnMs);
+    if (inGrace)
+        return false;
+    if (batteryStart.GetTicks() == 0 || batteryStart.ElapsedMs() < GraceAfterBatteryOnMs)
+        return true;
+    // Hubs sharing a slow link may not have been asked for the batteries yet:
+    // until the hub's first battery report since going live or since the
+    // meters came on, no receiver is judged by its battery.
+    const CTimeStamp& liveSince = Shared().m_liveSince;
+    if (!m_pEngine || liveSince.GetTicks() == 0)
+        return false;
+    const qint64 since = std::max(liveSince.GetTicks(), batteryStart.GetTicks());
+    return m_pEngine->GetLastBatteryReport().GetTicks() < since;
 }
 
 // A hub that answers late asks for the battery less often than the presence
@@ -476,6 +487,10 @@ bool W6Data::EndScan()
     if (m_bScanning)
         Shared().m_scanningLinks.removeAll(Link());
     m_bScanning = false;
+    // The levels the scan read were those of the frequencies it stepped
+    // through: the receiver's own come with the hub's next report.
+    m_rfRead[0] = false;
+    m_rfRead[1] = false;
     m_queues[0].AddSample(0);
     m_queues[1].AddSample(0);
     ++m_nHistoryChangeCount;

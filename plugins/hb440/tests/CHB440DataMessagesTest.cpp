@@ -184,7 +184,7 @@ TEST_F(HubMessages, InquiryReplyIsStoredWhenNothingIsPending)
 {
     LiveLongAgo();
     m_engine->SetReceiverInUse(3, true);
-    // Not present: rejected.
+    // Not present, the hub's battery report left it out: rejected.
     InquiryFields fields;
     fields.channel = 3;
     fields.groupCode = 5;
@@ -194,6 +194,7 @@ TEST_F(HubMessages, InquiryReplyIsStoredWhenNothingIsPending)
     fields.lock = 0;
     fields.squelch = 23;
     fields.band = 1;
+    ReportBattery({0});
     EXPECT_EQ(Process(InquiryReply(fields)), 13);
     ReportBattery({3});
     EXPECT_EQ(Process(InquiryReply(fields)), 6);

@@ -3,7 +3,8 @@
 // "Configure Multiple W6 Receivers...", and for an edit made while another
 // receiver scans, on hubs that answer promptly or late. Every receiver of
 // every hub is asked in its turn: one that is there takes what it is sent and
-// never shows "Failed to program"; one that is away shows its own alert.
+// never shows "Failed to program", "Not responding" or "Low RF level" (its RF
+// is good); one that is away shows its own alert.
 // The hub tools on the shipped band plan, through the simulated hubs on the
 // fake clock, the link paced as the serial tool paces it.
 #include "CConfigureMultiDialog.h"
@@ -131,15 +132,21 @@ protected:
     }
 
     // Polls until done() holds, at most ms of fake time (20 ms a poll),
-    // noting how long each receiver that is there was shown as failed.
+    // noting how long each receiver that is there was shown as failed, gone
+    // or low on RF.
     bool RunUntil(const std::function<bool()>& done, int ms) override
     {
         return m_link->RunUntil(
             [&] {
                 for (int hub = 0; hub < GetParam().hubs; ++hub)
-                    for (const CAlertInfo& alert : m_tools[hub]->GetAlerts(-1))
-                        if (alert.m_guidType == ALERT_W6FailedToProgram && !IsAway(hub, alert.m_nCode - 48))
+                    for (const CAlertInfo& alert : m_tools[hub]->GetAlerts(-1)) {
+                        const bool failure = alert.m_guidType == ALERT_W6FailedToProgram ||
+                                             alert.m_guidType == ALERT_W6NotResponding ||
+                                             alert.m_guidType == ALERT_W6LowRf;
+                        // An alert's code is the hub channel plus a multiple of 16.
+                        if (failure && !IsAway(hub, alert.m_nCode % 16))
                             m_shownMs[alert.m_strText] += 20;
+                    }
                 return done();
             },
             ms);
@@ -260,7 +267,7 @@ protected:
 };
 }
 
-TEST_P(HubProgrammingTurns, NoReceiverThatTakesItsSettingsShowsFailedToProgram)
+TEST_P(HubProgrammingTurns, NoReceiverThereShowsAFailure)
 {
     ASSERT_EQ(m_tools.size(), GetParam().hubs);
     ASSERT_NO_FATAL_FAILURE(GoLiveAndChange());

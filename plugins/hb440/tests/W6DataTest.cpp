@@ -68,21 +68,26 @@ TEST_F(ReceiverRecord, PresenceTable)
         bool inUse;
         int batteryMsAgo;  // -1: never reported
         bool scanElsewhere;
+        bool hubAsked;     // the hub reported batteries, without this one, since
         bool present;
     } cases[] = {
-        {"meters off, not in use", false, -1, false, 0, false, false},
-        {"meters off, in use", false, -1, true, -1, false, true},
-        {"meters just on, in use", false, 5000, true, -1, false, true},
-        {"meters on, fresh battery", false, 60000, false, 3999, false, true},
-        {"meters on, old battery", false, 60000, true, 4000, false, false},
-        {"meters on, old battery, a scan runs", false, 60000, true, 7999, true, true},
-        {"grace, meters off, fresh battery", true, -1, false, 100, false, true},
-        {"grace, in use, no battery", true, 60000, true, -1, false, false},
+        {"meters off, not in use", false, -1, false, 0, false, true, false},
+        {"meters off, in use", false, -1, true, -1, false, true, true},
+        {"meters just on, in use", false, 5000, true, -1, false, true, true},
+        {"meters on, fresh battery", false, 60000, false, 3999, false, true, true},
+        {"meters on, old battery", false, 60000, true, 4000, false, true, false},
+        {"meters on, old battery, a scan runs", false, 60000, true, 7999, true, true, true},
+        {"meters on, no battery report of the hub yet, in use", false, 60000, true, -1, false, false, true},
+        {"meters on, no battery report of the hub yet, not in use", false, 60000, false, -1, false, false, false},
+        {"grace, meters off, fresh battery", true, -1, false, 100, false, false, true},
+        {"grace, in use, no battery", true, 60000, true, -1, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         m_shared.Reset();
         m_engine->RecreateReceiver(0);
+        // The last case's reports before this trip.
+        m_clock.AdvanceMs(120000);
         if (c.batteryMsAgo >= 0) {
             // Reported while presence follows the use flag, so the report is taken.
             m_shared.m_batteryCheckStart = CTimeStamp();
@@ -95,6 +100,8 @@ TEST_F(ReceiverRecord, PresenceTable)
             c.metersOnMsAgo < 0 ? CTimeStamp() : CTimeStamp(CTimeStamp::Now().GetTicks() - c.metersOnMsAgo * 10000LL);
         m_shared.m_liveSince = c.grace ? CTimeStamp::Now() : CTimeStamp(CTimeStamp::Now().GetTicks() - 600000000LL);
         m_shared.m_bScanInProgress = c.scanElsewhere;
+        if (c.hubAsked)
+            ReportBattery({1});
         EXPECT_EQ(Record().IsPresent(), c.present);
     }
 }
