@@ -320,7 +320,8 @@ protected:
 
     // "Copy Scene to Hardware" (GoLive waits out the start-up grace, within
     // which no alert is raised), then the alerts of the hubs' receivers until
-    // they all hold what the scene holds: the ones saying one failed to program.
+    // they all hold what the scene holds: the ones saying one failed to
+    // program, is gone or has low RF (every receiver there has good RF).
     void GoLiveUntilAllHold(QStringList* failures)
     {
         ASSERT_NO_FATAL_FAILURE(GoLive());
@@ -328,9 +329,13 @@ protected:
             for (CHB440Tool* hub : Hubs()) {
                 auto* source =
                     dynamic_cast<IAlertSource*>(hub->GetComponentInterface()->GetInterface(IID_IAlertSource));
-                for (const CAlertInfo& alert : source ? source->GetAlerts() : QList<CAlertInfo>())
-                    if (alert.m_guidType == ALERT_W6FailedToProgram && !failures->contains(alert.m_strText))
+                for (const CAlertInfo& alert : source ? source->GetAlerts() : QList<CAlertInfo>()) {
+                    const bool failure = alert.m_guidType == ALERT_W6FailedToProgram ||
+                                         alert.m_guidType == ALERT_W6NotResponding ||
+                                         alert.m_guidType == ALERT_W6LowRf;
+                    if (failure && !failures->contains(alert.m_strText))
                         *failures << alert.m_strText;
+                }
             }
             return AllHold();
         });
