@@ -819,6 +819,7 @@ bool CCalvexTool::createCalvexToolPopup(int id)
     int location = 2;
     GUID iid{};
     QString hint;
+    QString viewKey;
     {
         QMutexLocker locker(&m_mutex);
         if (id == ChannelViewIds)
@@ -846,10 +847,12 @@ bool CCalvexTool::createCalvexToolPopup(int id)
         if (id - first >= int(entries.size()))
             return false;
         prototype = entries[id - first].prototype;
+        // A prototype that lists several kinds of view makes each by its key.
+        viewKey = entries[id - first].secondText;
         hint = QString::number(m_nContextChannel);
     }
     // The new view asks around as it starts: not under the mutex.
-    IZarvoComponent* created = prototype->CreateTool(QString(), location);
+    IZarvoComponent* created = prototype->CreateTool(viewKey, location);
     if (!created)
         return false;
     return created->ConnectTo(GetComponentInterface(), iid, hint) != nullptr;

@@ -38,6 +38,22 @@ public:
     QList<IZarvoInterface*> m_connected;
 };
 
+// A prototype that lists several kinds of view, each made by its key.
+class KindsPrototype : public FakePrototype
+{
+public:
+    QList<QPair<QString, QString>> m_kinds;
+
+protected:
+    void AddComponentInfo(CComponentInfo& info) override
+    {
+        for (const auto& [text, key] : std::as_const(m_kinds)) {
+            info.m_itemTexts.append(text);
+            info.m_itemKeys.append(key);
+        }
+    }
+};
+
 QRect Element(int id)
 {
     return CCalvexRowImages::Instance().Element(id);
@@ -54,6 +70,7 @@ protected:
         m_framework.m_createTool = [this, calvexTools](GUID classId, const QString& name, int location) {
             if (classId != ViewClass)
                 return calvexTools(classId, name, location);
+            m_viewNames.append(name);
             auto* view = new FakeView;
             view->SetClassId(ViewClass);
             for (GUID iid : {IID_ICalvexChannel, IID_IHistorySource, IID_IScanner})
@@ -74,10 +91,12 @@ protected:
             m_framework.RemoveComponent(prototype->GetComponentInterface());
     }
 
-    // A prototype whose tools view a KT7 channel as iid.
-    void AddViewPrototype(const QString& name, GUID iid)
+    // A prototype whose tools view a KT7 channel as iid; with kinds, one
+    // entry (text, key) for each kind of view it makes.
+    void AddViewPrototype(const QString& name, GUID iid, const QList<QPair<QString, QString>>& kinds = {})
     {
-        auto* prototype = new FakePrototype;
+        auto* prototype = new KindsPrototype;
+        prototype->m_kinds = kinds;
         prototype->Description().m_strDisplayName = name;
         prototype->ToolAccepts(iid);
         prototype->m_toolClassId = ViewClass;
@@ -144,6 +163,8 @@ protected:
     }
 
     QList<FakeView*> m_views;
+    // The name each view was made with.
+    QStringList m_viewNames;
     QList<FakePrototype*> m_viewPrototypes;
 };
 }
@@ -514,6 +535,43 @@ TEST_F(Rows, ViewEntriesOpenAViewOnTheChannel)
     EXPECT_TRUE(tool->GetSummarySource()->RowDoubleClicked(0));
     EXPECT_EQ(m_views.size(), 3);
     EXPECT_EQ(tool->GetSummarySource()->RowDroppedOnWorkspace(2), 0);
+    EXPECT_EQ(m_views.size(), 3);
+}
+
+// A prototype of several kinds of view makes the one chosen, by its key, and
+// connects it to the channel; one of a single kind gets no name, as before.
+TEST_F(Rows, ViewEntriesMakeTheKindOfViewChosen)
+{
+    AddViewPrototype(QStringLiteral("KT7 Status"), IID_ICalvexChannel);
+    AddViewPrototype(QStringLiteral("History Graph"), IID_IHistorySource);
+    AddViewPrototype(QStringLiteral("Scan Graph"), IID_IScanner,
+                     {{QStringLiteral("Frequency Plot"), QStringLiteral("frequency")},
+                      {QStringLiteral("Waterfall Plot"), QStringLiteral("waterfall")}});
+    const struct
+    {
+        const char* entry;
+        const char* name;
+        GUID iid;
+    } cases[] = {
+        {"Frequency Plot", "frequency", IID_IScanner},
+        {"Waterfall Plot", "waterfall", IID_IScanner},
+        {"History Graph", "", IID_IHistorySource},
+    };
+    CCalvexTool* tool = DesignTool(12);
+    // Scan views are offered while editing is allowed.
+    tool->GetComponentInterface()->SetOption(4, 1, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        QAction* entry = Entry(tool->BuildPopupMenu(1), QString::fromLatin1(c.entry));
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+        ASSERT_FALSE(m_views.isEmpty());
+        EXPECT_EQ(m_viewNames.last(), QString::fromLatin1(c.name));
+        IZarvoInterface* object = tool->Connect(nullptr, c.iid, QStringLiteral("1"));
+        ASSERT_NE(object, nullptr);
+        --object->m_nRefCount;
+        EXPECT_EQ(m_views.last()->m_connected, QList<IZarvoInterface*>{object});
+    }
     EXPECT_EQ(m_views.size(), 3);
 }
 
