@@ -15,6 +15,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -136,6 +138,11 @@ void CHistoryGraphTool::init()
     m_pList->setObjectName(QStringLiteral("CHistoryGraphTool::m_wndListTunables"));
     m_pList->setMaximumHeight(180);
     connect(m_pList, &CTunableListBox::selectionChanged, this, &CHistoryGraphTool::slotSelectionChanged);
+    // The scene keeps the ticks.
+    connect(m_pList, &CTunableListBox::tickToggled, this, [this] {
+        if (m_pFramework)
+            m_pFramework->SetModified(true);
+    });
 
     m_pBar = new CGraphBarWidget(this, m_pFramework, m_pList, m_pGraphCtrl);
     connect(m_pBar, &CGraphBarWidget::updateGraph, this, &CHistoryGraphTool::slotUpdateGraph);
@@ -547,7 +554,11 @@ bool CHistoryGraphTool::UpdateSourceList()
         }
         m_candidates = candidates;
     }
-    m_pList->SetEntries(entries);
+    {
+        // A row the refresh takes away moves the list's current row: no choice of the user's.
+        const QScopedValueRollback<bool> refreshing(m_bRefreshingList, true);
+        m_pList->SetEntries(entries);
+    }
     returned = ShowReturnedTicks(returned);
     // Gone only until its device reports: the plot stays on it. A source
     // the user chose meanwhile replaces it, the refresh's own choices do not.
@@ -876,8 +887,24 @@ void CHistoryGraphTool::slotUpdateGraph()
     UpdateGraph(true);
 }
 
+std::pair<IZarvoComponent*, QString> CHistoryGraphTool::KeptSource()
+{
+    if (m_xAwaySource.m_pComponent)
+        return {m_xAwaySource.m_pComponent, m_xAwaySource.m_strHint};
+    IHistorySource* own = OwnSource();
+    return own ? std::pair(own->GetComponent(), own->GetName()) : std::pair<IZarvoComponent*, QString>();
+}
+
+void CHistoryGraphTool::MarkSceneOnOtherSource(const std::pair<IZarvoComponent*, QString>& before)
+{
+    if (!m_bRefreshingList && KeptSource() != before && m_pFramework)
+        m_pFramework->SetModified(true);
+}
+
 void CHistoryGraphTool::slotSelectionChanged(const TunableListEntry& entry)
 {
+    // The scene keeps the source the plot is on.
+    const auto keep = qScopeGuard([this, before = KeptSource()] { MarkSceneOnOtherSource(before); });
     const int row = m_pList->IndexOf(entry.hint, entry.component);
     if (row < 0 || row >= m_candidates.size())
         return;
@@ -910,6 +937,7 @@ void CHistoryGraphTool::slotSelectionChanged(const TunableListEntry& entry)
 
 void CHistoryGraphTool::slotSourceChanged(TunableListEntry* entry)
 {
+    const auto keep = qScopeGuard([this, before = KeptSource()] { MarkSceneOnOtherSource(before); });
     m_xAwaySource.Set(nullptr, QString());
     if (entry) {
         const int row = m_pList->IndexOf(entry->hint, entry->component);

@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <deque>
+#include <utility>
 #include <vector>
 
 class CGenericGraphCtrl;
@@ -165,6 +166,11 @@ private:
     QList<QPair<IZarvoComponent*, QString>> ShowReturnedTicks(QList<QPair<IZarvoComponent*, QString>> returned);
     // The source the plot is on: in combined mode the member the user chose.
     IHistorySource* OwnSource();
+    // The device and hint of the source a saved scene keeps the plot on.
+    std::pair<IZarvoComponent*, QString> KeptSource();
+    // A choice of the user's that put the plot on another source than before
+    // is a change of the scene.
+    void MarkSceneOnOtherSource(const std::pair<IZarvoComponent*, QString>& before);
     // Plots the user's source: with the other ticked ones when it is ticked
     // (as a click on its row does), else alone.
     void PlotChosenSource(IHistorySource* source, IZarvoComponent* component, const QString& hint);
@@ -229,6 +235,8 @@ private:
     // A loaded scene's ticks wait until the scene has named their devices.
     bool m_bHoldTicks = false;
     XRecordedConnection m_xAwaySource{IID_IHistorySource};
+    // The source list is being refreshed from the devices' offers.
+    bool m_bRefreshingList = false;
     // Built anew for each GetConnections: the framework reads them at once.
     std::deque<XRecordedConnection> m_tickConnections;
     CMultipleHistoryConnection m_combined;

@@ -119,6 +119,7 @@ void CTunableListBox::ToggleCheck(int row)
         }
     }
     SetChecked(row, !entry.checked);
+    emit tickToggled(entry);
     emit selectionChanged(entry);
     viewport()->update();
 }

@@ -54,6 +54,8 @@ public:
 
 signals:
     void selectionChanged(TunableListEntry entry);
+    // The user ticked or unticked the entry; selectionChanged follows.
+    void tickToggled(TunableListEntry entry);
 
 public slots:
     void slotItemClicked(QListWidgetItem* item);

@@ -268,6 +268,43 @@ TEST_F(HistoryGraphSceneTest, UntickAndRetickReachTheNextSaveEachSourceOnce)
     EXPECT_EQ(Saved(Save(plot)), "Host|VOX1");
 }
 
+// What the scene keeps of the plot is its ticks and its source: the user's
+// change of either marks the scene modified; a click on the row the plot is
+// on, an Open and a refresh of the list do not.
+TEST_F(HistoryGraphSceneTest, TheUsersChangeOfTicksOrSourceMarksTheScene)
+{
+    Scene scene;
+    for (const char* tick : {"0\tHost", "0\tVOX1"})
+        scene.settings.append({QStringLiteral("Ticked Source"), QString::fromLatin1(tick)});
+    scene.connections = {{0, IID_IHistorySource, QStringLiteral("0")}};
+    m_notOffered = QStringList{QStringLiteral("VOX2")};
+    CHistoryGraphTool* plot = Open(scene, Arrival::AfterPlot);
+    EXPECT_FALSE(m_framework.m_bModified);
+    Offer(true, {QStringLiteral("VOX2")});
+    m_framework.TickTimerClients();
+    EXPECT_FALSE(m_framework.m_bModified);
+
+    const struct
+    {
+        const char* step;
+        void (*act)(CTunableListBox* list, int row);
+        const char* source;
+        bool modified;
+    } cases[] = {
+        {"click Host, the plot's row", Click, "Host", false},
+        {"click Guitar", Click, "Guitar", true},
+        {"untick VOX1", Check, "VOX1", true},
+        {"tick VOX1 again", Check, "VOX1", true},
+        {"tick Guitar", Check, "Guitar", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        m_framework.m_bModified = false;
+        c.act(plot->List(), Row(plot, QString::fromLatin1(c.source)));
+        EXPECT_EQ(m_framework.m_bModified, c.modified);
+    }
+}
+
 // The plot's own source out of the list for a while (its device has not
 // reported yet) stays its source: kept in the scene meanwhile, and plotted
 // and current again when it is back, alone or with the ticked ones. A
