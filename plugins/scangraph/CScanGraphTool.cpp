@@ -90,6 +90,8 @@ const QString GroupKey = QStringLiteral("Group");
 const QString StepSizeKey = QStringLiteral("StepSize");
 const QString FromKey = QStringLiteral("From");
 const QString ToKey = QStringLiteral("To");
+// Every key the plot writes into a scene.
+const QStringList SceneKeys{ScannerKey, ScannerHintKey, BandKey, BandNameKey, GroupKey, StepSizeKey, FromKey, ToKey};
 
 // The plan's name of a band; empty for a band it does not list. Bands are
 // known by their ids: not every plan lists their names.
@@ -187,6 +189,10 @@ bool CScanGraphTool::Initialize(const QString& name)
     connect(m_pScanBar, &ScanBarWidget::zoom, this, &CScanGraphTool::slotZoom);
     connect(m_pScanBar->sliderTime, &QSlider::valueChanged, this, &CScanGraphTool::slotTimeSliderChanged);
     connect(m_pScanBar->comboBoxIntervals, &QComboBox::activated, this, &CScanGraphTool::slotIntervalChanged);
+    for (auto signal : {&ScanBarWidget::scanChosen, &ScanBarWidget::sourceChanged})
+        connect(m_pScanBar, signal, this, &CScanGraphTool::NoteUserChange);
+    for (auto signal : {&CScanGraphTunableTree::sourceChanged, &CScanGraphTunableTree::updateList})
+        connect(m_pList, signal, this, &CScanGraphTool::NoteUserChange);
 
     auto* plotLayout = new QVBoxLayout(m_pScanBar->framePlot);
     plotLayout->setContentsMargins(0, 0, 0, 0);
@@ -251,8 +257,10 @@ bool CScanGraphTool::Initialize(const QString& name)
         if (scanner && bandManager) {
             m_entries[0].SetSource(scanner, bandManager);
             m_pScanBar->SetSource(scanner, bandManager);
-            if (QTreeWidgetItem* row = m_pList->ItemOfEntry(CScannerEntryList::Find(source.provider, source.hint)))
+            if (QTreeWidgetItem* row = m_pList->ItemOfEntry(CScannerEntryList::Find(source.provider, source.hint))) {
+                const QScopedValueRollback<bool> placing(m_bPlacingRow, true);
                 m_pList->setCurrentItem(row);
+            }
         }
         if (scanner)
             --scanner->m_nRefCount;
@@ -368,6 +376,14 @@ bool CScanGraphTool::SaveSettings(QList<QPair<QString, QString>>* settings, int)
 {
     if (!m_bInitialized || !settings)
         return true;
+    m_sceneSettings = SceneSettings();
+    *settings += m_sceneSettings;
+    return true;
+}
+
+QList<QPair<QString, QString>> CScanGraphTool::SceneSettings()
+{
+    QList<QPair<QString, QString>> items;
     // One scanner shown on its own: a group's members keep no scan of the plot's.
     QVector<CScannerEntry*> selected;
     const bool group = m_pList->CollectScanners(&selected);
@@ -375,7 +391,7 @@ bool CScanGraphTool::SaveSettings(QList<QPair<QString, QString>>* settings, int)
     IBandManager* plan = m_entries[0].GetBandManager();
     if (group || selected.size() != 1 || !SameScanner(scanner, selected[0]->m_pProvider, selected[0]->m_strHint)
         || !plan)
-        return true;
+        return items;
     const ScanSetup setup = ScanSetup::Of(scanner);
     double from = setup.minMHz;
     double to = setup.maxMHz;
@@ -383,15 +399,38 @@ bool CScanGraphTool::SaveSettings(QList<QPair<QString, QString>>* settings, int)
         from = setup.positions.isEmpty() ? -1 : setup.positions.first();
         to = setup.positions.isEmpty() ? -1 : setup.positions.last();
     }
-    settings->append({ScannerKey, selected[0]->m_strName});
-    settings->append({ScannerHintKey, selected[0]->m_strHint});
-    settings->append({BandKey, QString::number(setup.band)});
-    settings->append({BandNameKey, setup.band == -1 ? QString() : BandNameOf(plan, setup.band)});
-    settings->append({GroupKey, QString::number(setup.group)});
-    settings->append({StepSizeKey, QString::number(setup.stepIndex)});
-    settings->append({FromKey, QString::number(from, 'g', 12)});
-    settings->append({ToKey, QString::number(to, 'g', 12)});
-    return true;
+    items.append({ScannerKey, selected[0]->m_strName});
+    items.append({ScannerHintKey, selected[0]->m_strHint});
+    items.append({BandKey, QString::number(setup.band)});
+    items.append({BandNameKey, setup.band == -1 ? QString() : BandNameOf(plan, setup.band)});
+    items.append({GroupKey, QString::number(setup.group)});
+    items.append({StepSizeKey, QString::number(setup.stepIndex)});
+    items.append({FromKey, QString::number(from, 'g', 12)});
+    items.append({ToKey, QString::number(to, 'g', 12)});
+    return items;
+}
+
+void CScanGraphTool::NoteUserChange()
+{
+    if (!m_bInitialized || m_bPlacingRow)
+        return;
+    // The bar tells of a choice before it takes it: the plot looks once it
+    // has. Only a change of what the scene keeps of the plot is a change of
+    // the scene.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // A plot a New or an Open has taken out of the scene meanwhile
+            // changes no scene.
+            if (!m_pFramework || !m_pFramework->GetComponents(CLSID_ScanGraphTool, 3).contains(GetComponentInterface()))
+                return;
+            const QList<QPair<QString, QString>> now = SceneSettings();
+            if (now == m_sceneSettings)
+                return;
+            m_sceneSettings = now;
+            m_pFramework->SetModified(true);
+        },
+        Qt::QueuedConnection);
 }
 
 bool CScanGraphTool::LoadSettings(const QList<QPair<QString, QString>>& settings, int)
@@ -431,6 +470,10 @@ bool CScanGraphTool::LoadSettings(const QList<QPair<QString, QString>>& settings
             saved.to = number(value);
         }
     }
+    m_sceneSettings.clear();
+    for (const auto& item : settings)
+        if (SceneKeys.contains(item.first))
+            m_sceneSettings.append(item);
     // Items that do not read are no scan to restore.
     if (named && complete)
         m_savedScan = saved;

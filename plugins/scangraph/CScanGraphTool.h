@@ -179,6 +179,11 @@ private:
     void ForgetSavedScanOnGrouping();
     // Drops the kept scan: the user chose what the plot scans.
     void ForgetSavedScan();
+    // What a scene saved now would keep of the plot.
+    QList<QPair<QString, QString>> SceneSettings();
+    // After a choice of the user's: the scene is modified when what it would
+    // keep of the plot changed. A row the tool places is no choice.
+    void NoteUserChange();
     void RegisterTimer();
     int ToolCount() const;
     int SlotsWithScanner() const;
@@ -203,6 +208,8 @@ private:
     // Read from a scene, restored once the scene is loaded and its scanner
     // can take it.
     std::optional<SavedScan> m_savedScan;
+    // What the scene keeps of the plot, as last opened, saved or changed by the user.
+    QList<QPair<QString, QString>> m_sceneSettings;
     // The current row is being set by this tool (the scene's scanner, a
     // moved row), not by the user.
     bool m_bPlacingRow = false;

@@ -761,6 +761,49 @@ TEST_F(CScanGraphKeptScanTest, AScanSetUpOnTheBarStaysWhenTheKeptScannerComes)
     }
 }
 
+// What the scene keeps of the plot is its scanner and that scanner's scan:
+// the user's choice of another marks the scene modified, an Open, the kept
+// scan coming back and a choice that changes nothing do not.
+TEST_F(CScanGraphKeptScanTest, TheUsersChangeOfScannerOrScanMarksTheScene)
+{
+    const auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); };
+    m_pKeptDevice->m_bOffer = true;
+    CScanGraphTool* plot = Reopen();
+    // Given the kept scan, the receiver scans its channels.
+    m_pKept->m_channels = {1, 2};
+    KeptScannerReady();
+    settle();
+    ASSERT_EQ(plot->Entry(0)->GetScanner(), m_pKept);
+    EXPECT_FALSE(m_framework.m_bModified);
+
+    const auto step = [](int index) {
+        return [index](CScanGraphTool* plot) {
+            QComboBox* steps = plot->ScanBar()->comboBoxStepSize;
+            steps->setCurrentIndex(index);
+            emit steps->activated(index);
+        };
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void(CScanGraphTool*)> choose;
+        bool modified;
+    } cases[] = {
+        {"the step it has", step(1), false},
+        {"another step", step(0), true},
+        {"another scanner", [this](CScanGraphTool* plot) { Select(plot, m_pOther); }, true},
+        {"the first scanner again", [this](CScanGraphTool* plot) { Select(plot, m_pKept); }, true},
+        {"a new group", [](CScanGraphTool* plot) { plot->ScannerList()->GroupButton()->click(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_framework.m_bModified = false;
+        c.choose(plot);
+        settle();
+        EXPECT_EQ(m_framework.m_bModified, c.modified);
+    }
+}
+
 // The kept scanner is shown but scanning when its device goes away in live
 // mode; its scanner then answers that it can start, as a PC scanner whose
 // receiver vanished mid-sweep does. The kept scan waits for the device.
