@@ -282,6 +282,12 @@ void CCalvexStatusTool::slotShowOtherChannel()
     const int i = action ? action->data().toInt() : -1;
     if (i < 0 || i >= m_candidates.size())
         return;
-    ConnectToChannel(m_candidates.at(i).m_pComponent, m_candidates.at(i).m_strHint);
+    const CConnectionCandidate& candidate = m_candidates.at(i);
+    const bool other = !m_pChannel || m_pChannel->GetName() != candidate.m_strHint
+                       || m_pChannel->GetComponent() != candidate.m_pComponent;
+    ConnectToChannel(candidate.m_pComponent, candidate.m_strHint);
+    // The scene keeps the channel shown.
+    if (other && m_pFramework)
+        m_pFramework->SetModified(true);
     update();
 }

@@ -294,6 +294,26 @@ TEST_F(StatusTool, OtherChannelsListsEveryKt7ChannelAndRebinds)
     EXPECT_EQ(connections, QList<IZarvoInterface*>{m_world.Channel(1)});
 }
 
+// The scene keeps the channel shown: choosing another marks it modified,
+// choosing the one shown does not.
+TEST_F(StatusTool, AnotherChannelChosenMarksTheScene)
+{
+    m_world.AddBox(QStringLiteral("KT7 2 - Host"));
+    QMenu* menu = m_pTool->GetOtherChannelsMenu();
+    const struct
+    {
+        int action;
+        bool modified;
+    } cases[] = {{0, false}, {2, true}, {2, false}, {0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        m_world.m_framework.m_bModified = false;
+        emit menu->aboutToShow();
+        menu->actions().at(c.action)->trigger();
+        EXPECT_EQ(m_world.m_framework.m_bModified, c.modified);
+    }
+}
+
 TEST_F(StatusTool, AFailedConnectLeavesNoChannel)
 {
     EXPECT_EQ(m_pChannel->m_nRefCount, 1);
