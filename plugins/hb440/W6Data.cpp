@@ -122,6 +122,15 @@ void W6Data::SetParameter(const void* value, int n, bool quiet)
             m_lastUnsupportedVersion = CTimeStamp();
         }
         m_bInLatestBatteryReport = !quiet && bytes[0] >= 6 && bytes[0] <= 10;
+        // Back after a battery report left it out: the RF reports that left
+        // it out meanwhile gave no level of the receiver that is here now.
+        if (m_bInLatestBatteryReport && m_bLeftOut) {
+            m_bLeftOut = false;
+            for (int k = 0; k < 2; ++k) {
+                m_rfRead[k] = m_rfRead[k] && !m_rfFromLeftOut[k];
+                m_rfFromLeftOut[k] = false;
+            }
+        }
     }
     if (!IsPresent() && !m_bScanning && n < Battery)
         return;
@@ -143,8 +152,10 @@ void W6Data::SetParameter(const void* value, int n, bool quiet)
                 SetScanRange(-2, 0, -1, -1);
         }
     }
-    if (n == RfLevelA || n == RfLevelB)
+    if (n == RfLevelA || n == RfLevelB) {
         m_rfRead[n - RfLevelA] = true;
+        m_rfFromLeftOut[n - RfLevelA] = false;
+    }
 
     if (m_bScanning) {
         if (n == RfLevelB)
@@ -322,6 +333,7 @@ void W6Data::SetUnreported(int n)
 {
     if (n == Battery) {
         m_bChanged |= m_bInLatestBatteryReport;
+        m_bLeftOut = m_bLeftOut || m_bInLatestBatteryReport;
         m_bInLatestBatteryReport = false;
     } else if ((n == RfLevelA || n == RfLevelB) && !m_bScanning) {
         // A scan reads its own levels.
@@ -329,6 +341,7 @@ void W6Data::SetUnreported(int n)
         m_bChanged |= !read || m_parameters[n][0] != 0;
         m_parameters[n][0] = 0;
         read = true;
+        m_rfFromLeftOut[n - RfLevelA] = true;
     }
 }
 
@@ -336,7 +349,10 @@ void W6Data::ForgetLevels()
 {
     m_rfRead[0] = false;
     m_rfRead[1] = false;
+    m_rfFromLeftOut[0] = false;
+    m_rfFromLeftOut[1] = false;
     m_bInLatestBatteryReport = false;
+    m_bLeftOut = false;
 }
 
 bool W6Data::HasBatteryReading()

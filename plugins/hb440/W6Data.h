@@ -117,8 +117,9 @@ public:
     // Both antennas' RF levels were read in this trip to live mode.
     bool HasRfReading() const { return m_rfRead[0] && m_rfRead[1]; }
     // The hub reported parameter n of its receivers without this one: an RF
-    // level (1, 2) it has none of counts as a reading of 0; its battery
-    // reading (5) is no longer the hub's latest.
+    // level (1, 2) it has none of counts as a reading of 0, until a battery
+    // report gives the receiver a level again after one left it out; its
+    // battery reading (5) is no longer the hub's latest.
     void SetUnreported(int n);
     // A new trip to live mode: no level read so far counts.
     void ForgetLevels();
@@ -172,6 +173,11 @@ private:
     bool m_rfRead[2] = {};
     // The hub's latest battery report of this trip gave the receiver a battery level.
     bool m_bInLatestBatteryReport = false;
+    // A battery report of this trip left the receiver out after one gave it
+    // a level, and none gave it one since.
+    bool m_bLeftOut = false;
+    // The RF level of antenna A, B is the 0 of a report that left the receiver out.
+    bool m_rfFromLeftOut[2] = {};
     CTimeStamp m_scanEnd;
     W6SampleQueue m_queues[2];
     int m_nHistoryChangeCount = 0;

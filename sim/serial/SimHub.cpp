@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <dlfcn.h>
+#include <map>
+#include <utility>
 
 namespace zvsim
 {
@@ -112,6 +114,7 @@ std::unique_ptr<SimHub> SimHub::Create(const QJsonObject& entry, QString* error)
 
 bool SimHub::Configure(const QJsonObject& entry, QString* error)
 {
+    m_entry = entry;
     m_plan.Read(BandDirectory(entry));
 
     const QJsonObject spectrum = entry.value(QStringLiteral("spectrum")).toObject();
@@ -225,10 +228,49 @@ void SimHub::Replug(const QJsonObject& entry)
             if (const SimW6Receiver* kept = Receiver(unit.address, receiver.channel))
                 receiver = *kept;
     m_hubs = std::move(plugged->m_hubs);
+    m_entry = entry;
     // A transfer a hub that is gone acknowledged ends with it.
     for (int address = 0; address < HubAddressCount; ++address)
         if (!Hub(address))
             m_transfers[address] = Transfer();
+}
+
+void SimHub::Resume(const QJsonObject& held, const QJsonObject& heldEntry)
+{
+    // The receivers' objects of a port entry, by hub address and channel.
+    const auto receiversOf = [](const QJsonObject& entry) {
+        std::map<std::pair<int, int>, QJsonObject> receivers;
+        for (const QJsonValue& hub : entry.value(QStringLiteral("hubs")).toArray())
+            for (const QJsonValue& receiver : hub.toObject().value(QStringLiteral("receivers")).toArray())
+                receivers[{hub.toObject().value(QStringLiteral("address")).toInt(-1),
+                           receiver.toObject().value(QStringLiteral("channel")).toInt(-1)}] = receiver.toObject();
+        return receivers;
+    };
+    const auto before = receiversOf(heldEntry);
+    const auto now = receiversOf(m_entry);
+    for (const QJsonValue& hubValue : held.value(QStringLiteral("hubs")).toArray()) {
+        const QJsonObject hub = hubValue.toObject();
+        const int address = hub.value(QStringLiteral("address")).toInt(-1);
+        for (const QJsonValue& value : hub.value(QStringLiteral("receivers")).toArray()) {
+            const QJsonObject kept = value.toObject();
+            const std::pair<int, int> key{address, kept.value(QStringLiteral("channel")).toInt(-1)};
+            SimW6Receiver* receiver = Receiver(key.first, key.second);
+            const auto was = before.find(key);
+            const auto is = now.find(key);
+            if (!receiver || was == before.end() || is == now.end() || was->second != is->second)
+                continue;
+            const QByteArray name = kept.value(QStringLiteral("name")).toString().toLatin1();
+            if (name.size() == static_cast<qsizetype>(receiver->name.size()))
+                std::copy(name.begin(), name.end(), receiver->name.begin());
+            const std::pair<const char*, int*> values[] = {{"groupCode", &receiver->groupCode},
+                                                           {"channelCode", &receiver->channelCode},
+                                                           {"setting", &receiver->setting},
+                                                           {"squelch", &receiver->squelch},
+                                                           {"lock", &receiver->lock}};
+            for (const auto& [key, field] : values)
+                *field = kept.value(QLatin1String(key)).toInt(*field) & 0x7F;
+        }
+    }
 }
 
 SimHubUnit* SimHub::Hub(int address)

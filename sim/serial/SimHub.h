@@ -85,7 +85,8 @@ struct SimHubFaults
 // bad checksum. A settings packet changes the stored settings, a tune packet
 // only the current tuning; inquiries always report the stored settings.
 // A changed world file plugs receivers in and out of an open port's hubs
-// (Replug): a receiver that stays keeps what it was set to.
+// (Replug): a receiver that stays keeps what it was set to; so does one still
+// plugged in when the port is opened again (Resume).
 //
 // Its port entry (device "hub"):
 //   {"bandDirectory": folder of the .bnd files (relative: to the world
@@ -134,6 +135,11 @@ public:
     // the entry's values, one left out is gone. Faults and spectrum stay as
     // opened; an entry that is not a valid hub world changes nothing.
     void Replug(const QJsonObject& entry) override;
+    // A receiver of the last session still plugged in (same hub address and
+    // channel) whose entry in the world file is as it was has the settings it
+    // held: name, group and channel codes, setting, squelch and lock, as the
+    // program set them. Everything else is the world's.
+    void Resume(const QJsonObject& held, const QJsonObject& heldEntry) override;
 
     // Sim-only controls, for tests that drive the hub directly.
     SimW6Receiver* Receiver(int address, int channel);
@@ -178,6 +184,8 @@ private:
     int ParameterValue(const SimW6Receiver& receiver, int command) const;
 
     SimW6BandPlan m_plan;
+    // The port entry the hubs and receivers were last taken from.
+    QJsonObject m_entry;
     std::vector<SimHubUnit> m_hubs;
     double m_dNoiseFloor = -110.0;
     std::vector<Carrier> m_carriers;

@@ -36,6 +36,11 @@ public:
     // The device itself stays on the line and takes only what can be plugged
     // in or out behind it; nothing by default.
     virtual void Replug(const QJsonObject&) {}
+    // The port was closed and is opened again: what the device of its last
+    // session held when it closed (its State()) and the port entry it last
+    // took. What was set in the devices behind it stays set, as in hardware,
+    // where the world file did not change them meanwhile; nothing by default.
+    virtual void Resume(const QJsonObject&, const QJsonObject&) {}
 };
 
 // Echoes every write back unchanged, at once.

@@ -9,13 +9,16 @@ namespace
 constexpr std::chrono::milliseconds WatchPeriod(100);
 }
 
-SimSerialPort::SimSerialPort(const SimPortConfig& config, ZvReceiveCallback callback, void* context, Hooks hooks)
+SimSerialPort::SimSerialPort(const SimPortConfig& config, ZvReceiveCallback callback, void* context, Hooks hooks,
+                             const SimPortStats& last)
     : m_config(config)
     , m_device(CreateSimDevice(config.entry, nullptr))
     , m_callback(callback)
     , m_context(context)
     , m_hooks(std::move(hooks))
 {
+    if (m_device && !last.device.isEmpty())
+        m_device->Resume(last.device, last.entry);
     m_stats.open = true;
     m_stats.cut = config.cut;
     m_thread = std::thread(&SimSerialPort::Run, this);
@@ -118,6 +121,7 @@ SimPortStats SimSerialPort::Stats() const
     SimPortStats stats = m_stats;
     if (m_device)
         stats.device = m_device->State();
+    stats.entry = m_config.entry;
     return stats;
 }
 

@@ -26,6 +26,8 @@ struct SimPortStats
     std::vector<std::uint8_t> lastWrite;
     // What the device holds (SimSerialDevice::State).
     QJsonObject device;
+    // The port's world entry the device last took.
+    QJsonObject entry;
 };
 
 // One open port: its device, its faults and the thread that hands the
@@ -43,7 +45,10 @@ public:
         std::function<void()> watch;
     };
 
-    SimSerialPort(const SimPortConfig& config, ZvReceiveCallback callback, void* context, Hooks hooks);
+    // last: the stats of the port's last session, whose device the new one
+    // resumes (SimSerialDevice::Resume); none for a port opened afresh.
+    SimSerialPort(const SimPortConfig& config, ZvReceiveCallback callback, void* context, Hooks hooks,
+                  const SimPortStats& last = SimPortStats());
     ~SimSerialPort();
     SimSerialPort(const SimSerialPort&) = delete;
     SimSerialPort& operator=(const SimSerialPort&) = delete;

@@ -43,7 +43,8 @@ struct Library
     // Ports closed from inside their own callback: kept, as their thread
     // still runs for a moment.
     std::vector<std::shared_ptr<SimSerialPort>> closedFromCallback;
-    // What the last session of each closed port saw.
+    // What the last session of each closed port saw, and what its device
+    // held, which the port's next session takes back.
     std::map<QString, SimPortStats> closedStats;
     // The world file as last read, to notice changes.
     QString worldPath;
@@ -237,8 +238,11 @@ ZV_EXPORT int ZvDeviceConnectNameW(const char16_t* name, int, int, ZvReceiveCall
         if (override != lib.cutOverrides.end())
             config.cut = override->second;
         const int handle = lib.nextHandle++;
-        lib.ports[handle] = std::make_shared<SimSerialPort>(config, callback, context,
-                                                            SimSerialPort::Hooks{&WriteStateFile, &WatchWorld});
+        // The devices behind a port keep what was set in them while it was closed.
+        const auto closed = lib.closedStats.find(portName);
+        lib.ports[handle] = std::make_shared<SimSerialPort>(
+            config, callback, context, SimSerialPort::Hooks{&WriteStateFile, &WatchWorld},
+            closed != lib.closedStats.end() ? closed->second : SimPortStats());
         lib.closedStats.erase(portName);
         *port = handle;
     }
@@ -331,7 +335,8 @@ ZV_EXPORT int ZvSimRelease()
     return 0;
 }
 
-// Forgets cuts made at run time and the records of closed ports.
+// Forgets cuts made at run time and the records of closed ports, with what
+// was set in the devices behind them.
 ZV_EXPORT int ZvSimReset()
 {
     Library& lib = Lib();

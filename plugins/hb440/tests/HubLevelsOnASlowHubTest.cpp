@@ -198,3 +198,90 @@ INSTANTIATE_TEST_SUITE_P(Cases, HubLevelsOnASlowHub,
                                  .arg(info.param.meters ? "On" : "Off")
                                  .toStdString();
                          });
+
+namespace
+{
+struct ComingBackCase
+{
+    int delayMs;
+    // How long the receiver stays away once it shows "Not responding".
+    int awayMs;
+};
+
+// With the battery meters on, one of the healthy receivers is unplugged
+// once the levels are read, shows "Not responding", and is plugged in again.
+class HubReceiverComingBack : public HubOnSimLinkTest, public ::testing::WithParamInterface<ComingBackCase>
+{
+protected:
+    HubReceiverComingBack()
+        : HubOnSimLinkTest(World())
+    {
+        m_hub->Faults().replyDelayMs = GetParam().delayMs;
+        m_link->PaceAsSerialTool(true);
+    }
+
+    QString Alerts(int channel)
+    {
+        QStringList texts;
+        for (const CAlertInfo& alert : m_pTool->GetAlerts(channel))
+            texts << alert.m_strText;
+        return texts.join(QLatin1Char('|'));
+    }
+    bool LevelsGood(int channel)
+    {
+        const CW6ChannelInfo info = m_pTool->GetChannelInfo(channel);
+        return info.m_meters[CW6ChannelInfo::MeterRfA] == 5 && info.m_meters[CW6ChannelInfo::MeterRfB] == 5 &&
+               info.m_meters[CW6ChannelInfo::MeterBattery] == 3;
+    }
+};
+}
+
+// The levels it had before it went, and the zeros of the reports that left
+// it out while it was gone, are no levels of the receiver that is back: it
+// never shows "Low RF level", and its meters fill with its next readings.
+TEST_P(HubReceiverComingBack, ShowsNoLowLevelFromTheTimeItWasGone)
+{
+    ASSERT_NE(m_pTool, nullptr);
+    const int away = Healthy[1];
+    ASSERT_TRUE(m_pTool->LoadSettings(Scene(), 0));
+    m_framework.SetMode(true);
+    ASSERT_TRUE(m_link->RunUntil([&] { return !Engine()->IsInStartupGrace() && LevelsGood(away); }, 20000));
+
+    std::vector<zvsim::SimW6Receiver>& plugged = m_hub->Hub(0)->receivers;
+    const auto it = std::find_if(plugged.begin(), plugged.end(),
+                                 [&](const zvsim::SimW6Receiver& receiver) { return receiver.channel == away; });
+    ASSERT_NE(it, plugged.end());
+    const zvsim::SimW6Receiver unplugged = *it;
+    plugged.erase(it);
+    const QString gone = Name(away) + QStringLiteral(": Not responding");
+    ASSERT_TRUE(m_link->RunUntil([&] { return Alerts(away) == gone; }, 10000)) << Alerts(away).toStdString();
+    m_link->Run(GetParam().awayMs);
+    EXPECT_EQ(Alerts(away), gone);
+
+    plugged.push_back(unplugged);
+    QStringList shown;
+    const auto watch = [&] {
+        const QString alerts = Alerts(away);
+        if (!alerts.isEmpty() && alerts != gone && !shown.contains(alerts))
+            shown << alerts;
+        return false;
+    };
+    EXPECT_TRUE(m_link->RunUntil([&] { return watch() || (Alerts(away).isEmpty() && LevelsGood(away)); }, 15000))
+        << Alerts(away).toStdString();
+    m_link->RunUntil([&] { return watch() || !LevelsGood(away); }, 20000);
+    EXPECT_TRUE(LevelsGood(away));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char(',')).toStdString();
+    for (int channel : {Healthy[0], Healthy[2]})
+        EXPECT_EQ(Alerts(channel), QString()) << channel;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HubReceiverComingBack,
+                         ::testing::Values(ComingBackCase{0, 0}, ComingBackCase{0, 8000}, ComingBackCase{190, 0},
+                                           ComingBackCase{190, 8000}, ComingBackCase{250, 0},
+                                           ComingBackCase{250, 8000}),
+                         [](const ::testing::TestParamInfo<ComingBackCase>& info) {
+                             return QStringLiteral("Delay%1MsAway%2Ms")
+                                 .arg(info.param.delayMs)
+                                 .arg(info.param.awayMs)
+                                 .toStdString();
+                         });

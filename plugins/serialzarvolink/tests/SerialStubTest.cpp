@@ -241,3 +241,99 @@ TEST_F(SerialStub, HangingWriteEndsWhenReleased)
     ASSERT_EQ(written.wait_for(std::chrono::milliseconds(TestWait::LimitMs())), std::future_status::ready);
     EXPECT_TRUE(written.get());
 }
+
+namespace
+{
+// A simulated hub's receivers as the library's state lists them: "<hub
+// address>/<channel> <name> <group code>/<channel code> setting <setting>
+// squelch <squelch> lock <lock>" each, joined by "|".
+std::string HubReceivers(const QJsonObject& port)
+{
+    QStringList receivers;
+    for (const QJsonValue& hub : port.value(QStringLiteral("device")).toObject().value(QStringLiteral("hubs")).toArray())
+        for (const QJsonValue& value : hub.toObject().value(QStringLiteral("receivers")).toArray()) {
+            const QJsonObject receiver = value.toObject();
+            receivers << QStringLiteral("%1/%2 %3 %4/%5 setting %6 squelch %7 lock %8")
+                             .arg(hub.toObject().value(QStringLiteral("address")).toInt())
+                             .arg(receiver.value(QStringLiteral("channel")).toInt())
+                             .arg(receiver.value(QStringLiteral("name")).toString().trimmed())
+                             .arg(receiver.value(QStringLiteral("groupCode")).toInt())
+                             .arg(receiver.value(QStringLiteral("channelCode")).toInt())
+                             .arg(receiver.value(QStringLiteral("setting")).toInt())
+                             .arg(receiver.value(QStringLiteral("squelch")).toInt())
+                             .arg(receiver.value(QStringLiteral("lock")).toInt());
+        }
+    return receivers.join(QLatin1Char('|')).toStdString();
+}
+
+// SIM1 with a hub at address 0 and receivers on the given channels, each
+// "channel": [name, channel code].
+QByteArray HubWorld(const QList<QPair<int, QPair<QString, int>>>& receivers)
+{
+    QJsonArray list;
+    for (const auto& receiver : receivers)
+        list.append(QJsonObject{{"channel", receiver.first},
+                                {"name", receiver.second.first},
+                                {"band", "L1"},
+                                {"channelCode", receiver.second.second}});
+    const QJsonObject hub{{"address", 0}, {"type", "HB440"}, {"receivers", list}};
+    const QJsonObject port{{"name", "SIM1"}, {"device", "hub"}, {"hubs", QJsonArray{hub}}};
+    return QJsonDocument(QJsonObject{{"ports", QJsonArray{port}}}).toJson();
+}
+}
+
+// Receivers hold what the program set in them, as hardware does, when the
+// program closes the port and opens it again (each trip to live mode); one
+// taken out of the file is gone, and one added or changed in the file comes
+// with the file's values.
+TEST_F(SerialStub, HubReceiversKeepTheirSettingsWhenThePortIsOpenedAgain)
+{
+    m_control.WriteWorld(HubWorld({{0, {"VOX1", 0}}, {1, {"VOX2", 5}}, {2, {"VOX3", 9}}}));
+    CSerialLinkDriver driver;
+    driver.Load();
+    ASSERT_TRUE(driver.Connect(QStringLiteral("SIM1")));
+
+    // The program sets VOX1 through a file dump: group code 2, channel code
+    // 7, setting 5, squelch 35h, locked, "LEAD b". Each part is acknowledged.
+    const QByteArray header = QByteArray::fromHex("f07e00070120" "42494e20" "10000000" "5343414e" "00" "5858582e534554" "f7");
+    QByteArray packet = QByteArray::fromHex("f07e0007020010" "002c02070535004c" "00454144206220" "20");
+    char checksum = 0;
+    for (int k = 1; k < packet.size(); ++k)
+        checksum ^= packet[k];
+    packet.append(checksum).append(char(0xF7));
+    ASSERT_TRUE(driver.Write(header, int(header.size())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.GetAvailable() == 6; }, TestWait::LimitMs()));
+    ASSERT_TRUE(driver.Write(packet, int(packet.size())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.GetAvailable() == 12; }, TestWait::LimitMs()));
+    const std::string set = "0/0 LEAD b 2/7 setting 5 squelch 53 lock 0|0/1 VOX2 0/5 setting 0 squelch 33 lock 1|"
+                            "0/2 VOX3 0/9 setting 0 squelch 33 lock 1";
+    ASSERT_EQ(HubReceivers(m_control.PortState(QStringLiteral("SIM1"))), set);
+
+    const struct
+    {
+        const char* step;
+        QByteArray world;
+        std::string found;
+    } steps[] = {
+        {"the same world", HubWorld({{0, {"VOX1", 0}}, {1, {"VOX2", 5}}, {2, {"VOX3", 9}}}), set},
+        {"VOX2 taken out, VOX3 changed in the file, VOX4 added",
+         HubWorld({{0, {"VOX1", 0}}, {2, {"OTHER", 1}}, {3, {"VOX4", 4}}}),
+         "0/0 LEAD b 2/7 setting 5 squelch 53 lock 0|0/2 OTHER 0/1 setting 0 squelch 33 lock 1|"
+         "0/3 VOX4 0/4 setting 0 squelch 33 lock 1"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        EXPECT_TRUE(driver.Disconnect());
+        m_control.WriteWorld(step.world);
+        ASSERT_TRUE(driver.Connect(QStringLiteral("SIM1")));
+        EXPECT_EQ(HubReceivers(m_control.PortState(QStringLiteral("SIM1"))), step.found);
+    }
+    EXPECT_TRUE(driver.Disconnect());
+
+    // Forgotten with the records of closed ports: the file's values again.
+    m_control.Reset();
+    m_control.WriteWorld(HubWorld({{0, {"VOX1", 0}}}));
+    ASSERT_TRUE(driver.Connect(QStringLiteral("SIM1")));
+    EXPECT_EQ(HubReceivers(m_control.PortState(QStringLiteral("SIM1"))), "0/0 VOX1 0/0 setting 0 squelch 33 lock 1");
+    EXPECT_TRUE(driver.Disconnect());
+}
