@@ -95,6 +95,7 @@ void CHB440Data::SetLive(bool live)
             m_programmingRequested[i] = push ? CTimeStamp::Now() : CTimeStamp();
             m_requestAnswered[i] = false;
             m_inquiryUnanswered[i] = CTimeStamp();
+            m_bTransferFailed[i] = false;
             SetSettingsSent(i, CTimeStamp());
             m_settingsWaiting[i] = false;
             m_heardThisTrip[i] = false;
@@ -249,6 +250,7 @@ bool CHB440Data::RecreateReceiver(int i)
     m_inquiryUnanswered[i] = CTimeStamp();
     m_requestAnswered[i] = false;
     m_settingsOwed[i] = false;
+    m_bTransferFailed[i] = false;
     SetSettingsSent(i, CTimeStamp());
     m_settingsWaiting[i] = false;
     m_heardThisTrip[i] = false;

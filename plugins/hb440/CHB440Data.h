@@ -244,6 +244,10 @@ private:
     // The hub reported on the receiver, or it answered, since live mode began.
     bool m_heardThisTrip[ChannelCount] = {};
     CTimeStamp m_lastBatteryReport;
+    // A transfer of the pending request's settings failed already. A hub that
+    // answers late may miss a handshake's time now and then: one failure
+    // does not make the request late, a second does.
+    bool m_bTransferFailed[ChannelCount] = {};
     unsigned char m_header[HeaderSize] = {};
     unsigned char m_packet[PacketSize] = {};
     CTimeStamp m_transferDeadline;

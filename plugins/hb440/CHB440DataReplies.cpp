@@ -195,6 +195,7 @@ int CHB440Data::ParseInquiry(const unsigned char* message, int length)
         // request starts afresh.
         if (back || (!m_requestAnswered[channel] && IsProgrammingOverdue(channel))) {
             m_programmingRequested[channel] = CTimeStamp::Now();
+            m_bTransferFailed[channel] = false;
             SetSettingsSent(channel, CTimeStamp());
         }
         m_requestAnswered[channel] = true;

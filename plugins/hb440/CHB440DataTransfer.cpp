@@ -128,6 +128,7 @@ bool CHB440Data::RequestProgramming(int channel, int band, int group, int channe
     if (m_programmingRequested[channel].GetTicks() == 0) {
         m_programmingRequested[channel] = CTimeStamp::Now();
         m_requestAnswered[channel] = false;
+        m_bTransferFailed[channel] = false;
         SetSettingsSent(channel, CTimeStamp());
         qDebug("Request programming of parameters for receiver %d", channel);
     } else {
@@ -217,6 +218,14 @@ void CHB440Data::AbortTransfer()
             if (receiver && receiver->IsScanning())
                 receiver->ClearScanStep();
         qDebug("Timeout on MIDI file transfer.");
+        // The first failed transfer of a request's settings: the request
+        // counts as sent again from the transfer that follows.
+        const int channel = m_header[18];
+        if (m_packet[8] == SettingsRecord && channel < ChannelCount && IsProgrammingRequested(channel) &&
+            !m_bTransferFailed[channel]) {
+            m_bTransferFailed[channel] = true;
+            SetSettingsSent(channel, CTimeStamp());
+        }
     }
     std::memset(m_header, 0, HeaderSize);
     std::memset(m_packet, 0, PacketSize);

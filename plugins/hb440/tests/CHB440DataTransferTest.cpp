@@ -115,6 +115,48 @@ TEST_F(FileDump, AConfirmationRefusedWhileTheReceiverIsNotPresentIsAskedAgain)
     EXPECT_FALSE(m_engine->IsProgrammingOverdue(0));
 }
 
+// A hub that answers late may miss the header's handshake time once: the
+// settings go again at the receiver's next answer, and the request is late
+// only when that transfer fails too, or the receiver does not take them.
+TEST_F(FileDump, OneTransferThatTimesOutDoesNotMakeTheRequestLate)
+{
+    for (const bool secondFails : {false, true}) {
+        SCOPED_TRACE(secondFails ? "the second transfer fails too" : "the second transfer goes through");
+        // Receiver 0 back on channel code 3, and sent channel 4.
+        ASSERT_EQ(Answer(3), CHB440Data::InquiryAccepted);
+        m_log.Clear();
+        ASSERT_TRUE(m_engine->ProgramReceiver(0, 1, 5, 4, 0.0f, false, "VOX1"));
+        ASSERT_EQ(Poll(CHB440Data::FileDumpHeader).size(), CHB440Data::HeaderSize);
+        // No handshake in time: the next poll gives the transfer up.
+        m_clock.AdvanceMs(400);
+        EXPECT_TRUE(Poll(CHB440Data::FileDumpPacket).isEmpty());
+        EXPECT_FALSE(m_engine->IsTransferBusy());
+        EXPECT_TRUE(m_log.Contains("Timeout on MIDI file transfer."));
+        ASSERT_NO_FATAL_FAILURE(AskReceiver0());
+        EXPECT_EQ(Answer(3), CHB440Data::InquiryAccepted);
+        Wait(3100);
+        EXPECT_FALSE(m_engine->IsProgrammingOverdue(0));
+        // The settings go again.
+        ASSERT_EQ(Poll(CHB440Data::FileDumpHeader).size(), CHB440Data::HeaderSize);
+        if (secondFails) {
+            m_clock.AdvanceMs(400);
+            EXPECT_TRUE(Poll(CHB440Data::FileDumpPacket).isEmpty());
+            ASSERT_NO_FATAL_FAILURE(AskReceiver0());
+            EXPECT_EQ(Answer(3), CHB440Data::InquiryAccepted);
+            Wait(3100);
+            EXPECT_TRUE(m_engine->IsProgrammingOverdue(0));
+        } else {
+            ASSERT_EQ(Handshake(0x7F), CHB440Data::HandshakeAck);
+            ASSERT_EQ(Poll(CHB440Data::FileDumpPacket).size(), 25);
+            ASSERT_EQ(Handshake(0x7F), CHB440Data::HandshakeAck);
+            ASSERT_NO_FATAL_FAILURE(AskReceiver0());
+            EXPECT_EQ(Answer(4), CHB440Data::InquiryAccepted);
+            EXPECT_FALSE(m_engine->IsProgrammingRequested(0));
+            EXPECT_FALSE(m_engine->IsProgrammingOverdue(0));
+        }
+    }
+}
+
 TEST_F(FileDump, TunePacketAndItsHeader)
 {
     ASSERT_TRUE(m_engine->ScanTune(0, 5, 3));
