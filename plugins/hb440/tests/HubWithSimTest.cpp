@@ -119,7 +119,7 @@ TEST_F(HubWithSim, PushedSettingsReachTheReceiver)
     EXPECT_FALSE(m_engine->IsProgrammingOverdue(1));
 }
 
-TEST_F(HubWithSim, UnansweredProgrammingIsOverdueAfterThreeSeconds)
+TEST_F(HubWithSim, UnansweredProgrammingIsOverdueOnceItsRetryFails)
 {
     const struct
     {
@@ -143,7 +143,9 @@ TEST_F(HubWithSim, UnansweredProgrammingIsOverdueAfterThreeSeconds)
         ASSERT_TRUE(m_engine->ProgramReceiver(0, 1, 1, 1, 0.0f, false, "VOX1"));
         m_link->Run(2900);
         EXPECT_FALSE(m_engine->IsProgrammingOverdue(0));
-        m_link->Run(200);
+        // The first transfer that failed is not held against the request:
+        // it is late once the one that follows fails too.
+        m_link->Run(1100);
         EXPECT_TRUE(m_engine->IsProgrammingOverdue(0));
         EXPECT_TRUE(m_log.HasLine("Timeout on MIDI file transfer."));
         EXPECT_EQ(Sim(0).groupCode, 0);
