@@ -429,14 +429,25 @@ void CCalvexPrototype::slotAssignDeviceIDs()
         attached.at(i).second->SetHardwareId(i, true);
 }
 
-void CCalvexPrototype::slotSortReceiverOff() { CCalvexGlobals::Instance().channelSortOrder = 4; }
-void CCalvexPrototype::slotSortReceiverHardwareID() { CCalvexGlobals::Instance().channelSortOrder = 1; }
-void CCalvexPrototype::slotSortReceiverName() { CCalvexGlobals::Instance().channelSortOrder = 0; }
-void CCalvexPrototype::slotSortReceiverBandGroupChannel() { CCalvexGlobals::Instance().channelSortOrder = 2; }
-void CCalvexPrototype::slotSortReceiverFrequency() { CCalvexGlobals::Instance().channelSortOrder = 3; }
-void CCalvexPrototype::slotSortBoxesOff() { CCalvexGlobals::Instance().boxSortOrder = 4; }
-void CCalvexPrototype::slotSortBoxesHardwareID() { CCalvexGlobals::Instance().boxSortOrder = 1; }
-void CCalvexPrototype::slotSortBoxesBandGroupChannel() { CCalvexGlobals::Instance().boxSortOrder = 2; }
+// The order travels with the scene: another one marks it modified.
+void CCalvexPrototype::SetSortOrder(int CCalvexGlobals::*order, int value)
+{
+    CCalvexGlobals& globals = CCalvexGlobals::Instance();
+    if (globals.*order == value)
+        return;
+    globals.*order = value;
+    if (m_pFramework)
+        m_pFramework->SetModified(true);
+}
+
+void CCalvexPrototype::slotSortReceiverOff() { SetSortOrder(&CCalvexGlobals::channelSortOrder, 4); }
+void CCalvexPrototype::slotSortReceiverHardwareID() { SetSortOrder(&CCalvexGlobals::channelSortOrder, 1); }
+void CCalvexPrototype::slotSortReceiverName() { SetSortOrder(&CCalvexGlobals::channelSortOrder, 0); }
+void CCalvexPrototype::slotSortReceiverBandGroupChannel() { SetSortOrder(&CCalvexGlobals::channelSortOrder, 2); }
+void CCalvexPrototype::slotSortReceiverFrequency() { SetSortOrder(&CCalvexGlobals::channelSortOrder, 3); }
+void CCalvexPrototype::slotSortBoxesOff() { SetSortOrder(&CCalvexGlobals::boxSortOrder, 4); }
+void CCalvexPrototype::slotSortBoxesHardwareID() { SetSortOrder(&CCalvexGlobals::boxSortOrder, 1); }
+void CCalvexPrototype::slotSortBoxesBandGroupChannel() { SetSortOrder(&CCalvexGlobals::boxSortOrder, 2); }
 
 // Alerts
 

@@ -22,6 +22,7 @@
 inline constexpr GUID CLSID_CalvexPrototype = {
     0x57AA4642, 0x54C4, 0x41E5, {0xA0, 0xE1, 0x0A, 0x15, 0x43, 0xA5, 0xCE, 0x43}};
 
+class CCalvexGlobals;
 class IBandManager;
 class ICalvexTool;
 class IRavikSender;
@@ -94,6 +95,7 @@ private slots:
     void slotSortBoxesBandGroupChannel();
 
 private:
+    void SetSortOrder(int CCalvexGlobals::*order, int value);
     class XRavikActivator : public IRavikActivator
     {
     public:

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -27,6 +28,7 @@ inline constexpr GUID CLSID_CalvexTool = {
     0x57AA4642, 0xD7D5, 0x46DA, {0x88, 0x88, 0xDE, 0x7B, 0xC9, 0x70, 0x4D, 0xC1}};
 
 class CBandManagerConnection;
+class CCalvexGlobals;
 class CCalvexConnection;
 class CHistoryConnection;
 class CScannerConnection;
@@ -478,6 +480,10 @@ private:
     void PaintChannelRow(int channel, QPainter* painter);
     // After a sort order changed in one of our menus.
     void SortOrderChanged();
+    void SetSortOrder(int CCalvexGlobals::*order, int value);
+    std::array<bool, 6> Shown();
+    void SetShown(const std::array<bool, 6>& shown);
+    void ShowOne(size_t index, bool on);
     void GatherViewEntries();
     void ReleaseViewEntries();
     // Removes every request with exactly these tokens.

@@ -882,57 +882,49 @@ void CCalvexTool::ConfirmedDestroy()
 
 // ---- Show and sort slots ----
 
-void CCalvexTool::slotCalvexShowAll()
+// What the summaries show and their order travel with the scene: a change
+// marks it modified.
+void CCalvexTool::SetShown(const std::array<bool, 6>& shown)
 {
-    QMutexLocker locker(&m_mutex);
-    CCalvexGlobals& globals = CCalvexGlobals::Instance();
-    globals.showDevice = globals.showGroup = globals.showFreq = true;
-    globals.showAudio = globals.showRF = globals.showBatt = true;
+    bool changed = false;
+    {
+        QMutexLocker locker(&m_mutex);
+        CCalvexGlobals& globals = CCalvexGlobals::Instance();
+        bool* flags[] = {&globals.showDevice, &globals.showGroup, &globals.showFreq,
+                         &globals.showAudio,  &globals.showRF,    &globals.showBatt};
+        for (size_t i = 0; i < shown.size(); ++i) {
+            changed = changed || *flags[i] != shown[i];
+            *flags[i] = shown[i];
+        }
+    }
+    if (changed && m_pFramework)
+        m_pFramework->SetModified(true);
 }
 
-void CCalvexTool::slotCalvexShowNone()
+std::array<bool, 6> CCalvexTool::Shown()
 {
     QMutexLocker locker(&m_mutex);
-    CCalvexGlobals& globals = CCalvexGlobals::Instance();
-    globals.showDevice = globals.showGroup = globals.showFreq = false;
-    globals.showAudio = globals.showRF = globals.showBatt = false;
+    const CCalvexGlobals& globals = CCalvexGlobals::Instance();
+    return {globals.showDevice, globals.showGroup, globals.showFreq,
+            globals.showAudio,  globals.showRF,    globals.showBatt};
 }
 
-void CCalvexTool::slotCalvexShowDevice(bool on)
+void CCalvexTool::slotCalvexShowAll() { SetShown({true, true, true, true, true, true}); }
+void CCalvexTool::slotCalvexShowNone() { SetShown({false, false, false, false, false, false}); }
+
+void CCalvexTool::ShowOne(size_t index, bool on)
 {
-    QMutexLocker locker(&m_mutex);
-    CCalvexGlobals::Instance().showDevice = on;
+    std::array<bool, 6> shown = Shown();
+    shown[index] = on;
+    SetShown(shown);
 }
 
-void CCalvexTool::slotCalvexShowFreq(bool on)
-{
-    QMutexLocker locker(&m_mutex);
-    CCalvexGlobals::Instance().showFreq = on;
-}
-
-void CCalvexTool::slotCalvexShowGroup(bool on)
-{
-    QMutexLocker locker(&m_mutex);
-    CCalvexGlobals::Instance().showGroup = on;
-}
-
-void CCalvexTool::slotCalvexShowAudio(bool on)
-{
-    QMutexLocker locker(&m_mutex);
-    CCalvexGlobals::Instance().showAudio = on;
-}
-
-void CCalvexTool::slotCalvexShowRF(bool on)
-{
-    QMutexLocker locker(&m_mutex);
-    CCalvexGlobals::Instance().showRF = on;
-}
-
-void CCalvexTool::slotCalvexShowBatt(bool on)
-{
-    QMutexLocker locker(&m_mutex);
-    CCalvexGlobals::Instance().showBatt = on;
-}
+void CCalvexTool::slotCalvexShowDevice(bool on) { ShowOne(0, on); }
+void CCalvexTool::slotCalvexShowGroup(bool on) { ShowOne(1, on); }
+void CCalvexTool::slotCalvexShowFreq(bool on) { ShowOne(2, on); }
+void CCalvexTool::slotCalvexShowAudio(bool on) { ShowOne(3, on); }
+void CCalvexTool::slotCalvexShowRF(bool on) { ShowOne(4, on); }
+void CCalvexTool::slotCalvexShowBatt(bool on) { ShowOne(5, on); }
 
 void CCalvexTool::SortOrderChanged()
 {
@@ -945,58 +937,25 @@ void CCalvexTool::SortOrderChanged()
     }
 }
 
-void CCalvexTool::slotCalvexSortChannelDevice()
+void CCalvexTool::SetSortOrder(int CCalvexGlobals::*order, int value)
 {
-    QMutexLocker locker(&m_mutex);
-    CCalvexGlobals::Instance().channelSortOrder = 1;
+    {
+        QMutexLocker locker(&m_mutex);
+        CCalvexGlobals& globals = CCalvexGlobals::Instance();
+        if (globals.*order == value)
+            return;
+        globals.*order = value;
+    }
+    if (m_pFramework)
+        m_pFramework->SetModified(true);
     SortOrderChanged();
 }
 
-void CCalvexTool::slotCalvexSortChannelName()
-{
-    QMutexLocker locker(&m_mutex);
-    CCalvexGlobals::Instance().channelSortOrder = 0;
-    SortOrderChanged();
-}
-
-void CCalvexTool::slotCalvexSortChannelGroup()
-{
-    QMutexLocker locker(&m_mutex);
-    CCalvexGlobals::Instance().channelSortOrder = 2;
-    SortOrderChanged();
-}
-
-void CCalvexTool::slotCalvexSortChannelFreq()
-{
-    QMutexLocker locker(&m_mutex);
-    CCalvexGlobals::Instance().channelSortOrder = 3;
-    SortOrderChanged();
-}
-
-void CCalvexTool::slotCalvexSortChannelUser()
-{
-    QMutexLocker locker(&m_mutex);
-    CCalvexGlobals::Instance().channelSortOrder = 4;
-    SortOrderChanged();
-}
-
-void CCalvexTool::slotKT7BoxSortChannelDevice()
-{
-    QMutexLocker locker(&m_mutex);
-    CCalvexGlobals::Instance().boxSortOrder = 1;
-    SortOrderChanged();
-}
-
-void CCalvexTool::slotKT7BoxSortChannelBand()
-{
-    QMutexLocker locker(&m_mutex);
-    CCalvexGlobals::Instance().boxSortOrder = 2;
-    SortOrderChanged();
-}
-
-void CCalvexTool::slotKT7BoxSortChannelUser()
-{
-    QMutexLocker locker(&m_mutex);
-    CCalvexGlobals::Instance().boxSortOrder = 4;
-    SortOrderChanged();
-}
+void CCalvexTool::slotCalvexSortChannelDevice() { SetSortOrder(&CCalvexGlobals::channelSortOrder, 1); }
+void CCalvexTool::slotCalvexSortChannelName() { SetSortOrder(&CCalvexGlobals::channelSortOrder, 0); }
+void CCalvexTool::slotCalvexSortChannelGroup() { SetSortOrder(&CCalvexGlobals::channelSortOrder, 2); }
+void CCalvexTool::slotCalvexSortChannelFreq() { SetSortOrder(&CCalvexGlobals::channelSortOrder, 3); }
+void CCalvexTool::slotCalvexSortChannelUser() { SetSortOrder(&CCalvexGlobals::channelSortOrder, 4); }
+void CCalvexTool::slotKT7BoxSortChannelDevice() { SetSortOrder(&CCalvexGlobals::boxSortOrder, 1); }
+void CCalvexTool::slotKT7BoxSortChannelBand() { SetSortOrder(&CCalvexGlobals::boxSortOrder, 2); }
+void CCalvexTool::slotKT7BoxSortChannelUser() { SetSortOrder(&CCalvexGlobals::boxSortOrder, 4); }

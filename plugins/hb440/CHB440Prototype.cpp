@@ -96,7 +96,8 @@ CHB440Prototype::CHB440Prototype()
         QAction* action = m_pSortMenu->addAction(tr(sort.text));
         action->setCheckable(true);
         m_pSortGroup->addAction(action);
-        connect(action, &QAction::toggled, this, sort.slot);
+        // Only the user's choice: the checks that follow the order in force set nothing.
+        connect(action, &QAction::triggered, this, sort.slot);
         m_sortActions.append(action);
     }
     m_menuInfo.append(CMenuInfo(QStringLiteral("&Devices"), m_pSortMenu->menuAction()));
@@ -341,7 +342,6 @@ void CHB440Prototype::RefreshActions()
         anyOnline = anyOnline || (tool->GetEngine() && tool->GetEngine()->CountOnlineReceivers() > 0);
     m_pConfigureMultipleAction->setEnabled(design && m_bEditingAllowed && anyOnline);
     m_pBatteryAction->setChecked(Shared().m_batteryCheckStart.GetTicks() != 0);
-    // Checking the action of the order in force: its slot sets the same order again.
     const int actionOfOrder[] = {2, 1, 3, 4, 0};
     const int order = Shared().m_nSortOrder;
     if (order >= 0 && order < 5) {
@@ -351,7 +351,6 @@ void CHB440Prototype::RefreshActions()
         for (QAction* action : std::as_const(m_sortActions))
             action->setChecked(false);
         m_pSortGroup->setExclusive(true);
-        Shared().m_nSortOrder = order;
     }
 }
 
@@ -429,14 +428,22 @@ void CHB440Prototype::SetBatteryMeters(bool on)
     m_pBatteryAction->setChecked(on);
 }
 
+// The meters and the order travel with the scene: the user's change marks it
+// modified.
 void CHB440Prototype::slotCheckBatteryLevels()
 {
     SetBatteryMeters(Shared().m_batteryCheckStart.GetTicks() == 0);
+    if (m_pFramework)
+        m_pFramework->SetModified(true);
 }
 
 void CHB440Prototype::SetSortOrder(int order)
 {
+    if (Shared().m_nSortOrder == order)
+        return;
     Shared().m_nSortOrder = order;
+    if (m_pFramework)
+        m_pFramework->SetModified(true);
 }
 
 void CHB440Prototype::slotSortReceiverOffToggled(bool)

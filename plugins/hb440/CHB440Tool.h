@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPixmap>
 
+#include <array>
 #include <memory>
 
 class CHB440Data;
@@ -241,6 +242,8 @@ private:
     void BuildMenus();
     void RefreshPrototypeActions();
     void SetSortOrder(int order);
+    void SetShown(const std::array<bool, 6>& shown);
+    void ToggleShown(size_t index);
     QWidget* MainWindow() const;
     // Runs the receiver properties dialog on settings; false when cancelled.
     bool RunReceiverDialog(ReceiverSettings* settings);

@@ -164,29 +164,44 @@ void CHB440Tool::slotW6Properties()
     EditReceiver(m_nPopupChannel);
 }
 
-void CHB440Tool::slotW6ShowAll()
+// What the summaries show and their order travel with the scene: a change
+// marks it modified.
+void CHB440Tool::SetShown(const std::array<bool, 6>& shown)
 {
     CHB440SharedState& shared = Shared();
-    shared.m_bShowDevice = shared.m_bShowGroup = shared.m_bShowFrequency = true;
-    shared.m_bShowAudio = shared.m_bShowRf = shared.m_bShowBattery = true;
+    bool* flags[] = {&shared.m_bShowDevice, &shared.m_bShowGroup, &shared.m_bShowFrequency,
+                     &shared.m_bShowAudio,  &shared.m_bShowRf,    &shared.m_bShowBattery};
+    bool changed = false;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        changed = changed || *flags[i] != shown[i];
+        *flags[i] = shown[i];
+    }
+    if (changed && shared.m_pFramework)
+        shared.m_pFramework->SetModified(true);
 }
 
-void CHB440Tool::slotW6ShowNone()
+void CHB440Tool::ToggleShown(size_t index)
 {
-    CHB440SharedState& shared = Shared();
-    shared.m_bShowDevice = shared.m_bShowGroup = shared.m_bShowFrequency = false;
-    shared.m_bShowAudio = shared.m_bShowRf = shared.m_bShowBattery = false;
+    const CHB440SharedState& shared = Shared();
+    std::array<bool, 6> shown = {shared.m_bShowDevice, shared.m_bShowGroup, shared.m_bShowFrequency,
+                                 shared.m_bShowAudio,  shared.m_bShowRf,    shared.m_bShowBattery};
+    shown[index] = !shown[index];
+    SetShown(shown);
 }
 
-void CHB440Tool::slotW6ShowDevice() { Shared().m_bShowDevice = !Shared().m_bShowDevice; }
-void CHB440Tool::slotW6ShowGroup() { Shared().m_bShowGroup = !Shared().m_bShowGroup; }
-void CHB440Tool::slotW6ShowFrequency() { Shared().m_bShowFrequency = !Shared().m_bShowFrequency; }
-void CHB440Tool::slotW6ShowAudioLevel() { Shared().m_bShowAudio = !Shared().m_bShowAudio; }
-void CHB440Tool::slotW6ShowRF() { Shared().m_bShowRf = !Shared().m_bShowRf; }
-void CHB440Tool::slotW6ShowBatteryLevel() { Shared().m_bShowBattery = !Shared().m_bShowBattery; }
+void CHB440Tool::slotW6ShowAll() { SetShown({true, true, true, true, true, true}); }
+void CHB440Tool::slotW6ShowNone() { SetShown({false, false, false, false, false, false}); }
+void CHB440Tool::slotW6ShowDevice() { ToggleShown(0); }
+void CHB440Tool::slotW6ShowGroup() { ToggleShown(1); }
+void CHB440Tool::slotW6ShowFrequency() { ToggleShown(2); }
+void CHB440Tool::slotW6ShowAudioLevel() { ToggleShown(3); }
+void CHB440Tool::slotW6ShowRF() { ToggleShown(4); }
+void CHB440Tool::slotW6ShowBatteryLevel() { ToggleShown(5); }
 
 void CHB440Tool::SetSortOrder(int order)
 {
+    if (Shared().m_nSortOrder != order && Shared().m_pFramework)
+        Shared().m_pFramework->SetModified(true);
     Shared().m_nSortOrder = order;
     RefreshPrototypeActions();
 }

@@ -152,10 +152,18 @@ TEST_F(Prototype, SceneSettings)
     EXPECT_FALSE(CCalvexGlobals::Instance().showBatt);
     EXPECT_TRUE(CCalvexGlobals::Instance().showFreq);
 
+    EXPECT_FALSE(m_framework.m_bModified);
+
+    // The user's choice marks the scene modified when it changes the order.
     m_pPrototype->GetReceiverSortActions()[4]->trigger();
     EXPECT_EQ(CCalvexGlobals::Instance().channelSortOrder, 3);
+    EXPECT_TRUE(m_framework.m_bModified);
+    m_framework.m_bModified = false;
+    m_pPrototype->GetReceiverSortActions()[4]->trigger();
+    EXPECT_FALSE(m_framework.m_bModified);
     m_pPrototype->GetBoxSortActions()[0]->trigger();
     EXPECT_EQ(CCalvexGlobals::Instance().boxSortOrder, 4);
+    EXPECT_TRUE(m_framework.m_bModified);
 }
 
 TEST_F(Prototype, TimingSettingsAreReadAndClampedWhenGoingLive)

@@ -483,6 +483,32 @@ TEST_F(Rows, ThePopupOffersWhatFitsModeAttachmentAndEditing)
     }
 }
 
+// What the summaries show and their order are saved with the scene: a choice
+// that changes them marks it modified, one that changes nothing does not.
+TEST_F(Rows, ShowAndSortChoicesThatChangeSomethingMarkTheSceneModified)
+{
+    CCalvexTool* tool = DesignTool(30);
+    const struct
+    {
+        int row;
+        const char* entry;
+        bool modifies;
+    } cases[] = {{0, "Show All", false},   {0, "Show RF Level", true}, {0, "Show None", true},
+                 {0, "Show None", false},  {0, "Frequency", true},     {0, "Frequency", false},
+                 {2, "Band", true},        {2, "Band", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << " " << c.entry);
+        QAction* action = Entry(tool->BuildPopupMenu(c.row), QString::fromLatin1(c.entry));
+        ASSERT_NE(action, nullptr);
+        m_framework.m_bModified = false;
+        action->trigger();
+        EXPECT_EQ(m_framework.m_bModified, c.modifies);
+    }
+    EXPECT_FALSE(CCalvexGlobals::Instance().showRF);
+    EXPECT_EQ(CCalvexGlobals::Instance().channelSortOrder, 3);
+    EXPECT_EQ(CCalvexGlobals::Instance().boxSortOrder, 2);
+}
+
 // Properties cannot be chosen while the receiver's values are not known
 // (its rows greyed after going live or a rejoin), and can once they are.
 TEST_F(Rows, PropertiesWaitForTheReceiversValues)

@@ -213,8 +213,26 @@ TEST_F(HubPrototype, SceneItemsRoundTripAndOddValues)
     m_pPrototype->LoadSettings({{"CheckBattery", "false"}}, 0);
     EXPECT_EQ(Shared().m_batteryCheckStart.GetTicks(), 0);
     EXPECT_FALSE(m_pPrototype->GetBatteryAction()->isChecked());
+    EXPECT_FALSE(m_framework.m_bModified);
+
+    // The user's choices mark the scene modified when they change something.
     m_pPrototype->GetBatteryAction()->trigger();
     EXPECT_NE(Shared().m_batteryCheckStart.GetTicks(), 0);
+    EXPECT_TRUE(m_framework.m_bModified);
+    const struct
+    {
+        int action;
+        int order;
+        bool modifies;
+    } sorts[] = {{2, 0, false}, {4, 3, true}, {4, 3, false}, {0, 4, true}};
+    for (const auto& c : sorts) {
+        SCOPED_TRACE(c.action);
+        m_framework.m_bModified = false;
+        m_pPrototype->GetSortActions().at(c.action)->trigger();
+        EXPECT_EQ(Shared().m_nSortOrder, c.order);
+        EXPECT_TRUE(m_pPrototype->GetSortActions().at(c.action)->isChecked());
+        EXPECT_EQ(m_framework.m_bModified, c.modifies);
+    }
 
     // Thresholds travel with the scene.
     auto* master = dynamic_cast<IAlertMaster*>(m_pPrototype->GetComponentInterface()->GetInterface(IID_IAlertMaster));

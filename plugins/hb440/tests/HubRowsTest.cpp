@@ -244,6 +244,37 @@ TEST_F(HubRows, PopupMenuForHubAndChannelRows)
     EXPECT_EQ(texts.mid(texts.size() - 2), (QStringList{"Show...", "Sort..."}));
 }
 
+// What the summaries show and their order are saved with the scene: a choice
+// that changes them marks it modified, one that changes nothing does not.
+TEST_F(HubRows, ShowAndSortChoicesThatChangeSomethingMarkTheSceneModified)
+{
+    const auto entry = [this](const QString& text) -> QAction* {
+        m_pHub->ShowPopupMenu(3, QPoint(), false);
+        for (QAction* action : m_pHub->GetPopupMenu()->actions())
+            if (QMenu* menu = action->menu())
+                for (QAction* item : menu->actions())
+                    if (item->text() == text)
+                        return item;
+        return nullptr;
+    };
+    const struct
+    {
+        const char* entry;
+        bool modifies;
+    } cases[] = {{"Show All", false}, {"Show RF Level", true}, {"Show None", true}, {"Show None", false},
+                 {"Frequency", true}, {"Frequency", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        QAction* action = entry(QString::fromLatin1(c.entry));
+        ASSERT_NE(action, nullptr);
+        m_framework.m_bModified = false;
+        action->trigger();
+        EXPECT_EQ(m_framework.m_bModified, c.modifies);
+    }
+    EXPECT_FALSE(Shared().m_bShowRf);
+    EXPECT_EQ(Shared().m_nSortOrder, 3);
+}
+
 namespace
 {
 // A prototype of two kinds of scan view, listed by text and made by key.
