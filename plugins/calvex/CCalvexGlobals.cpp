@@ -11,6 +11,14 @@ CCalvexGlobals& CCalvexGlobals::Instance()
     return globals;
 }
 
+bool CCalvexGlobals::SetSortOrder(int CCalvexGlobals::*order, int value)
+{
+    if (this->*order == value)
+        return false;
+    this->*order = value;
+    return true;
+}
+
 bool CCalvexGlobals::ReadRfAutoLogging()
 {
     CCalvexGlobals& globals = Instance();

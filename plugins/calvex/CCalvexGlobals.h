@@ -36,6 +36,8 @@ public:
     // Sort codes: 0 name, 1 hardware id, 2 band/group/channel, 3 frequency, 4 off.
     int channelSortOrder = 0;
     int boxSortOrder = 1;
+    // Sets one of the two orders; true when that changed it (the scene keeps them).
+    bool SetSortOrder(int CCalvexGlobals::*order, int value);
     int vaultLifetimeMinutes = 1440;
     CAlertFilterMap alertFilter;
     // Twelve upper-case hexadecimal digits naming this program to the

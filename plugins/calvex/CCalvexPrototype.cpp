@@ -432,11 +432,7 @@ void CCalvexPrototype::slotAssignDeviceIDs()
 // The order travels with the scene: another one marks it modified.
 void CCalvexPrototype::SetSortOrder(int CCalvexGlobals::*order, int value)
 {
-    CCalvexGlobals& globals = CCalvexGlobals::Instance();
-    if (globals.*order == value)
-        return;
-    globals.*order = value;
-    if (m_pFramework)
+    if (CCalvexGlobals::Instance().SetSortOrder(order, value) && m_pFramework)
         m_pFramework->SetModified(true);
 }
 

@@ -941,10 +941,8 @@ void CCalvexTool::SetSortOrder(int CCalvexGlobals::*order, int value)
 {
     {
         QMutexLocker locker(&m_mutex);
-        CCalvexGlobals& globals = CCalvexGlobals::Instance();
-        if (globals.*order == value)
+        if (!CCalvexGlobals::Instance().SetSortOrder(order, value))
             return;
-        globals.*order = value;
     }
     if (m_pFramework)
         m_pFramework->SetModified(true);
