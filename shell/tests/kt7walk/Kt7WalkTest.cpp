@@ -22,6 +22,7 @@
 #include "CSummaryRow.h"
 #include "CSummaryTool.h"
 #include "ICalvexTool.h"
+#include "MenuDriver.h"
 #include "IScanner.h"
 #include "ITunable.h"
 #include "InterfaceIds.h"
@@ -53,6 +54,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -129,33 +131,14 @@ protected:
         return QStringList{subtitle} + values;
     }
 
-    // One entry of a menu as it showed.
-    struct MenuEntry
+    // The menu that a right click at point of widget opens, read while it
+    // shows; the menu is closed again.
+    static std::unique_ptr<MenuDriver> ReadMenu(QWidget* widget, const QPoint& point)
     {
-        QPointer<QAction> action;
-        QString text;
-        bool enabled = false;
-    };
-
-    // The entries of the menu that a right click at point of widget opens,
-    // read while it shows; the menu is closed again.
-    static QList<MenuEntry> MenuEntries(QWidget* widget, const QPoint& point)
-    {
-        // The menu runs its own loop: it is read from there.
-        QList<MenuEntry> entries;
-        bool shown = false;
-        QTimer::singleShot(0, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            shown = true;
-            for (QAction* action : menu->actions())
-                entries.append({action, action->text(), action->isEnabled()});
-            menu->close();
-        });
+        auto driver = std::make_unique<MenuDriver>(QString());
         QTest::mouseClick(widget, Qt::RightButton, {}, point);
-        EXPECT_TRUE(TestWait::Until([&shown] { return shown; }));
-        return entries;
+        EXPECT_TRUE(TestWait::Until([&driver] { return driver->Shown(); }));
+        return driver;
     }
 
     // Right click on a row, then the entry of the menu it opens. With
@@ -171,15 +154,10 @@ protected:
             rect = list->RowRect(row);
         }
         const QPoint point(std::min(rect.left() + 120, viewport.right() - 4), rect.center().y());
-        QPointer<QAction> chosen;
-        QStringList offered;
-        bool found = false;
-        for (const MenuEntry& entry : MenuEntries(list, point)) {
-            offered << entry.text;
-            found = found || entry.text == text;
-            if (entry.text == text && entry.enabled)
-                chosen = entry.action;
-        }
+        const std::unique_ptr<MenuDriver> menu = ReadMenu(list, point);
+        const QStringList offered = menu->Entries();
+        const bool found = offered.contains(text);
+        QPointer<QAction> chosen = menu->Enabled(text);
         if (enabled) {
             ASSERT_TRUE(found) << qPrintable(offered.join(QLatin1Char('|')));
             *enabled = !chosen.isNull();
@@ -993,11 +971,10 @@ protected:
     // Whether the status view's menu offers "Properties..." enabled.
     bool StatusPropertiesOffered() const
     {
-        for (const MenuEntry& entry : MenuEntries(m_pStatus, QPoint(40, 40)))
-            if (entry.text == QLatin1String("Properties..."))
-                return entry.enabled;
-        ADD_FAILURE() << "no Properties... in the status view's menu";
-        return false;
+        const std::unique_ptr<MenuDriver> menu = ReadMenu(m_pStatus, QPoint(40, 40));
+        if (!menu->Entries().contains(QStringLiteral("Properties...")))
+            ADD_FAILURE() << "no Properties... in the status view's menu";
+        return menu->Enabled(QStringLiteral("Properties...")) != nullptr;
     }
 
     // Whether the plot lists and plots every channel: it asks for its

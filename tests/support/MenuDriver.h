@@ -3,13 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
 
 // Answers the next popup menu that opens: picks the entry with that text, or
-// dismisses the menu when the text is empty. Records what the menu offered.
+// dismisses the menu when the text is empty. Records what the menu offered,
+// and which of its entries could be chosen.
 class MenuDriver
 {
 public:
@@ -17,6 +19,8 @@ public:
     {
         bool shown = false;
         QStringList entries;
+        QList<QPointer<QAction>> actions;
+        QList<bool> enabled;
     };
 
     explicit MenuDriver(const QString& choice)
@@ -28,8 +32,11 @@ public:
             if (!menu)
                 return;
             seen->shown = true;
-            for (QAction* action : menu->actions())
+            for (QAction* action : menu->actions()) {
                 seen->entries << action->text();
+                seen->actions << action;
+                seen->enabled << action->isEnabled();
+            }
             for (QAction* action : menu->actions()) {
                 if (!choice.isEmpty() && action->text() == choice) {
                     menu->setActiveAction(action);
@@ -43,6 +50,12 @@ public:
 
     bool Shown() const { return m_seen->shown; }
     QStringList Entries() const { return m_seen->entries; }
+    // The entry with that text, when the menu offered it enabled.
+    QAction* Enabled(const QString& text) const
+    {
+        const int index = m_seen->entries.indexOf(text);
+        return index >= 0 && m_seen->enabled.at(index) ? m_seen->actions.at(index).data() : nullptr;
+    }
 
 private:
     std::shared_ptr<Seen> m_seen;
