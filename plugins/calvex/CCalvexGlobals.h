@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <atomic>
 
 class ICalvexTool;
@@ -33,6 +34,11 @@ public:
     bool showAudio = true;
     bool showRF = true;
     bool showBatt = true;
+    // The six above in the menus' order: device, group, frequency, audio, RF, battery.
+    std::array<bool*, 6> ShowFlags()
+    {
+        return {&showDevice, &showGroup, &showFreq, &showAudio, &showRF, &showBatt};
+    }
     // Sort codes: 0 name, 1 hardware id, 2 band/group/channel, 3 frequency, 4 off.
     int channelSortOrder = 0;
     int boxSortOrder = 1;

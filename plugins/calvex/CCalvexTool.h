@@ -481,6 +481,8 @@ private:
     // After a sort order changed in one of our menus.
     void SortOrderChanged();
     void SetSortOrder(int CCalvexGlobals::*order, int value);
+    // The show flags in the menus' order; setting them marks a change in the
+    // scene.
     std::array<bool, 6> Shown();
     void SetShown(const std::array<bool, 6>& shown);
     void ShowOne(size_t index, bool on);

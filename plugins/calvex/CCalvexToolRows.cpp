@@ -746,8 +746,7 @@ QMenu* CCalvexTool::BuildPopupMenu(int row)
     m_pPopupMenu->clear();
     m_nContextChannel = row;
 
-    const bool shown[] = {globals.showDevice, globals.showGroup, globals.showFreq,
-                          globals.showAudio,  globals.showRF,    globals.showBatt};
+    const std::array<bool, 6> shown = Shown();
     const QList<QAction*> showActions = m_pShowMenu->actions();
     // "Show All", "Show None", a separator, then the six flags.
     const bool all = std::all_of(std::begin(shown), std::end(shown), [](bool on) { return on; });
@@ -884,14 +883,22 @@ void CCalvexTool::ConfirmedDestroy()
 
 // What the summaries show and their order travel with the scene: a change
 // marks it modified.
+std::array<bool, 6> CCalvexTool::Shown()
+{
+    QMutexLocker locker(&m_mutex);
+    std::array<bool, 6> shown;
+    const std::array<bool*, 6> flags = CCalvexGlobals::Instance().ShowFlags();
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i] = *flags[i];
+    return shown;
+}
+
 void CCalvexTool::SetShown(const std::array<bool, 6>& shown)
 {
     bool changed = false;
     {
         QMutexLocker locker(&m_mutex);
-        CCalvexGlobals& globals = CCalvexGlobals::Instance();
-        bool* flags[] = {&globals.showDevice, &globals.showGroup, &globals.showFreq,
-                         &globals.showAudio,  &globals.showRF,    &globals.showBatt};
+        const std::array<bool*, 6> flags = CCalvexGlobals::Instance().ShowFlags();
         for (size_t i = 0; i < shown.size(); ++i) {
             changed = changed || *flags[i] != shown[i];
             *flags[i] = shown[i];
@@ -899,14 +906,6 @@ void CCalvexTool::SetShown(const std::array<bool, 6>& shown)
     }
     if (changed && m_pFramework)
         m_pFramework->SetModified(true);
-}
-
-std::array<bool, 6> CCalvexTool::Shown()
-{
-    QMutexLocker locker(&m_mutex);
-    const CCalvexGlobals& globals = CCalvexGlobals::Instance();
-    return {globals.showDevice, globals.showGroup, globals.showFreq,
-            globals.showAudio,  globals.showRF,    globals.showBatt};
 }
 
 void CCalvexTool::slotCalvexShowAll() { SetShown({true, true, true, true, true, true}); }

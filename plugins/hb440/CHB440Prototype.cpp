@@ -342,10 +342,9 @@ void CHB440Prototype::RefreshActions()
         anyOnline = anyOnline || (tool->GetEngine() && tool->GetEngine()->CountOnlineReceivers() > 0);
     m_pConfigureMultipleAction->setEnabled(design && m_bEditingAllowed && anyOnline);
     m_pBatteryAction->setChecked(Shared().m_batteryCheckStart.GetTicks() != 0);
-    const int actionOfOrder[] = {2, 1, 3, 4, 0};
-    const int order = Shared().m_nSortOrder;
-    if (order >= 0 && order < 5) {
-        m_sortActions.at(actionOfOrder[order])->setChecked(true);
+    const int sortEntry = CHB440SharedState::SortEntryOfOrder(Shared().m_nSortOrder);
+    if (sortEntry >= 0) {
+        m_sortActions.at(sortEntry)->setChecked(true);
     } else {
         m_pSortGroup->setExclusive(false);
         for (QAction* action : std::as_const(m_sortActions))
@@ -428,8 +427,7 @@ void CHB440Prototype::SetBatteryMeters(bool on)
     m_pBatteryAction->setChecked(on);
 }
 
-// The meters and the order travel with the scene: the user's change marks it
-// modified.
+// The meters travel with the scene: the user's change marks it modified.
 void CHB440Prototype::slotCheckBatteryLevels()
 {
     SetBatteryMeters(Shared().m_batteryCheckStart.GetTicks() == 0);
@@ -439,11 +437,7 @@ void CHB440Prototype::slotCheckBatteryLevels()
 
 void CHB440Prototype::SetSortOrder(int order)
 {
-    if (Shared().m_nSortOrder == order)
-        return;
-    Shared().m_nSortOrder = order;
-    if (m_pFramework)
-        m_pFramework->SetModified(true);
+    Shared().SetSortOrder(order);
 }
 
 void CHB440Prototype::slotSortReceiverOffToggled(bool)

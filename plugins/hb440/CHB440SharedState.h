@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <array>
+
 class CHB440Data;
 class CHB440Prototype;
 class CHB440Tool;
@@ -47,6 +49,15 @@ public:
     // Sort keys of the W6 rows: 0 name, 1 hardware id, 2 band/group/channel,
     // 3 frequency, 4 off (user order).
     int m_nSortOrder = 0;
+    // The show flags in the menus' order: device, group, frequency, audio, RF, battery.
+    std::array<bool*, 6> ShowFlags();
+    // What the rows show and their order travel with the scene: a change marks
+    // it modified.
+    void SetShown(const std::array<bool, 6>& shown);
+    void SetSortOrder(int order);
+    // The index of an order's entry in the sort menus (off, hardware id, name,
+    // band/group/channel, frequency); -1 for an order they do not offer.
+    static int SortEntryOfOrder(int order);
     // Every hub tool, in creation order.
     QList<CHB440Tool*> m_hubTools;
     // Off flag and threshold per W6 alert type.

@@ -242,7 +242,6 @@ private:
     void BuildMenus();
     void RefreshPrototypeActions();
     void SetSortOrder(int order);
-    void SetShown(const std::array<bool, 6>& shown);
     void ToggleShown(size_t index);
     QWidget* MainWindow() const;
     // Runs the receiver properties dialog on settings; false when cancelled.

@@ -111,23 +111,21 @@ void CHB440Tool::BuildMenus()
 
 void CHB440Tool::ShowPopupMenu(int row, const QPoint& globalPos, bool show)
 {
-    const CHB440SharedState& shared = Shared();
+    CHB440SharedState& shared = Shared();
     m_pPopupMenu->clear();
-    const bool options[] = {shared.m_bShowDevice, shared.m_bShowGroup, shared.m_bShowFrequency,
-                            shared.m_bShowAudio,  shared.m_bShowRf,    shared.m_bShowBattery};
+    const std::array<bool*, 6> options = shared.ShowFlags();
     bool all = true;
     bool any = false;
     for (int k = 0; k < m_showActions.size(); ++k) {
-        m_showActions.at(k)->setChecked(options[k]);
-        all = all && options[k];
-        any = any || options[k];
+        m_showActions.at(k)->setChecked(*options[k]);
+        all = all && *options[k];
+        any = any || *options[k];
     }
     m_pShowAllAction->setEnabled(!all);
     m_pShowNoneAction->setEnabled(any);
-    const int actionOfOrder[] = {2, 1, 3, 4, 0};
+    const int sortEntry = CHB440SharedState::SortEntryOfOrder(shared.m_nSortOrder);
     for (int k = 0; k < m_sortActions.size(); ++k)
-        m_sortActions.at(k)->setChecked(shared.m_nSortOrder >= 0 && shared.m_nSortOrder < 5 &&
-                                        actionOfOrder[shared.m_nSortOrder] == k);
+        m_sortActions.at(k)->setChecked(sortEntry == k);
 
     if (row >= HubRow) {
         m_pPopupMenu->addAction(m_pHubPropertiesAction);
@@ -164,33 +162,18 @@ void CHB440Tool::slotW6Properties()
     EditReceiver(m_nPopupChannel);
 }
 
-// What the summaries show and their order travel with the scene: a change
-// marks it modified.
-void CHB440Tool::SetShown(const std::array<bool, 6>& shown)
-{
-    CHB440SharedState& shared = Shared();
-    bool* flags[] = {&shared.m_bShowDevice, &shared.m_bShowGroup, &shared.m_bShowFrequency,
-                     &shared.m_bShowAudio,  &shared.m_bShowRf,    &shared.m_bShowBattery};
-    bool changed = false;
-    for (size_t i = 0; i < shown.size(); ++i) {
-        changed = changed || *flags[i] != shown[i];
-        *flags[i] = shown[i];
-    }
-    if (changed && shared.m_pFramework)
-        shared.m_pFramework->SetModified(true);
-}
-
 void CHB440Tool::ToggleShown(size_t index)
 {
-    const CHB440SharedState& shared = Shared();
-    std::array<bool, 6> shown = {shared.m_bShowDevice, shared.m_bShowGroup, shared.m_bShowFrequency,
-                                 shared.m_bShowAudio,  shared.m_bShowRf,    shared.m_bShowBattery};
+    std::array<bool, 6> shown;
+    const std::array<bool*, 6> flags = Shared().ShowFlags();
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i] = *flags[i];
     shown[index] = !shown[index];
-    SetShown(shown);
+    Shared().SetShown(shown);
 }
 
-void CHB440Tool::slotW6ShowAll() { SetShown({true, true, true, true, true, true}); }
-void CHB440Tool::slotW6ShowNone() { SetShown({false, false, false, false, false, false}); }
+void CHB440Tool::slotW6ShowAll() { Shared().SetShown({true, true, true, true, true, true}); }
+void CHB440Tool::slotW6ShowNone() { Shared().SetShown({false, false, false, false, false, false}); }
 void CHB440Tool::slotW6ShowDevice() { ToggleShown(0); }
 void CHB440Tool::slotW6ShowGroup() { ToggleShown(1); }
 void CHB440Tool::slotW6ShowFrequency() { ToggleShown(2); }
@@ -200,9 +183,7 @@ void CHB440Tool::slotW6ShowBatteryLevel() { ToggleShown(5); }
 
 void CHB440Tool::SetSortOrder(int order)
 {
-    if (Shared().m_nSortOrder != order && Shared().m_pFramework)
-        Shared().m_pFramework->SetModified(true);
-    Shared().m_nSortOrder = order;
+    Shared().SetSortOrder(order);
     RefreshPrototypeActions();
 }
 
