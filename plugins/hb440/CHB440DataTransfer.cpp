@@ -147,6 +147,15 @@ bool CHB440Data::RequestProgramming(int channel, int band, int group, int channe
         return false;
     }
 
+    // Settings that find the link busy with another transfer go out as soon
+    // as it ends, before a scan's next tune: the inquiry that would otherwise
+    // bring them again may not come while a scan keeps the hub busy.
+    if (IsTransferBusy() && !IsDesignMode()) {
+        qDebug("File transfer already in progress.");
+        m_settingsWaiting[channel] = true;
+        return false;
+    }
+
     const int address = m_nAddress & 0x7F;
     const auto byte = [](int value) { return static_cast<char>(value & 0x7F); };
     QByteArray packet;
@@ -157,14 +166,6 @@ bool CHB440Data::RequestProgramming(int channel, int band, int group, int channe
     for (int k = 1; k < W6Data::NameLength; ++k)
         packet.append(byte(name[k]));
     packet.append(char(0x00)).append(char(SysExEnd));
-    // Settings that find the link busy with another transfer go out as soon
-    // as it ends, before a scan's next tune: the inquiry that would otherwise
-    // bring them again may not come while a scan keeps the hub busy.
-    if (IsTransferBusy() && !IsDesignMode()) {
-        qDebug("File transfer already in progress.");
-        m_settingsWaiting[channel] = true;
-        return false;
-    }
     if (!StartTransfer(channel, packet))
         return false;
     m_settingsWaiting[channel] = false;

@@ -86,7 +86,9 @@ SimWinRadioLibrary& SimWinRadioLibrary::Instance()
         SimWinRadioLibrary* library = new SimWinRadioLibrary;
         ~Holder()
         {
-            if (library->HangingCalls() == 0)
+            // A call still hanging or sleeping out its latency comes back to
+            // the state: it stays.
+            if (library->CallsUnderway() == 0)
                 delete library;
         }
     };
@@ -124,9 +126,11 @@ bool SimWinRadioLibrary::Tune(int handle, long long hz)
         return false;
     const int latency = m_world.latencyMs;
     if (latency > 0) {
+        ++m_sleeping;
         lock.unlock();
         std::this_thread::sleep_for(std::chrono::milliseconds(latency));
         lock.lock();
+        --m_sleeping;
         found = m_handles.find(handle);
         if (found == m_handles.end())
             return false;
@@ -179,6 +183,12 @@ int SimWinRadioLibrary::HangingCalls()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_hanging;
+}
+
+int SimWinRadioLibrary::CallsUnderway()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_hanging + m_sleeping;
 }
 
 int SimWinRadioLibrary::OpenHandles()

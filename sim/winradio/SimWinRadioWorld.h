@@ -99,6 +99,8 @@ public:
 
     void ReleaseHang();
     int HangingCalls();
+    // The calls hanging or waiting out their latency.
+    int CallsUnderway();
     int OpenHandles();
 
     // Adds one line, printf style, to the call log.
@@ -118,4 +120,5 @@ private:
     int m_nextHandle = 1;
     unsigned long long m_releases = 0;
     int m_hanging = 0;
+    int m_sleeping = 0;
 };
