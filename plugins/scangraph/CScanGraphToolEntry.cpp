@@ -20,6 +20,12 @@ constexpr float NoLevel = -100.0f;
 
 const QString TimeFormat = QStringLiteral("MM/dd/yy hh:mm:ss");
 
+// A sweep holds 0 at the points it has not measured yet.
+bool IsMeasured(float level)
+{
+    return level != 0.0f;
+}
+
 // Seconds since 1970 of a scan time stamp.
 int SecondsOf(qint64 ticks)
 {
@@ -288,7 +294,7 @@ QVector<qint64> CScanGraphToolEntry::ShownScanTimes(bool scanning)
     if (!scanning) {
         while (!times.isEmpty()) {
             const QVector<float> levels = m_pScanner->GetScanLevels(int(times.size()) - 1);
-            if (std::any_of(levels.begin(), levels.end(), [](float level) { return level != 0.0f; }))
+            if (std::any_of(levels.begin(), levels.end(), IsMeasured))
                 break;
             times.removeLast();
         }
@@ -318,13 +324,13 @@ QString CScanGraphToolEntry::DrawSweep(const QVector<qint64>& times, const Setup
         // the scanner left unfinished will never measure it: its tail shows
         // as not measured, not as levels of an older sweep under its date.
         int k = count - 1;
-        if (scanning && n > 1 && k >= 0 && levels[k] == 0.0f) {
+        if (scanning && n > 1 && k >= 0 && !IsMeasured(levels[k])) {
             const QVector<float> previous = m_pScanner->GetScanLevels(j - 1);
-            for (; k >= 0 && levels[k] == 0.0f; --k)
+            for (; k >= 0 && !IsMeasured(levels[k]); --k)
                 if (k < previous.size())
                     levels[k] = previous[k];
         }
-        for (k = count - 1; k >= 0 && levels[k] == 0.0f; --k)
+        for (k = count - 1; k >= 0 && !IsMeasured(levels[k]); --k)
             levels[k] = NoLevel;
     }
 
@@ -369,7 +375,7 @@ void CScanGraphToolEntry::FillRows(const QVector<qint64>& times, double progress
         row.levels.resize(size_t(levels.size()));
         for (int k = 0; k < levels.size(); ++k) {
             const float level = levels[k];
-            row.levels[size_t(k)] = level == 0.0f ? 0.0f : std::clamp((level - WaterfallFloor) / WaterfallSpan, 0.0f, 1.0f);
+            row.levels[size_t(k)] = !IsMeasured(level) ? 0.0f : std::clamp((level - WaterfallFloor) / WaterfallSpan, 0.0f, 1.0f);
         }
         m_waterfall.m_rows.push_back(std::move(row));
     }

@@ -267,8 +267,8 @@ void SimHub::Resume(const QJsonObject& held, const QJsonObject& heldEntry)
                                                            {"setting", &receiver->setting},
                                                            {"squelch", &receiver->squelch},
                                                            {"lock", &receiver->lock}};
-            for (const auto& [key, field] : values)
-                *field = kept.value(QLatin1String(key)).toInt(*field) & 0x7F;
+            for (const auto& [fieldName, field] : values)
+                *field = kept.value(QLatin1String(fieldName)).toInt(*field) & 0x7F;
         }
     }
 }
