@@ -33,6 +33,9 @@ public:
         virtual const CSimBandPlans* Bands() const = 0;
         // Every carrier on the air but the given device's own.
         virtual QList<CSimCarrier> OnAir(const CSimDevice* except) const = 0;
+        // Whether the device has stopped answering (it still hears its
+        // hosts): what it has to tell waits until it answers again.
+        virtual bool IsSilenced(const CSimDevice*) const { return false; }
     };
 
     using Factory = std::function<std::unique_ptr<CSimDevice>(const CSimReceiverConfig&, Network*)>;

@@ -554,7 +554,8 @@ void CSimKt7Receiver::OnTick(qint64 nowMs)
                 meter.nextMinutesMs = nowMs + BatteryMinutesMs;
         }
     }
-    for (auto note = m_notes.begin(); note != m_notes.end();) {
+    // A silenced receiver holds its notes, and tells them once it answers.
+    for (auto note = m_notes.begin(); note != m_notes.end() && !m_pNetwork->IsSilenced(this);) {
         if (nowMs - note->sentMs < NoteRetryMs) {
             ++note;
         } else if (note->tries >= NoteTries) {

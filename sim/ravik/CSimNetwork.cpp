@@ -256,6 +256,12 @@ void CSimNetwork::AskHosts(Slot& slot)
     }
 }
 
+bool CSimNetwork::IsSilenced(const CSimDevice* device) const
+{
+    const Slot* slot = m_slotOfDevice.value(const_cast<CSimDevice*>(device));
+    return slot && slot->silent;
+}
+
 QList<CSimCarrier> CSimNetwork::OnAir(const CSimDevice* except) const
 {
     QList<CSimCarrier> carriers = m_carriers;

@@ -62,6 +62,7 @@ public:
     void SendLine(CSimDevice* device, const QString& line, quint32 hostId) override;
     qint64 NowMs() const override { return m_nNowMs; }
     const CSimBandPlans* Bands() const override { return m_pBands; }
+    bool IsSilenced(const CSimDevice* device) const override;
     QList<CSimCarrier> OnAir(const CSimDevice* except) const override;
 
     int HostCount() const { return static_cast<int>(m_hosts.size()); }

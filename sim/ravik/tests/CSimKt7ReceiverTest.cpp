@@ -234,6 +234,29 @@ TEST_F(SimKt7Receiver, LevelsDriftAroundTheirConfiguredValues)
     EXPECT_GE(seen.size(), 5) << "the level moves";
 }
 
+// A silenced receiver holds its notes however long it stays so, and tells
+// them as they were made once it answers again, also when a host's SET has
+// changed the value since.
+TEST_F(SimKt7Receiver, HoldsItsNotesWhileSilenced)
+{
+    CSimKt7Receiver* receiver = Dual();
+    receiver->OnLine(QStringLiteral("UPDATE 1 ADD"), HostA);
+    m_bSilenced = true;
+    EXPECT_EQ(receiver->Control(QStringLiteral("set 1 1 CHAN_NAME Stage").split(QLatin1Char(' '))).left(2),
+              QStringLiteral("OK"));
+    receiver->OnLine(QStringLiteral("SET 1 CHAN_NAME Lead"), HostA);
+    // What it sent meanwhile is lost to the silence.
+    Take();
+    RunTo(30000, {receiver});
+    EXPECT_TRUE(Take(HostA).isEmpty());
+    EXPECT_EQ(receiver->PendingNotes(), 1);
+
+    m_bSilenced = false;
+    RunTo(30005, {receiver});
+    EXPECT_EQ(Take(HostA), QStringList{QStringLiteral("NOTE 1 1 CHAN_NAME Stage")});
+    EXPECT_EQ(receiver->Value(QStringLiteral("CHAN_NAME"), 0), QStringList{QStringLiteral("Lead")});
+}
+
 TEST_F(SimKt7Receiver, PushesChangesToSubscribersAndNotesFrontPanelChanges)
 {
     CSimKt7Receiver* receiver = Dual();

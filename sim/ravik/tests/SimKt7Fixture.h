@@ -38,6 +38,7 @@ protected:
     void SendLine(CSimDevice*, const QString& line, quint32 hostId) override { m_sent.append(Sent{line, hostId}); }
     qint64 NowMs() const override { return m_now; }
     const CSimBandPlans* Bands() const override { return &m_bands; }
+    bool IsSilenced(const CSimDevice*) const override { return m_bSilenced; }
     QList<CSimCarrier> OnAir(const CSimDevice* except) const override
     {
         QList<CSimCarrier> carriers = m_carriers;
@@ -107,4 +108,5 @@ protected:
     QString m_error;
     qint64 m_now = 0;
     qint64 m_ticked = -5;
+    bool m_bSilenced = false;
 };
