@@ -366,6 +366,7 @@ void CCalvexTool::SetAttached(bool attach)
         m_lastPropertyCheck = CTimeStamp();
         m_requests.clear();
         m_abandonedSets.clear();
+        m_sentWhileSilent.clear();
         m_bStopping = false;
         m_reported.ClearMeters();
         RemoveScanStates();

@@ -53,16 +53,19 @@ struct CCalvexRequest
     // a failure until the receiver takes it, also when it is sent again.
     int alertNumber = -1;
     CTimeStamp alertTime;
-    // A SET given up on while the receiver sent nothing: it goes out again
-    // once the receiver is heard, unless the receiver's value changed since.
+    // A SET pending or given up on while the receiver sent nothing: whether
+    // it took the value is unknown until, heard again, the receiver is asked
+    // for the value it holds now. That value decides its fate.
     bool unheard = false;
     // A SET: the value the receiver had reported when it was made, empty when
     // it had reported none. A later report of another value is a change made
-    // at the receiver after the user's, which a SET given up on must not undo.
+    // at the receiver after the user's, which the SET must not undo.
     QStringList before;
-    // A SET given up on while silent: when the receiver, heard again, was
-    // asked for the value it holds now; 0 until then.
+    // An unheard SET: when the receiver, heard again, was asked for the value
+    // it holds now (0 until then), and its answer once it came.
     CTimeStamp asked;
+    bool wasRead = false;
+    QStringList readValue;
 };
 
 // A prototype whose tools can show a KT7 channel, with the entry that names it.
@@ -490,14 +493,26 @@ private:
     void ReleaseViewEntries();
     // Removes every request with exactly these tokens.
     void RemoveRequests(const QStringList& tokens);
-    // What a report of a property ends of the SETs given up on: one the
-    // receiver took after all, and one whose property the receiver changed
-    // since it was made.
+    // What a report of a property ends of the SETs given up on while the
+    // receiver was heard: one the receiver took after all, and one whose
+    // property the receiver changed since it was made.
     void EndSetsGivenUp(const QString& name, int channel, const QStringList& tokens);
-    // The SETs given up on while the receiver was silent, once it is heard:
-    // it is asked for its values first, and sent again what it still holds
-    // as it had them.
-    void SendAgainSetsGivenUpWhileSilent();
+    // The SETs the receiver has not confirmed while it sent nothing, pending
+    // or given up on: marked while it is silent; once it is heard again it is
+    // asked for the value it holds now, and that value decides each: the
+    // SET's own value was taken, the value it had at the edit gets the SET
+    // again, any other was set at the receiver and stands.
+    void SettleSetsAfterSilence(bool silent);
+    // A report of a property: the answer an unheard SET waits for, unless a
+    // change notice, which the receiver may have held over a silence and so
+    // be older than what it holds; such a notice of a property sent a SET
+    // while the receiver was silent has the property read afresh.
+    void TakeReadAfresh(const QString& name, int channel, const QStringList& tokens);
+    // Asks the receiver for the value of a property it holds now, unless
+    // such a question waits already.
+    void ReadAfresh(const QString& name, int channel);
+    // The question for a property's value: the meta-report for one it carries.
+    static QStringList FreshReadTokens(const QString& name, int channel);
     // Takes each group and channel on a custom group out of the target, by
     // channel, while the device does not report the scene's custom group:
     // the device would tune the channel as its own group holds it.
@@ -572,6 +587,12 @@ private:
     // stay the scene's, and their failure shown, until the receiver takes
     // them or the user sets the property anew.
     QList<CCalvexRequest> m_abandonedSets;
+    // The properties, by name and channel, that were sent a SET while the
+    // receiver said nothing, in this trip: a notice of one may be older than
+    // what the receiver took since.
+    std::set<std::pair<QString, int>> m_sentWhileSilent;
+    // While a NOTE line is handled.
+    bool m_bHandlingNote = false;
     CTimeStamp m_lastSend;
     QStringList m_outputQueue;
     // The kind of each queued line; empty for lines that are never dropped.

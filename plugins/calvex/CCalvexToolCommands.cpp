@@ -114,6 +114,29 @@ CCalvexPropertyStore WithSetsNotTaken(const CCalvexPropertyStore& base, const QL
     return WithPendingSets(WithPendingSets(base, abandoned), pending);
 }
 
+// What the value a receiver holds makes of a SET it has not confirmed.
+enum class SetFate
+{
+    Taken,
+    SendAgain,
+    ChangedAtReceiver
+};
+
+SetFate FateOf(const CCalvexRequest& request, const QStringList& holds)
+{
+    QString name;
+    int channel = -1;
+    QStringList values;
+    ReadSet(request.tokens, &name, &channel, &values);
+    if (holds == values)
+        return SetFate::Taken;
+    // Without the value it had at the edit, or any now, a change at the
+    // receiver cannot be told: the user's value goes out.
+    if (request.before.isEmpty() || holds.isEmpty() || holds == request.before)
+        return SetFate::SendAgain;
+    return SetFate::ChangedAtReceiver;
+}
+
 // Asked on every tick of every tool: made once.
 const QStringList& UpdateTokens(int channel)
 {
@@ -409,7 +432,8 @@ void CCalvexTool::TimerTick()
             for (int channel = 0; channel < channels; ++channel)
                 ScanTimerEvents(channel);
 
-            SendAgainSetsGivenUpWhileSilent();
+            const bool silent = IsSilent();
+            SettleSetsAfterSilence(silent);
 
             for (int i = 0; i < m_requests.size();) {
                 CCalvexRequest& request = m_requests[i];
@@ -421,10 +445,28 @@ void CCalvexTool::TimerTick()
                 if (request.firstSent.ElapsedMs() > SetAbandonMs) {
                     qDebug("KT7: (%08x) Abandoning old SET request: [%s]", static_cast<unsigned>(m_nRavikId.load()),
                            qPrintable(line));
+                    CCalvexRequest given = m_requests.takeAt(i);
+                    QString name;
+                    int channel = -1;
+                    QStringList values;
+                    ReadSet(given.tokens, &name, &channel, &values);
+                    // A receiver heard all along that reported another value
+                    // than it had at the edit had it set at the receiver since,
+                    // also while the SET was still sent: that value stands.
+                    if (!given.unheard && m_reported.Has(name, channel)
+                        && FateOf(given, m_reported.GetTokens(name, channel)) == SetFate::ChangedAtReceiver) {
+                        qDebug("KT7: (%08x) SET request ends, the receiver's value changed since: [%s]",
+                               static_cast<unsigned>(m_nRavikId.load()), qPrintable(line));
+                        continue;
+                    }
                     // No longer sent, but not forgotten: the receiver has
                     // other values than the scene's.
-                    m_abandonedSets.append(m_requests.takeAt(i));
-                    m_abandonedSets.last().unheard = IsSilent();
+                    m_abandonedSets.append(given);
+                    continue;
+                }
+                // Heard again, the receiver is read before it is sent more.
+                if (request.unheard && !silent) {
+                    ++i;
                     continue;
                 }
                 if (request.lastSent.ElapsedMs() > SetRetryMs) {
@@ -455,6 +497,12 @@ void CCalvexTool::EndSetsGivenUp(const QString& name, int channel, const QString
     const QStringList holds = m_reported.GetTokens(name, channel);
     for (int i = 0; i < m_abandonedSets.size();) {
         const CCalvexRequest& request = m_abandonedSets.at(i);
+        // One given up on while the receiver was silent waits for its value
+        // read afresh: a report now may be a notice held over the silence.
+        if (request.unheard) {
+            ++i;
+            continue;
+        }
         // A value given up on that the receiver holds after all is no failure.
         bool ended = request.tokens == taken;
         if (!ended && IsSetOf(request.tokens, {name}, channel) && !request.before.isEmpty()
@@ -471,61 +519,107 @@ void CCalvexTool::EndSetsGivenUp(const QString& name, int channel, const QString
     }
 }
 
-void CCalvexTool::SendAgainSetsGivenUpWhileSilent()
+void CCalvexTool::TakeReadAfresh(const QString& name, int channel, const QStringList& tokens)
 {
     QMutexLocker locker(&m_mutex);
-    const bool silent = IsSilent();
-    for (int i = 0; i < m_abandonedSets.size();) {
-        CCalvexRequest& request = m_abandonedSets[i];
-        if (!request.unheard) {
-            ++i;
-            continue;
+    if (m_bHandlingNote) {
+        if (m_sentWhileSilent.count({name, channel}) != 0)
+            ReadAfresh(name, channel);
+        return;
+    }
+    for (QList<CCalvexRequest>* list : {&m_requests, &m_abandonedSets}) {
+        for (CCalvexRequest& request : *list) {
+            if (request.unheard && request.asked.GetTicks() != 0 && IsSetOf(request.tokens, {name}, channel)) {
+                request.wasRead = true;
+                request.readValue = tokens;
+            }
         }
-        // Asked again once it is heard again.
-        if (silent) {
-            request.asked = CTimeStamp();
-            ++i;
-            continue;
-        }
-        QString name;
-        int channel = -1;
-        QStringList values;
-        const bool set = ReadSet(request.tokens, &name, &channel, &values);
-        // What the receiver holds now decides: its value may have been changed
-        // at the receiver while it said nothing. A report of another value
-        // than it had ends the request (EndSetsGivenUp).
-        const CCalvexPropertyDef* definition = CCalvexGlobals::Instance().schema.Find(name);
-        const QStringList get = CommandTokens(QStringLiteral("GET"), channel,
-                                              definition && definition->inMetaReport ? QStringLiteral("ALL") : name);
-        if (set && request.asked.GetTicks() == 0) {
-            request.asked = CTimeStamp::Now();
-            if (FindRequest(get) < 0)
-                SendCommand(get.join(QLatin1Char(' ')), true);
-            ++i;
-            continue;
-        }
-        const bool reported = !set
-                              || (m_reported.Has(name, channel)
-                                  && m_reported.GetTimestamp(name, channel).GetTicks() >= request.asked.GetTicks());
-        if (!reported) {
-            if (request.asked.ElapsedMs() <= GetWithdrawMs) {
+    }
+}
+
+QStringList CCalvexTool::FreshReadTokens(const QString& name, int channel)
+{
+    const CCalvexPropertyDef* definition = CCalvexGlobals::Instance().schema.Find(name);
+    return CommandTokens(QStringLiteral("GET"), channel,
+                         definition && definition->inMetaReport ? QStringLiteral("ALL") : name);
+}
+
+void CCalvexTool::ReadAfresh(const QString& name, int channel)
+{
+    QMutexLocker locker(&m_mutex);
+    const QStringList get = FreshReadTokens(name, channel);
+    if (FindRequest(get) < 0)
+        SendCommand(get.join(QLatin1Char(' ')), true);
+}
+
+void CCalvexTool::SettleSetsAfterSilence(bool silent)
+{
+    QMutexLocker locker(&m_mutex);
+    for (QList<CCalvexRequest>* list : {&m_requests, &m_abandonedSets}) {
+        for (int i = 0; i < list->size();) {
+            CCalvexRequest& request = (*list)[i];
+            QString name;
+            int channel = -1;
+            QStringList values;
+            if (!ReadSet(request.tokens, &name, &channel, &values)) {
                 ++i;
                 continue;
             }
-            // No answer: sent again all the same, as to a receiver that
-            // still holds what it had.
-            RemoveRequests(get);
+            if (silent) {
+                // Sent to a receiver that says nothing, maybe taken, maybe
+                // not; still sent again meanwhile, as any SET.
+                request.unheard = true;
+                request.asked = CTimeStamp();
+                request.wasRead = false;
+                request.readValue.clear();
+                for (const QString& property : TuningOf(name))
+                    m_sentWhileSilent.insert({property, channel});
+                ++i;
+                continue;
+            }
+            if (!request.unheard) {
+                ++i;
+                continue;
+            }
+            if (request.asked.GetTicks() == 0) {
+                request.asked = CTimeStamp::Now();
+                ReadAfresh(name, channel);
+                ++i;
+                continue;
+            }
+            if (!request.wasRead && request.asked.ElapsedMs() <= GetWithdrawMs) {
+                ++i;
+                continue;
+            }
+            // Unanswered, the latest report decides, or the value it had.
+            const QStringList holds = request.wasRead ? request.readValue : m_reported.GetTokens(name, channel);
+            if (!request.wasRead)
+                RemoveRequests(FreshReadTokens(name, channel));
+            CCalvexRequest settled = list->takeAt(i);
+            const QString line = JoinBySpace(settled.tokens);
+            const unsigned device = static_cast<unsigned>(m_nRavikId.load());
+            switch (FateOf(settled, holds)) {
+            case SetFate::Taken:
+                qDebug("KT7: (%08x) SET request sent while silent was taken: [%s]", device, qPrintable(line));
+                break;
+            case SetFate::ChangedAtReceiver:
+                qDebug("KT7: (%08x) SET request sent while silent ends, the receiver's value changed since: [%s]",
+                       device, qPrintable(line));
+                break;
+            case SetFate::SendAgain:
+                settled.unheard = false;
+                settled.asked = CTimeStamp();
+                settled.wasRead = false;
+                settled.readValue.clear();
+                settled.firstSent = CTimeStamp::Now();
+                settled.lastSent = settled.firstSent;
+                qDebug("KT7: (%08x) Sending again SET request the receiver did not take while silent: [%s]", device,
+                       qPrintable(line));
+                m_requests.append(settled);
+                SendCommand(line, false);
+                break;
+            }
         }
-        CCalvexRequest again = m_abandonedSets.takeAt(i);
-        again.unheard = false;
-        again.asked = CTimeStamp();
-        again.firstSent = CTimeStamp::Now();
-        again.lastSent = again.firstSent;
-        const QString line = JoinBySpace(again.tokens);
-        qDebug("KT7: (%08x) Sending again SET request given up on while silent: [%s]",
-               static_cast<unsigned>(m_nRavikId.load()), qPrintable(line));
-        m_requests.append(again);
-        SendCommand(line, false);
     }
 }
 

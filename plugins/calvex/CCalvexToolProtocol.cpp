@@ -5,6 +5,7 @@
 #include "CCalvexTool.h"
 #include "TextConversions.h"
 
+#include <QScopedValueRollback>
 #include <QtDebug>
 
 namespace
@@ -73,6 +74,7 @@ void CCalvexTool::HandleReport(const QStringList& tokens)
     const QString& verb = tokens.first();
     const int count = tokens.size();
     const bool note = verb == Note;
+    const QScopedValueRollback<bool> handlingNote(m_bHandlingNote, note);
     if (count < (note ? 3 : 2))
         return;
     int position = note ? 2 : 1;
@@ -217,6 +219,8 @@ void CCalvexTool::SetProperty(const QString& name, int channel, const QStringLis
     m_reported.SetTokens(name, channel, tokens);
     if (!m_abandonedSets.isEmpty())
         EndSetsGivenUp(name, channel, tokens);
+    if (!m_requests.isEmpty() || !m_abandonedSets.isEmpty() || !m_sentWhileSilent.empty())
+        TakeReadAfresh(name, channel, tokens);
     if (name.left(13) == QLatin1String("CUSTOM_GROUP_") && m_pBandConnection)
         m_pBandConnection->Rebuild();
 }

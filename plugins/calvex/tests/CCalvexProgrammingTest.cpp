@@ -27,7 +27,8 @@ const QString GroupChan = QStringLiteral("GROUP_CHAN");
 // A receiver behind the link: it takes the SETs it is sent as a KT7 does (a
 // frequency leaves the group and channel, a group and channel brings its
 // frequency) and answers each with the values it then holds. It may be away
-// (neither hearing nor saying anything), hold its answers back for a while,
+// (neither hearing nor saying anything, or still taking the SETs it is sent
+// and saying nothing of them), hold its answers back for a while,
 // take nothing, or answer every SET, or those of some properties, with the
 // value it keeps. A metered one sends its levels on every tick, and it
 // answers the ping, and, when it answers questions, GETs. A custom group's
@@ -45,6 +46,11 @@ struct Receiver
     Takes takes = Everything;
     QStringList keeps;
     bool away = false;
+    bool hearsWhileAway = false;
+    // The notices of changes made on its front panel while away, which it
+    // tells once it is back.
+    QStringList heldNotices;
+    int nextNotice = 100;
     bool metered = false;
     bool answersGets = false;
     int holdUntilMs = 0;
@@ -145,8 +151,15 @@ protected:
                 tool->OnMessage(Device, QStringLiteral("REPORT MODEL_NAME KT7D"));
             else if (!m_receiver.away && m_receiver.answersGets && line.startsWith(QLatin1String("GET ")))
                 AnswerGet(tool, line);
-            if (m_receiver.away || !line.startsWith(QLatin1String("SET ")) || line == QLatin1String("SET FLASH"))
+            if (!line.startsWith(QLatin1String("SET ")) || line == QLatin1String("SET FLASH"))
                 continue;
+            if (m_receiver.away) {
+                if (m_receiver.hearsWhileAway) {
+                    got.append(line);
+                    Answer(tool, line, false);
+                }
+                continue;
+            }
             got.append(line);
             m_receiver.held.append(line);
         }
@@ -157,7 +170,8 @@ protected:
         return got;
     }
 
-    void Answer(CCalvexTool* tool, const QString& line)
+    // Takes a SET, and tells what it then holds unless told not to.
+    void Answer(CCalvexTool* tool, const QString& line, bool tell = true)
     {
         const QStringList tokens = line.split(QLatin1Char(' '));
         bool numbered = false;
@@ -167,7 +181,7 @@ protected:
         const QString value = tokens.mid(at + 1).join(QLatin1Char(' '));
         const QString prefix = numbered ? QStringLiteral("REPORT %1 ").arg(channel + 1) : QStringLiteral("REPORT ");
         const auto report = [&](const QString& property) {
-            if (m_receiver.values.contains({property, channel}))
+            if (tell && m_receiver.values.contains({property, channel}))
                 tool->OnMessage(Device, prefix + property + QLatin1Char(' ') + m_receiver.Value(property, channel));
         };
         if (m_receiver.takes == Receiver::Nothing)
@@ -192,8 +206,31 @@ protected:
             report(GroupChan);
             report(Frequency);
         } else {
-            tool->OnMessage(Device, prefix + name + QLatin1Char(' ') + value);
+            report(name);
         }
+    }
+
+    // Values changed on the receiver's front panel of a channel: it tells
+    // each in a notice at once, or, while away, once it is back.
+    void FrontPanel(CCalvexTool* tool, int channel, const QList<QPair<QString, QString>>& changes)
+    {
+        for (const auto& change : changes) {
+            m_receiver.values[{change.first, channel}] = change.second;
+            const QString notice =
+                QStringLiteral("NOTE %1 %2 %3 %4").arg(m_receiver.nextNotice++).arg(channel + 1).arg(change.first, change.second);
+            if (m_receiver.away)
+                m_receiver.heldNotices.append(notice);
+            else
+                tool->OnMessage(Device, notice);
+        }
+    }
+
+    // The receiver is back: it tells its held notices first.
+    void Wake(CCalvexTool* tool)
+    {
+        m_receiver.away = false;
+        for (const QString& notice : std::as_const(m_receiver.heldNotices))
+            tool->OnMessage(Device, notice);
     }
 
     // A channel's GET: one property, or all it holds of the channel.
@@ -849,4 +886,133 @@ TEST_F(SilentReceiver, AGivenUpRenameLeavesANameChangedAtTheReceiverSince)
         Detach(tool);
         EXPECT_EQ(SavedValue(tool, QStringLiteral("P1:CHAN_NAME")), wanted);
     }
+}
+
+// A channel renamed "Lead", or tuned to group 1 channel 8, in the program 1 s
+// into a silence (the SET still sent as a 12 or 18 s silence ends, given up
+// on in a 30 s one), with or without a change on the receiver's front panel
+// during it, whose notice the receiver tells as it is back and once more a
+// second later; meanwhile the receiver hears nothing, or takes what it is
+// sent and says nothing of it. Once it answers, the value it holds decides:
+// the edit's was taken, the one it had gets the edit again, and another was
+// set at the receiver after the edit and stands. The program, the receiver
+// and the scene end on one value, and no failure stays.
+TEST_F(SilentReceiver, AfterASilenceTheValueTheReceiverHoldsDecides)
+{
+    struct Case
+    {
+        int silentMs;
+        // When the front panel changes the value; -1 for never.
+        int frontPanelMs;
+        bool hears;
+        // Whether the edit's value is the one the receiver ends on: a
+        // receiver that hears is sent the edit again 5, 9, 13 and 17 s into
+        // the silence.
+        bool editWins;
+    };
+    const Case cases[] = {
+        {12000, -1, false, true},    {12000, 8000, false, false}, {12000, -1, true, true},
+        {12000, 8000, true, true},   {12000, 10000, true, false}, {18000, -1, false, true},
+        {18000, 15000, false, false}, {18000, 6000, true, true},   {18000, 15000, true, true},
+        {30000, -1, false, true},    {30000, -1, true, true},     {30000, 7000, true, true},
+        {30000, 10000, false, false}, {30000, 25000, false, false}, {30000, 25000, true, false},
+    };
+    const QString name = QStringLiteral("CHAN_NAME");
+    for (bool tuning : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (tuning ? "tuning" : "name") << ", silent " << c.silentMs
+                                            << " ms, front panel at " << c.frontPanelMs << " ms, "
+                                            << (c.hears ? "hearing" : "deaf"));
+            CCalvexTool* tool = FoundLive();
+            m_receiver.answersGets = true;
+            m_receiver.hearsWhileAway = c.hears;
+            const QString edit = tuning ? QStringLiteral("%1 1 8").arg(tool->FrequencyOfCodes(1, 8), 6, 10, QLatin1Char('0'))
+                                        : QStringLiteral("Lead");
+            const QString changed = tuning ? QStringLiteral("%1 1 3").arg(tool->FrequencyOfCodes(1, 3), 6, 10, QLatin1Char('0'))
+                                           : QStringLiteral("Stage");
+            const auto onReceiver = [&] { return tuning ? OnReceiver(0) : m_receiver.Value(name, 0); };
+            const auto shown = [&] {
+                const CCalvexChannelInfo info = tool->GetChannelInfo(0);
+                return tuning ? QStringLiteral("%1 %2 %3")
+                                    .arg(info.frequency, 6, 10, QLatin1Char('0'))
+                                    .arg(info.group.toInt())
+                                    .arg(info.channelNumber.toInt())
+                              : info.name;
+            };
+            const auto saved = [&] { return tuning ? Saved(tool, 0) : SavedValue(tool, QStringLiteral("P1:CHAN_NAME")); };
+
+            if (tuning) {
+                m_receiver.away = true;
+                Run(tool, 1000);
+                Tuner(tool, 0)->Tune(tool->FrequencyOfCodes(1, 8), QStringLiteral("01"), QStringLiteral("08"));
+            } else {
+                m_prompt.PushDialog([&](QDialog* dialog) {
+                    auto* channel = qobject_cast<CChannelPropertyDlg*>(dialog);
+                    EXPECT_NE(channel, nullptr);
+                    if (!channel)
+                        return int(QDialog::Rejected);
+                    m_receiver.away = true;
+                    Run(tool, 1000);
+                    channel->m_wndEditName->setText(QStringLiteral("Lead"));
+                    channel->okPB->click();
+                    return dialog->result();
+                });
+                tool->ShowChannelProperties(0);
+                ASSERT_TRUE(m_prompt.AllAnswered());
+            }
+            if (c.frontPanelMs >= 0) {
+                Run(tool, c.frontPanelMs - 1000);
+                const QStringList parts = changed.split(QLatin1Char(' '));
+                if (tuning)
+                    FrontPanel(tool, 0, {{GroupChan, parts.mid(1).join(QLatin1Char(' '))}, {Frequency, parts.at(0)}});
+                else
+                    FrontPanel(tool, 0, {{name, changed}});
+            }
+            Run(tool, c.silentMs - std::max(c.frontPanelMs, 1000));
+
+            Wake(tool);
+            Run(tool, 1000);
+            // A notice told again, older than what the receiver holds.
+            Wake(tool);
+            Run(tool, 10000);
+
+            const QString wanted = c.editWins ? edit : changed;
+            EXPECT_EQ(onReceiver(), wanted);
+            EXPECT_EQ(shown(), wanted);
+            EXPECT_EQ(saved(), wanted);
+            EXPECT_EQ(FailedAlerts(tool), 0);
+            EXPECT_TRUE(tool->GetAbandonedSets().isEmpty());
+            Detach(tool);
+            EXPECT_EQ(saved(), wanted);
+        }
+    }
+}
+
+// A receiver heard all along that answers a rename with the name it keeps,
+// and whose front panel renames the channel while the rename is still sent:
+// once the rename is given up on, the front panel's name stands, in the
+// program and the scene, and no failure stays.
+TEST_F(SilentReceiver, ARefusedRenameEndsOnANameSetAtTheReceiverWhileItWasSent)
+{
+    CCalvexTool* tool = FoundLive();
+    m_receiver.takes = Receiver::ItsOwn;
+    m_prompt.PushDialog([&](QDialog* dialog) {
+        auto* channel = qobject_cast<CChannelPropertyDlg*>(dialog);
+        EXPECT_NE(channel, nullptr);
+        if (!channel)
+            return int(QDialog::Rejected);
+        channel->m_wndEditName->setText(QStringLiteral("Lead"));
+        channel->okPB->click();
+        return dialog->result();
+    });
+    tool->ShowChannelProperties(0);
+    ASSERT_TRUE(m_prompt.AllAnswered());
+    Run(tool, 8000);
+    FrontPanel(tool, 0, {{QStringLiteral("CHAN_NAME"), QStringLiteral("Stage")}});
+    Run(tool, 20000);
+
+    EXPECT_EQ(tool->GetChannelInfo(0).name, QStringLiteral("Stage"));
+    EXPECT_EQ(SavedValue(tool, QStringLiteral("P1:CHAN_NAME")), QStringLiteral("Stage"));
+    EXPECT_TRUE(tool->GetAbandonedSets().isEmpty());
+    EXPECT_EQ(FailedAlerts(tool), 0);
 }

@@ -1057,6 +1057,10 @@ protected:
         });
         ASSERT_NO_FATAL_FAILURE(ChooseFromRowMenu(ChannelRow(1, 0), QStringLiteral("Properties...")));
         ASSERT_TRUE(m_prompt.AllAnswered());
+        // Renamed on the front panel while the rename is still sent: the next
+        // sending puts "Lead" back, and the receiver holds the notice of
+        // "Spare" until it answers again.
+        EXPECT_TRUE(m_daemon.Control(QStringLiteral("set 1 1 CHAN_NAME Spare")).startsWith(QLatin1String("OK")));
 
         EXPECT_TRUE(AlertShown(m_notResponding));
         EXPECT_TRUE(AlertShown(m_lowBattery));
@@ -1088,15 +1092,19 @@ protected:
         return lines.count(QStringLiteral("SET 2 CHAN_NAME Axe"));
     }
 
-    // Heard again: the rename reaches the receiver, the front panel's name
-    // stands, the alerts of the silence clear, the status view offers the
-    // dialog again and the plot breaks the channels' traces over the silence;
-    // the scene saved in design mode keeps both names.
+    // Heard again: the names the receiver holds, read afresh, stand, the
+    // rename it took and the front panel's name after the given-up rename,
+    // also once the held notices of the front panel are answered; the alerts
+    // of the silence clear, the status view offers the dialog again and the
+    // plot breaks the channels' traces over the silence; the scene saved in
+    // design mode keeps both names.
     void WakeAndKeepTheNames()
     {
         ASSERT_TRUE(m_daemon.Control(QStringLiteral("wake 1")).startsWith(QLatin1String("OK")));
-        EXPECT_TRUE(TestWait::Until([this] { return ReportedName() == QLatin1String("Lead"); }))
-            << qPrintable(ReportedName());
+        EXPECT_TRUE(TestWait::Until([this] {
+            return m_daemon.ReceivedLines(1).filter(QRegularExpression(QStringLiteral("^NOTED "))).size() >= 2
+                   && ReportedName() == QLatin1String("Lead");
+        })) << qPrintable(ReportedName());
         EXPECT_TRUE(TestWait::Until([this] {
             return !AlertShown(m_notResponding) && !AlertShown(m_failed) && AlertShown(QStringLiteral("Lead: Low Battery"));
         }));
@@ -1345,9 +1353,9 @@ TEST_F(Kt7DemoRenameWalk, ARenameTakenBackBeforeTheAnswerLeavesTheReceiversName)
 // A receiver that stops answering while the network still lists it, with the
 // ping off as it is by default: "Not responding" while it is silent, its low
 // battery still an alert, and nothing to edit, while its RF history stays
-// plotted; a rename accepted meanwhile and given up on reaches it once it
-// answers, unless the front panel changed the name since, and the scene keeps
-// the names. A receiver that falls silent while it scans is not responding
+// plotted; a rename accepted meanwhile reaches it, and once it answers what
+// it holds stands: the rename, or the front panel's name set after the
+// rename was given up on; the scene keeps the names. A receiver that falls silent while it scans is not responding
 // too.
 TEST_F(Kt7SilenceWalk, ASilentReceiverGetsTheRenameOnceItAnswers)
 {
