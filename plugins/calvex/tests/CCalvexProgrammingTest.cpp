@@ -631,6 +631,26 @@ protected:
         return tool;
     }
 
+    // Renames the first channel "Lead" in its dialog, opened while the
+    // receiver answers; meanwhile runs while the dialog is open. Whether the
+    // dialog came.
+    bool RenameLead(CCalvexTool* tool, const std::function<void()>& meanwhile = {})
+    {
+        m_prompt.PushDialog([&](QDialog* dialog) {
+            auto* channel = qobject_cast<CChannelPropertyDlg*>(dialog);
+            EXPECT_NE(channel, nullptr);
+            if (!channel)
+                return int(QDialog::Rejected);
+            if (meanwhile)
+                meanwhile();
+            channel->m_wndEditName->setText(QStringLiteral("Lead"));
+            channel->okPB->click();
+            return dialog->result();
+        });
+        tool->ShowChannelProperties(0);
+        return m_prompt.AllAnswered();
+    }
+
     static QStringList AlertTexts(CCalvexTool* tool)
     {
         QStringList texts;
@@ -677,22 +697,13 @@ TEST_F(SilentReceiver, IsNotRespondingKeepsItsAlertsAndGetsTheEditOnceHeard)
             CCalvexTool* tool = FoundLive();
             ASSERT_EQ(AlertTexts(tool), levels);
 
-            m_prompt.PushDialog([&](QDialog* dialog) {
-                auto* channel = qobject_cast<CChannelPropertyDlg*>(dialog);
-                EXPECT_NE(channel, nullptr);
-                if (!channel)
-                    return int(QDialog::Rejected);
+            ASSERT_TRUE(RenameLead(tool, [&] {
                 m_receiver.away = true;
                 Run(tool, 1900);
                 // Without the ping, 2 s of silence tell.
                 EXPECT_EQ(tool->IsDeviceReady(), ping == 0);
                 Run(tool, 1100);
-                channel->m_wndEditName->setText(QStringLiteral("Lead"));
-                channel->okPB->click();
-                return dialog->result();
-            });
-            tool->ShowChannelProperties(0);
-            ASSERT_TRUE(m_prompt.AllAnswered());
+            }));
             EXPECT_FALSE(tool->IsDeviceReady());
             EXPECT_EQ(AlertTexts(tool), QStringList{notResponding} + levels);
             EXPECT_FALSE(PropertiesOffered(tool, 0));
@@ -846,20 +857,11 @@ TEST_F(SilentReceiver, AGivenUpRenameLeavesANameChangedAtTheReceiverSince)
         CCalvexGlobals::Instance().pingInterval = c.ping;
         CCalvexTool* tool = FoundLive();
         m_receiver.answersGets = c.tells == WhenAsked;
-        m_prompt.PushDialog([&](QDialog* dialog) {
-            auto* channel = qobject_cast<CChannelPropertyDlg*>(dialog);
-            EXPECT_NE(channel, nullptr);
-            if (!channel)
-                return int(QDialog::Rejected);
+        ASSERT_TRUE(RenameLead(tool, [&] {
             m_receiver.away = c.silent;
             m_receiver.takes = c.silent ? Receiver::Everything : Receiver::Nothing;
             Run(tool, 1000);
-            channel->m_wndEditName->setText(QStringLiteral("Lead"));
-            channel->okPB->click();
-            return dialog->result();
-        });
-        tool->ShowChannelProperties(0);
-        ASSERT_TRUE(m_prompt.AllAnswered());
+        }));
         Run(tool, 24000);
         ASSERT_EQ(tool->GetAbandonedSets().size(), 1);
         ASSERT_EQ(FailedAlerts(tool), 1);
@@ -946,19 +948,10 @@ TEST_F(SilentReceiver, AfterASilenceTheValueTheReceiverHoldsDecides)
                 Run(tool, 1000);
                 Tuner(tool, 0)->Tune(tool->FrequencyOfCodes(1, 8), QStringLiteral("01"), QStringLiteral("08"));
             } else {
-                m_prompt.PushDialog([&](QDialog* dialog) {
-                    auto* channel = qobject_cast<CChannelPropertyDlg*>(dialog);
-                    EXPECT_NE(channel, nullptr);
-                    if (!channel)
-                        return int(QDialog::Rejected);
+                ASSERT_TRUE(RenameLead(tool, [&] {
                     m_receiver.away = true;
                     Run(tool, 1000);
-                    channel->m_wndEditName->setText(QStringLiteral("Lead"));
-                    channel->okPB->click();
-                    return dialog->result();
-                });
-                tool->ShowChannelProperties(0);
-                ASSERT_TRUE(m_prompt.AllAnswered());
+                }));
             }
             if (c.frontPanelMs >= 0) {
                 Run(tool, c.frontPanelMs - 1000);
@@ -996,17 +989,7 @@ TEST_F(SilentReceiver, ARefusedRenameEndsOnANameSetAtTheReceiverWhileItWasSent)
 {
     CCalvexTool* tool = FoundLive();
     m_receiver.takes = Receiver::ItsOwn;
-    m_prompt.PushDialog([&](QDialog* dialog) {
-        auto* channel = qobject_cast<CChannelPropertyDlg*>(dialog);
-        EXPECT_NE(channel, nullptr);
-        if (!channel)
-            return int(QDialog::Rejected);
-        channel->m_wndEditName->setText(QStringLiteral("Lead"));
-        channel->okPB->click();
-        return dialog->result();
-    });
-    tool->ShowChannelProperties(0);
-    ASSERT_TRUE(m_prompt.AllAnswered());
+    ASSERT_TRUE(RenameLead(tool));
     Run(tool, 8000);
     FrontPanel(tool, 0, {{QStringLiteral("CHAN_NAME"), QStringLiteral("Stage")}});
     Run(tool, 20000);
