@@ -96,6 +96,7 @@ void CHB440Data::SetLive(bool live)
             m_requestAnswered[i] = false;
             m_inquiryUnanswered[i] = CTimeStamp();
             m_bTransferFailed[i] = false;
+            m_bFailureHeld[i] = false;
             SetSettingsSent(i, CTimeStamp());
             m_settingsWaiting[i] = false;
             m_heardThisTrip[i] = false;
@@ -184,7 +185,7 @@ int CHB440Data::GetReceiverStatus(int i)
     if (receiver && !receiver->IsScanning()) {
         if (!IsReceiverOnline(i))
             status |= StatusOffline;
-        if (IsProgrammingOverdue(i))
+        if (IsProgrammingFailed(i))
             status |= StatusProgrammingOverdue;
         if (receiver->IsVersionUnsupported())
             status |= StatusUnsupportedVersion;
@@ -251,6 +252,7 @@ bool CHB440Data::RecreateReceiver(int i)
     m_requestAnswered[i] = false;
     m_settingsOwed[i] = false;
     m_bTransferFailed[i] = false;
+    m_bFailureHeld[i] = false;
     SetSettingsSent(i, CTimeStamp());
     m_settingsWaiting[i] = false;
     m_heardThisTrip[i] = false;

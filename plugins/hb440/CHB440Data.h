@@ -97,6 +97,9 @@ public:
     int GetMeterSegments(int i, int parameter);
     bool IsInStartupGrace() const;
     bool IsProgrammingOverdue(int i) const;
+    // What the status and the alerts show: the pending request is overdue, or
+    // was since it was made or began afresh while the receiver stayed online.
+    bool IsProgrammingFailed(int i);
     bool IsProgrammingRequested(int i) const;
     // In use, live past the start-up grace, and nothing heard from the
     // receiver in this trip to live mode: no report, no answer.
@@ -211,6 +214,9 @@ private:
     bool IsLateSince(int i, const CTimeStamp& since) const;
     // Notes when the settings went out (0: not yet); the receiver has not been asked since.
     void SetSettingsSent(int i, const CTimeStamp& when);
+    // Notes the failure of every request that is overdue now, and ends that of
+    // every receiver that is not online.
+    void HoldFailures();
     int ParseReport(const unsigned char* message, int length, int command);
     int ParseInquiry(const unsigned char* message, int length);
     int ProcessHandshake(unsigned char code);
@@ -248,6 +254,11 @@ private:
     // answers late may miss a handshake's time now and then: one failure
     // does not make the request late, a second does.
     bool m_bTransferFailed[ChannelCount] = {};
+    // The pending request was overdue while the receiver was online. The
+    // inquiry and the transfer that send its settings again make it not
+    // overdue for a moment; its failure holds until the request ends or
+    // begins afresh, or the receiver is no longer online.
+    bool m_bFailureHeld[ChannelCount] = {};
     unsigned char m_header[HeaderSize] = {};
     unsigned char m_packet[PacketSize] = {};
     CTimeStamp m_transferDeadline;

@@ -54,6 +54,7 @@ bool HasOnlyDataBytes(const unsigned char* message, int first, int length)
 
 int CHB440Data::ProcessReply(const QByteArray& message, int length)
 {
+    HoldFailures();
     const int size = length < 0 ? static_cast<int>(message.size())
                                 : std::min(length, static_cast<int>(message.size()));
     const auto* bytes = reinterpret_cast<const unsigned char*>(message.constData());
@@ -196,6 +197,7 @@ int CHB440Data::ParseInquiry(const unsigned char* message, int length)
         if (back || (!m_requestAnswered[channel] && IsProgrammingOverdue(channel))) {
             m_programmingRequested[channel] = CTimeStamp::Now();
             m_bTransferFailed[channel] = false;
+            m_bFailureHeld[channel] = false;
             SetSettingsSent(channel, CTimeStamp());
         }
         m_requestAnswered[channel] = true;

@@ -35,6 +35,7 @@ void SetMaskBit(unsigned char* mask, int channel)
 
 int CHB440Data::GetNextOutgoing(QByteArray& out, int type, int receiver)
 {
+    HoldFailures();
     if (m_transferDeadline.GetTicks() != 0 && m_transferDeadline.ElapsedMs() > 0)
         AbortTransfer();
     EndQuietScans();
@@ -225,6 +226,28 @@ bool CHB440Data::IsProgrammingOverdue(int i) const
     const CTimeStamp& asked = m_inquiryUnanswered[i];
     const bool checked = m_bAskedSinceSent[i] && (asked.GetTicks() == 0 || asked.ElapsedMs() > ReplyWaitMs);
     return (IsLateSince(i, m_settingsSent[i]) && checked) || IsLateSince(i, m_inquiryUnanswered[i]);
+}
+
+// Overdue turns true only as time passes, and false again with the messages
+// that retry the request: the inquiry and the transfer. Noted before the
+// engine sends or takes any message, a failure is held before a retry hides it.
+void CHB440Data::HoldFailures()
+{
+    if (m_nAddress == -1)
+        return;
+    for (int i = 0; i < ChannelCount; ++i) {
+        if (!IsProgrammingRequested(i) || !IsReceiverOnline(i))
+            m_bFailureHeld[i] = false;
+        else if (IsProgrammingOverdue(i))
+            m_bFailureHeld[i] = true;
+    }
+}
+
+bool CHB440Data::IsProgrammingFailed(int i)
+{
+    if (!IsProgrammingRequested(i))
+        return false;
+    return IsProgrammingOverdue(i) || (m_bFailureHeld[i] && IsReceiverOnline(i));
 }
 
 void CHB440Data::SetSettingsSent(int i, const CTimeStamp& when)

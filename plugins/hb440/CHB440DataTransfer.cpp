@@ -129,6 +129,7 @@ bool CHB440Data::RequestProgramming(int channel, int band, int group, int channe
         m_programmingRequested[channel] = CTimeStamp::Now();
         m_requestAnswered[channel] = false;
         m_bTransferFailed[channel] = false;
+        m_bFailureHeld[channel] = false;
         SetSettingsSent(channel, CTimeStamp());
         qDebug("Request programming of parameters for receiver %d", channel);
     } else {

@@ -446,7 +446,7 @@ QList<CAlertInfo> CHB440Tool::GetAlerts(int only)
         }
         if (!online)
             continue;
-        if (m_pEngine->IsProgrammingOverdue(i)) {
+        if (m_pEngine->IsProgrammingFailed(i)) {
             if (!filter.IsEnabled(ALERT_W6FailedToProgram))
                 add(i + 48, name, tr("Failed to program"), ALERT_W6FailedToProgram, images.redBang);
             continue;

@@ -93,6 +93,58 @@ TEST_F(FileDump, SentSettingsOfAReceiverThatDoesNotAnswerAreLate)
     EXPECT_TRUE(m_engine->IsProgrammingOverdue(0));
 }
 
+// A receiver that goes on without its settings is sent them again at each
+// answer: the inquiry and the transfer of each retry leave the request not
+// late for a moment, but its failure shows on, in the status too, until the
+// receiver takes them. Away meanwhile, it is judged afresh once back.
+TEST_F(FileDump, AFailureShowsOnWhileTheSettingsAreSentAgain)
+{
+    const auto failed = [&] {
+        return m_engine->IsProgrammingFailed(0) &&
+               (m_engine->GetReceiverStatus(0) & CHB440Data::StatusProgrammingOverdue) != 0;
+    };
+    // The inquiry of receiver 0's turn.
+    const auto askAgain = [&] {
+        QByteArray out;
+        return m_engine->GetNextOutgoing(out, CHB440Data::Inquiry, 0) == 11;
+    };
+    ASSERT_NO_FATAL_FAILURE(SendChannel4());
+    ASSERT_NO_FATAL_FAILURE(AskReceiver0());
+    ASSERT_EQ(Answer(3), CHB440Data::InquiryAccepted);
+    m_engine->AbortTransfer();
+    Wait(3100);
+    ASSERT_TRUE(m_engine->IsProgrammingOverdue(0));
+    for (int retry = 1; retry <= 2; ++retry) {
+        SCOPED_TRACE(retry);
+        ASSERT_TRUE(askAgain());
+        EXPECT_FALSE(m_engine->IsProgrammingOverdue(0));
+        EXPECT_TRUE(failed());
+        Wait(300);
+        EXPECT_TRUE(failed());
+        ASSERT_EQ(Answer(3), CHB440Data::InquiryAccepted);
+        ASSERT_NO_FATAL_FAILURE(SendChannel4());
+        EXPECT_TRUE(failed());
+        Wait(3000);
+        EXPECT_TRUE(failed());
+    }
+
+    // Away past the presence window, and back while it is asked again.
+    m_clock.AdvanceMs(4100);
+    ASSERT_FALSE(m_engine->IsReceiverOnline(0));
+    ASSERT_TRUE(askAgain());
+    ReportBattery({0});
+    ASSERT_TRUE(m_engine->IsReceiverOnline(0));
+    EXPECT_FALSE(failed());
+    ASSERT_EQ(Answer(3), CHB440Data::InquiryAccepted);
+    EXPECT_TRUE(failed());
+
+    ASSERT_TRUE(askAgain());
+    ASSERT_EQ(Answer(4), CHB440Data::InquiryAccepted);
+    EXPECT_FALSE(m_engine->IsProgrammingRequested(0));
+    EXPECT_FALSE(failed());
+    EXPECT_EQ(m_engine->GetReceiverStatus(0), 0);
+}
+
 // With the battery meters on, a receiver counts as present on its battery
 // readings, which a slow link brings now and then. An answer refused while
 // they lapse tells nothing: the receiver is not late, and it is asked again

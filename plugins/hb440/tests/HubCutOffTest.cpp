@@ -1,0 +1,157 @@
+// A hub whose cable is cut soon after going live with a scene, before or
+// after its first battery report of the trip, on time or late, with the
+// battery meters on or off: every receiver in use shows "Not responding" once
+// the start-up grace is over and the hub has been silent for the presence
+// window, and keeps showing it until the cable is repaired; before the cut
+// and once it is repaired no receiver shows anything. The hub tool on the
+// shipped band plan, through the simulated hub on the fake clock, the link
+// paced as the serial tool paces it.
+#include "HubPluginFixture.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int ReceiverCount = 4;
+constexpr int GraceMs = 6000;
+constexpr int PresenceMs = 4000;
+// A poll and a late hub's reply on top of a time the program keeps.
+constexpr int SlackMs = 300;
+
+QString NameOf(int channel)
+{
+    return QStringLiteral("VOX%1").arg(channel + 1);
+}
+
+QJsonObject World()
+{
+    QStringList receivers;
+    for (int channel = 0; channel < ReceiverCount; ++channel)
+        receivers << QStringLiteral(R"({"channel": %1, "name": "%2", "band": "L1", "groupCode": 0,
+            "channelCode": %1, "rfA": 60, "rfB": 60, "battery": 10})")
+                         .arg(channel)
+                         .arg(NameOf(channel));
+    return SimHubWorld(receivers.join(QLatin1Char(',')));
+}
+
+// The scene holds the receivers as they are.
+QList<QPair<QString, QString>> Scene()
+{
+    QList<QPair<QString, QString>> items{{"Type", "HB440"}};
+    for (int channel = 0; channel < ReceiverCount; ++channel)
+        items << QList<QPair<QString, QString>>{{"Receiver", QString::number(channel)},
+                                                {"Name", NameOf(channel)},
+                                                {"Band", "1"},
+                                                {"Group", "0"},
+                                                {"Channel", QString::number(channel)},
+                                                {"Squelch", "0"},
+                                                {"Lock", "false"}};
+    return items;
+}
+
+struct CutCase
+{
+    int delayMs;
+    bool meters;
+    // After going live.
+    int cutMs;
+};
+
+class HubCutOff : public HubOnSimLinkTest, public ::testing::WithParamInterface<CutCase>
+{
+protected:
+    HubCutOff()
+        : HubOnSimLinkTest(World())
+    {
+        if (!GetParam().meters)
+            m_pPrototype->slotCheckBatteryLevels();
+        m_hub->Faults().replyDelayMs = GetParam().delayMs;
+        m_link->PaceAsSerialTool(true);
+    }
+
+    QString Alerts()
+    {
+        QStringList texts;
+        for (const CAlertInfo& alert : m_pTool->GetAlerts(-1))
+            texts << alert.m_strText;
+        return texts.join(QLatin1Char('|'));
+    }
+
+    // Polls for ms of fake time, noting each change of the alerts shown, from
+    // when (ms after going live).
+    void Watch(int ms)
+    {
+        m_link->RunUntil(
+            [&] {
+                const QString alerts = Alerts();
+                if (m_shown.isEmpty() || m_shown.last().second != alerts)
+                    m_shown.append({int(m_clock.MonotonicMs() - m_start), alerts});
+                return false;
+            },
+            ms);
+    }
+    std::string Shown() const
+    {
+        QStringList parts;
+        for (const auto& [atMs, alerts] : m_shown)
+            parts << QStringLiteral("%1 ms \"%2\"").arg(atMs).arg(alerts);
+        return parts.join(QLatin1String(", ")).toStdString();
+    }
+
+    qint64 m_start = 0;
+    QList<QPair<int, QString>> m_shown;
+};
+}
+
+TEST_P(HubCutOff, EveryReceiverShowsNotRespondingUntilTheCableIsRepaired)
+{
+    ASSERT_NE(m_pTool, nullptr);
+    ASSERT_TRUE(m_pTool->LoadSettings(Scene(), 0));
+    m_start = m_clock.MonotonicMs();
+    m_framework.SetMode(true);
+    Watch(GetParam().cutMs);
+    const bool reportedBeforeCut = Engine()->GetLastBatteryReport().GetTicks() != 0;
+    m_hub->Faults().silent = true;
+    Watch(60000);
+
+    QStringList gone;
+    for (int channel = 0; channel < ReceiverCount; ++channel)
+        gone << NameOf(channel) + QStringLiteral(": Not responding");
+    // Nothing until the cut; all four from the end of the grace or of the
+    // hub's silent window on, for the rest of the minute.
+    ASSERT_FALSE(m_shown.isEmpty());
+    EXPECT_EQ(m_shown.first().second, QString()) << Shown();
+    for (const auto& [atMs, alerts] : m_shown)
+        EXPECT_TRUE(atMs > GetParam().cutMs || alerts.isEmpty()) << Shown();
+    EXPECT_EQ(m_shown.last().second, gone.join(QLatin1Char('|'))) << Shown();
+    EXPECT_LE(m_shown.last().first, std::max(GraceMs, GetParam().cutMs + PresenceMs) + SlackMs)
+        << Shown() << (reportedBeforeCut ? "" : " (cut before the hub's first battery report)");
+
+    m_hub->Faults().silent = false;
+    EXPECT_TRUE(m_link->RunUntil([&] { return Alerts().isEmpty() && Engine()->CountOnlineReceivers() == 4; }, 10000))
+        << Alerts().toStdString();
+}
+
+namespace
+{
+std::vector<CutCase> Cases()
+{
+    std::vector<CutCase> cases;
+    for (int delayMs : {0, 190, 250})
+        for (bool meters : {true, false})
+            for (int cutMs : {500, 2000, 4000})
+                cases.push_back({delayMs, meters, cutMs});
+    return cases;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<CutCase>& info)
+{
+    return QStringLiteral("Delay%1MsMeters%2CutAt%3Ms")
+        .arg(info.param.delayMs)
+        .arg(info.param.meters ? "On" : "Off")
+        .arg(info.param.cutMs)
+        .toStdString();
+}
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HubCutOff, ::testing::ValuesIn(Cases()), CaseName);
