@@ -77,29 +77,17 @@ protected:
         return texts.join(QLatin1Char('|'));
     }
 
-    // Polls for ms of fake time, noting each change of the alerts shown, from
-    // when (ms after going live).
+    // Polls for ms of fake time, noting each change of the alerts shown.
     void Watch(int ms)
     {
         m_link->RunUntil(
             [&] {
-                const QString alerts = Alerts();
-                if (m_shown.isEmpty() || m_shown.last().second != alerts)
-                    m_shown.append({int(m_clock.MonotonicMs() - m_start), alerts});
+                NoteShown(QString(), Alerts());
                 return false;
             },
             ms);
     }
-    std::string Shown() const
-    {
-        QStringList parts;
-        for (const auto& [atMs, alerts] : m_shown)
-            parts << QStringLiteral("%1 ms \"%2\"").arg(atMs).arg(alerts);
-        return parts.join(QLatin1String(", ")).toStdString();
-    }
-
-    qint64 m_start = 0;
-    QList<QPair<int, QString>> m_shown;
+    std::string Shown() const { return ShownText(QString()); }
 };
 }
 
@@ -107,7 +95,7 @@ TEST_P(HubCutOff, EveryReceiverShowsNotRespondingUntilTheCableIsRepaired)
 {
     ASSERT_NE(m_pTool, nullptr);
     ASSERT_TRUE(m_pTool->LoadSettings(Scene(), 0));
-    m_start = m_clock.MonotonicMs();
+    ClearShown();
     m_framework.SetMode(true);
     Watch(GetParam().cutMs);
     const bool reportedBeforeCut = Engine()->GetLastBatteryReport().GetTicks() != 0;
@@ -119,12 +107,13 @@ TEST_P(HubCutOff, EveryReceiverShowsNotRespondingUntilTheCableIsRepaired)
         gone << NameOf(channel) + QStringLiteral(": Not responding");
     // Nothing until the cut; all four from the end of the grace or of the
     // hub's silent window on, for the rest of the minute.
-    ASSERT_FALSE(m_shown.isEmpty());
-    EXPECT_EQ(m_shown.first().second, QString()) << Shown();
-    for (const auto& [atMs, alerts] : m_shown)
+    const QList<QPair<int, QString>> shown = ShownBy(QString());
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first().second, QString()) << Shown();
+    for (const auto& [atMs, alerts] : shown)
         EXPECT_TRUE(atMs > GetParam().cutMs || alerts.isEmpty()) << Shown();
-    EXPECT_EQ(m_shown.last().second, gone.join(QLatin1Char('|'))) << Shown();
-    EXPECT_LE(m_shown.last().first, std::max(GraceMs, GetParam().cutMs + PresenceMs) + SlackMs)
+    EXPECT_EQ(shown.last().second, gone.join(QLatin1Char('|'))) << Shown();
+    EXPECT_LE(shown.last().first, std::max(GraceMs, GetParam().cutMs + PresenceMs) + SlackMs)
         << Shown() << (reportedBeforeCut ? "" : " (cut before the hub's first battery report)");
 
     m_hub->Faults().silent = false;

@@ -169,3 +169,24 @@ void HubOnSimLinkTest::GoToDesignMode()
         5000));
     m_framework.SetMode(false);
 }
+
+void HubOnSimLinkTest::ClearShown()
+{
+    m_nShownSince = m_clock.MonotonicMs();
+    m_shown.clear();
+}
+
+void HubOnSimLinkTest::NoteShown(const QString& who, const QString& alerts)
+{
+    QList<QPair<int, QString>>& shown = m_shown[who];
+    if (shown.isEmpty() || shown.last().second != alerts)
+        shown.append({int(m_clock.MonotonicMs() - m_nShownSince), alerts});
+}
+
+std::string HubOnSimLinkTest::ShownText(const QString& who) const
+{
+    QStringList parts;
+    for (const auto& [atMs, alerts] : m_shown.value(who))
+        parts << QStringLiteral("%1 ms \"%2\"").arg(atMs).arg(alerts);
+    return parts.join(QLatin1String(", ")).toStdString();
+}

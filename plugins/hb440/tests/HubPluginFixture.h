@@ -15,6 +15,7 @@
 #include "SimLink.h"
 
 #include <QJsonObject>
+#include <QMap>
 
 #include <gtest/gtest.h>
 
@@ -109,10 +110,22 @@ protected:
     // may finish the switch.
     void GoToDesignMode();
 
+    // What each receiver (by a name of the test's) showed over time: every
+    // change of its alerts, with the ms of fake time since the record was
+    // last cleared.
+    void ClearShown();
+    void NoteShown(const QString& who, const QString& alerts);
+    QList<QPair<int, QString>> ShownBy(const QString& who) const { return m_shown.value(who); }
+    std::string ShownText(const QString& who) const;
+
     std::unique_ptr<zvsim::SimHub> m_hub;
     std::unique_ptr<SimLink> m_link;
     FakeLinkClient* m_pLink = nullptr;
     // The tool of hub 0, and all of them by address.
     CHB440Tool* m_pTool = nullptr;
     QList<CHB440Tool*> m_tools;
+
+private:
+    qint64 m_nShownSince = 0;
+    QMap<QString, QList<QPair<int, QString>>> m_shown;
 };

@@ -93,31 +93,18 @@ protected:
                     for (const CAlertInfo& alert : m_tools[hub]->GetAlerts(-1))
                         shown[alert.m_nCode % 16] << alert.m_strText;
                     for (int channel = 0; channel < ReceiverCount; ++channel)
-                        Note(hub, channel, shown[channel].join(QLatin1Char('|')));
+                        NoteShown(NameOf(hub, channel), shown[channel].join(QLatin1Char('|')));
                 }
                 return done();
             },
             ms);
     }
 
-    // What a receiver showed over time: each change of its alerts, from when.
-    void Note(int hub, int channel, const QString& alerts)
-    {
-        QList<QPair<int, QString>>& shown = m_shown[NameOf(hub, channel)];
-        if (shown.isEmpty() || shown.last().second != alerts)
-            shown.append({int(m_clock.MonotonicMs() - m_start), alerts});
-    }
-    std::string Shown(int hub, int channel) const
-    {
-        QStringList parts;
-        for (const auto& [atMs, alerts] : m_shown.value(NameOf(hub, channel)))
-            parts << QStringLiteral("%1 ms \"%2\"").arg(atMs).arg(alerts);
-        return parts.join(QLatin1String(", ")).toStdString();
-    }
+    std::string Shown(int hub, int channel) const { return ShownText(NameOf(hub, channel)); }
 
     bool ShowedNothing(int hub, int channel) const
     {
-        const QList<QPair<int, QString>> shown = m_shown.value(NameOf(hub, channel));
+        const QList<QPair<int, QString>> shown = ShownBy(NameOf(hub, channel));
         return shown.size() == 1 && shown[0].second.isEmpty();
     }
 
@@ -133,9 +120,6 @@ protected:
     bool m_bKeepsOld = false;
     // The failing receivers' settings before they were sent new ones, by hub.
     zvsim::SimW6Receiver m_old[2];
-    qint64 m_start = 0;
-    // By receiver name: from when (ms after the new settings) it showed which alerts.
-    QMap<QString, QList<QPair<int, QString>>> m_shown;
 };
 }
 
@@ -153,14 +137,13 @@ TEST_P(HubProgrammingFailure, ShowsWithoutABreakUntilTheReceiverTakesItsSettings
         ASSERT_TRUE(Engine(hub)->ProgramReceiver(Failing, 1, 0, 6, 0.0f, false, NameOf(hub, Failing)) ||
                     Engine(hub)->IsProgrammingRequested(Failing));
     }
-    m_start = m_clock.MonotonicMs();
-    m_shown.clear();
+    ClearShown();
     RunUntil([] { return false; }, WatchMs);
 
     for (int hub = 0; hub < hubs; ++hub) {
         SCOPED_TRACE(hub);
         const QString failed = NameOf(hub, Failing) + QStringLiteral(": Failed to program");
-        const QList<QPair<int, QString>> shown = m_shown.value(NameOf(hub, Failing));
+        const QList<QPair<int, QString>> shown = ShownBy(NameOf(hub, Failing));
         // Nothing while the request may still succeed, then the failure alone.
         ASSERT_EQ(shown.size(), 2) << Shown(hub, Failing);
         EXPECT_EQ(shown[0].second, QString()) << Shown(hub, Failing);
@@ -177,8 +160,7 @@ TEST_P(HubProgrammingFailure, ShowsWithoutABreakUntilTheReceiverTakesItsSettings
     // An overdue request waits for the inquiries' round, which on two hubs
     // of a late link takes half a minute and more.
     ASSERT_TRUE(RunUntil([&] { return AllHold(); }, 90000));
-    m_start = m_clock.MonotonicMs();
-    m_shown.clear();
+    ClearShown();
     RunUntil([] { return false; }, 20000);
     for (int hub = 0; hub < hubs; ++hub)
         for (int channel = 0; channel < ReceiverCount; ++channel)
