@@ -42,6 +42,7 @@ CHB440Data::CHB440Data(IHB440DataOwner* owner, IBandManager* bandManager, int de
     }
     if (m_nAddress != -1 && m_pOwner && m_pOwner->IsLive()) {
         Shared().m_liveSince = CTimeStamp::Now();
+        m_lastHeard = Shared().m_liveSince;
     } else {
         Shared().m_liveSince = CTimeStamp();
         Shared().m_bScanInProgress = false;
@@ -90,6 +91,7 @@ void CHB440Data::SetLive(bool live)
         // is pushed where the receiver differs. A record with no tuning yet (a
         // slot given no band, a scene's receiver that never reported) has
         // nothing to push: its receiver's first reply fills it.
+        m_lastHeard = CTimeStamp::Now();
         for (int i = 0; i < ChannelCount; ++i) {
             const bool push = m_receivers[i]->IsInUse() && m_receivers[i]->HasValidTuning();
             m_programmingRequested[i] = push ? CTimeStamp::Now() : CTimeStamp();
@@ -97,6 +99,7 @@ void CHB440Data::SetLive(bool live)
             m_inquiryUnanswered[i] = CTimeStamp();
             m_bTransferFailed[i] = false;
             m_bFailureHeld[i] = false;
+            m_bAway[i] = false;
             SetSettingsSent(i, CTimeStamp());
             m_settingsWaiting[i] = false;
             m_heardThisTrip[i] = false;
@@ -253,6 +256,7 @@ bool CHB440Data::RecreateReceiver(int i)
     m_settingsOwed[i] = false;
     m_bTransferFailed[i] = false;
     m_bFailureHeld[i] = false;
+    m_bAway[i] = false;
     SetSettingsSent(i, CTimeStamp());
     m_settingsWaiting[i] = false;
     m_heardThisTrip[i] = false;

@@ -217,6 +217,21 @@ private:
     // Notes the failure of every request that is overdue now, and ends that of
     // every receiver that is not online.
     void HoldFailures();
+    // Notes whether receiver i is away (not online, live past the start-up
+    // grace: it, its hub or the cable says nothing). Once it is back, what
+    // went unanswered or timed out meanwhile counts for nothing: it is asked
+    // afresh, and its pending request begins afresh.
+    void NoteAbsence(int i);
+    // The pending request of receiver i begins afresh: made now, its settings
+    // not sent, no transfer failed. A failure held stays shown.
+    void RestartRequest(int i);
+    // The hub said something (a reply with its address, a handshake). After a
+    // silence, what went unanswered or timed out meanwhile counts for
+    // nothing: every receiver is asked afresh.
+    void NoteHubHeard();
+    // Live, the hub has said nothing for a while: none of its receivers'
+    // requests is judged late meanwhile.
+    bool IsHubSilent() const;
     int ParseReport(const unsigned char* message, int length, int command);
     int ParseInquiry(const unsigned char* message, int length);
     int ProcessHandshake(unsigned char code);
@@ -235,6 +250,8 @@ private:
     int m_nAddress;
     IHB440DataOwner* m_pOwner;
     CTimeStamp m_lastReply;
+    // When the hub last said anything, or live mode began.
+    CTimeStamp m_lastHeard;
     W6Data* m_receivers[ChannelCount] = {};
     bool m_newlyPresent[ChannelCount] = {};
     CTimeStamp m_programmingRequested[ChannelCount];
@@ -259,6 +276,8 @@ private:
     // overdue for a moment; its failure holds until the request ends or
     // begins afresh, or the receiver is no longer online.
     bool m_bFailureHeld[ChannelCount] = {};
+    // The receiver was away since it was last online (NoteAbsence).
+    bool m_bAway[ChannelCount] = {};
     unsigned char m_header[HeaderSize] = {};
     unsigned char m_packet[PacketSize] = {};
     CTimeStamp m_transferDeadline;

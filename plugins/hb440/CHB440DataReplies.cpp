@@ -81,6 +81,7 @@ int CHB440Data::ParseReply(const unsigned char* message, int length)
         if (address != m_nAddress)
             return NotForUs;
         m_lastReply = CTimeStamp::Now();
+        NoteHubHeard();
     }
     if (length < 7)
         return RejectShort(length);
@@ -195,10 +196,8 @@ int CHB440Data::ParseInquiry(const unsigned char* message, int length)
         // Back, or answering for the first time a request already late: the
         // request starts afresh.
         if (back || (!m_requestAnswered[channel] && IsProgrammingOverdue(channel))) {
-            m_programmingRequested[channel] = CTimeStamp::Now();
-            m_bTransferFailed[channel] = false;
+            RestartRequest(channel);
             m_bFailureHeld[channel] = false;
-            SetSettingsSent(channel, CTimeStamp());
         }
         m_requestAnswered[channel] = true;
         if (band != receiver->GetValue(W6Data::Band)) {
@@ -245,6 +244,7 @@ int CHB440Data::ProcessHandshake(unsigned char code)
 {
     if (!IsTransferBusy())
         return NotForUs;
+    NoteHubHeard();
     switch (code) {
     case 0x7F: {
         // The acknowledged data packet, when it carried a receiver's settings,

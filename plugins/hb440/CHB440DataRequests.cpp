@@ -23,6 +23,9 @@ constexpr int InquiryGapMs = 500;
 // longer polls it (a link gone or not connected) holds no other hub back. A
 // transfer of another hub on the link keeps it from being polled for up to 1.3 s.
 constexpr int TurnWaitMs = 2000;
+// Longer than the hub ever keeps quiet while it works: a transfer of its own
+// or of another hub on the link that the hub refuses runs out after 1.3 s.
+constexpr int HubQuietMs = 2000;
 
 void SetMaskBit(unsigned char* mask, int channel)
 {
@@ -223,6 +226,8 @@ bool CHB440Data::IsProgrammingRequested(int i) const
 // time a request may take.
 bool CHB440Data::IsProgrammingOverdue(int i) const
 {
+    if (IsHubSilent())
+        return false;
     const CTimeStamp& asked = m_inquiryUnanswered[i];
     const bool checked = m_bAskedSinceSent[i] && (asked.GetTicks() == 0 || asked.ElapsedMs() > ReplyWaitMs);
     return (IsLateSince(i, m_settingsSent[i]) && checked) || IsLateSince(i, m_inquiryUnanswered[i]);
@@ -236,6 +241,7 @@ void CHB440Data::HoldFailures()
     if (m_nAddress == -1)
         return;
     for (int i = 0; i < ChannelCount; ++i) {
+        NoteAbsence(i);
         if (!IsProgrammingRequested(i) || !IsReceiverOnline(i))
             m_bFailureHeld[i] = false;
         else if (IsProgrammingOverdue(i))
@@ -247,7 +253,53 @@ bool CHB440Data::IsProgrammingFailed(int i)
 {
     if (!IsProgrammingRequested(i))
         return false;
+    // A receiver just back is judged by what it answers from now on.
+    NoteAbsence(i);
     return IsProgrammingOverdue(i) || (m_bFailureHeld[i] && IsReceiverOnline(i));
+}
+
+void CHB440Data::NoteAbsence(int i)
+{
+    if (IsDesignMode() || IsInStartupGrace() || !m_receivers[i]->IsInUse())
+        return;
+    if (!IsReceiverOnline(i)) {
+        m_bAway[i] = true;
+        return;
+    }
+    if (!m_bAway[i])
+        return;
+    m_bAway[i] = false;
+    m_inquiryUnanswered[i] = CTimeStamp();
+    if (IsProgrammingRequested(i)) {
+        RestartRequest(i);
+        m_bFailureHeld[i] = false;
+    }
+}
+
+void CHB440Data::RestartRequest(int i)
+{
+    m_programmingRequested[i] = CTimeStamp::Now();
+    m_requestAnswered[i] = false;
+    m_bTransferFailed[i] = false;
+    SetSettingsSent(i, CTimeStamp());
+}
+
+void CHB440Data::NoteHubHeard()
+{
+    const bool back = IsHubSilent();
+    m_lastHeard = CTimeStamp::Now();
+    if (!back)
+        return;
+    for (int i = 0; i < ChannelCount; ++i) {
+        m_inquiryUnanswered[i] = CTimeStamp();
+        if (IsProgrammingRequested(i))
+            RestartRequest(i);
+    }
+}
+
+bool CHB440Data::IsHubSilent() const
+{
+    return !IsDesignMode() && m_lastHeard.GetTicks() != 0 && m_lastHeard.ElapsedMs() > HubQuietMs;
 }
 
 void CHB440Data::SetSettingsSent(int i, const CTimeStamp& when)

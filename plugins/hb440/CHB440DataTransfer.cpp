@@ -126,11 +126,8 @@ bool CHB440Data::RequestProgramming(int channel, int band, int group, int channe
         return false;
     }
     if (m_programmingRequested[channel].GetTicks() == 0) {
-        m_programmingRequested[channel] = CTimeStamp::Now();
-        m_requestAnswered[channel] = false;
-        m_bTransferFailed[channel] = false;
+        RestartRequest(channel);
         m_bFailureHeld[channel] = false;
-        SetSettingsSent(channel, CTimeStamp());
         qDebug("Request programming of parameters for receiver %d", channel);
     } else {
         qDebug("Continue previous request for programming of parameters for receiver %d", channel);

@@ -128,7 +128,8 @@ TEST_F(FileDump, AFailureShowsOnWhileTheSettingsAreSentAgain)
         EXPECT_TRUE(failed());
     }
 
-    // Away past the presence window, and back while it is asked again.
+    // Away past the presence window, and back while it is asked again: it
+    // is judged afresh, by what it does from now on.
     m_clock.AdvanceMs(4100);
     ASSERT_FALSE(m_engine->IsReceiverOnline(0));
     ASSERT_TRUE(askAgain());
@@ -136,6 +137,13 @@ TEST_F(FileDump, AFailureShowsOnWhileTheSettingsAreSentAgain)
     ASSERT_TRUE(m_engine->IsReceiverOnline(0));
     EXPECT_FALSE(failed());
     ASSERT_EQ(Answer(3), CHB440Data::InquiryAccepted);
+    EXPECT_FALSE(failed());
+    ASSERT_NO_FATAL_FAILURE(SendChannel4());
+    Wait(2000);
+    ASSERT_TRUE(askAgain());
+    ASSERT_EQ(Answer(3), CHB440Data::InquiryAccepted);
+    EXPECT_FALSE(failed());
+    Wait(1100);
     EXPECT_TRUE(failed());
 
     ASSERT_TRUE(askAgain());
@@ -285,7 +293,7 @@ TEST_F(FileDump, NoHardwareCodeBuildsNoPacket)
     // The settings are kept and the request stays, to show as failed.
     EXPECT_EQ(m_engine->GetReceiverName(0), "LEAD");
     EXPECT_TRUE(m_engine->IsProgrammingRequested(0));
-    m_clock.AdvanceMs(3001);
+    Wait(3100);
     EXPECT_TRUE(m_engine->IsProgrammingOverdue(0));
     EXPECT_FALSE(m_engine->ScanTune(0, 5, 99));
 }

@@ -119,6 +119,8 @@ TEST_F(HubWithSim, PushedSettingsReachTheReceiver)
     EXPECT_FALSE(m_engine->IsProgrammingOverdue(1));
 }
 
+// A hub that says nothing at all tells nothing of its receivers'
+// programming: they are not responding.
 TEST_F(HubWithSim, UnansweredProgrammingIsOverdueOnceItsRetryFails)
 {
     const struct
@@ -146,7 +148,9 @@ TEST_F(HubWithSim, UnansweredProgrammingIsOverdueOnceItsRetryFails)
         // The first transfer that failed is not held against the request:
         // it is late once the one that follows fails too.
         m_link->Run(1100);
-        EXPECT_TRUE(m_engine->IsProgrammingOverdue(0));
+        EXPECT_EQ(m_engine->IsProgrammingOverdue(0), !c.silent);
+        if (c.silent)
+            EXPECT_TRUE(m_link->RunUntil([&] { return !m_engine->IsReceiverOnline(0); }, 4000));
         EXPECT_TRUE(m_log.HasLine("Timeout on MIDI file transfer."));
         EXPECT_EQ(Sim(0).groupCode, 0);
     }

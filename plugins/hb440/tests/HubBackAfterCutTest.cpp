@@ -1,0 +1,182 @@
+// A hub whose cable is cut at some moment after going live with a scene
+// (before the receivers were first asked, while their programming is still
+// open, or long after) and plugged back a quarter of a minute later, on time
+// or late, with the battery meters on or off. What went unanswered or timed
+// out while the cable was cut counts against no receiver: one that holds its
+// settings never shows "Failed to program" and, once back, shows nothing;
+// one whose settings the hub does not take (never acknowledged, or refused)
+// shows "Failed to program" after the repair once, without a break, to the
+// end of the minute. The hub tool on the shipped band plan, through the
+// simulated hub on the fake clock, the link paced as the serial tool paces it.
+#include "HubPluginFixture.h"
+
+namespace
+{
+constexpr int ReceiverCount = 4;
+// Receivers 0 and 1 hold the scene's settings; 2 and 3 are given other
+// channels, which a failing hub never delivers.
+constexpr int FirstFailing = 2;
+constexpr int CutMs = 15000;
+constexpr int WatchMs = 60000;
+
+const QString Failed = QStringLiteral("Failed to program");
+const QString NotResponding = QStringLiteral("Not responding");
+
+QString NameOf(int channel)
+{
+    return QStringLiteral("VOX%1").arg(channel + 1);
+}
+
+QJsonObject World()
+{
+    QStringList receivers;
+    for (int channel = 0; channel < ReceiverCount; ++channel)
+        receivers << QStringLiteral(R"({"channel": %1, "name": "%2", "band": "L1", "groupCode": 0,
+            "channelCode": %1, "rfA": 60, "rfB": 60, "battery": 10})")
+                         .arg(channel)
+                         .arg(NameOf(channel));
+    return SimHubWorld(receivers.join(QLatin1Char(',')));
+}
+
+enum class Hub
+{
+    // Takes every settings packet; every receiver holds the scene's settings.
+    TakesAll,
+    // Answers neither header nor packet.
+    NoAck,
+    // Takes the header and refuses the packet.
+    Nak
+};
+
+struct BackCase
+{
+    Hub hub;
+    int delayMs;
+    bool meters;
+    // After going live.
+    int cutAtMs;
+};
+
+class HubBackAfterCut : public HubOnSimLinkTest, public ::testing::WithParamInterface<BackCase>
+{
+protected:
+    HubBackAfterCut()
+        : HubOnSimLinkTest(World())
+    {
+        if (!GetParam().meters)
+            m_pPrototype->slotCheckBatteryLevels();
+        zvsim::SimHubFaults& faults = m_hub->Faults();
+        faults.replyDelayMs = GetParam().delayMs;
+        if (GetParam().hub == Hub::NoAck) {
+            faults.headerHandshake = zvsim::SimHandshake::None;
+            faults.packetHandshake = zvsim::SimHandshake::None;
+        } else if (GetParam().hub == Hub::Nak) {
+            faults.packetHandshake = zvsim::SimHandshake::Nak;
+        }
+        m_link->PaceAsSerialTool(true);
+    }
+
+    bool Failing(int channel) const { return GetParam().hub != Hub::TakesAll && channel >= FirstFailing; }
+
+    // The scene holds the receivers as they are, but for the failing ones.
+    QList<QPair<QString, QString>> Scene() const
+    {
+        QList<QPair<QString, QString>> items{{"Type", "HB440"}};
+        for (int channel = 0; channel < ReceiverCount; ++channel)
+            items << QList<QPair<QString, QString>>{{"Receiver", QString::number(channel)},
+                                                    {"Name", NameOf(channel)},
+                                                    {"Band", "1"},
+                                                    {"Group", "0"},
+                                                    {"Channel", QString::number(channel + (Failing(channel) ? 4 : 0))},
+                                                    {"Squelch", "0"},
+                                                    {"Lock", "false"}};
+        return items;
+    }
+
+    // Polls for ms of fake time, noting each change of every receiver's alerts.
+    void Watch(int ms)
+    {
+        m_link->RunUntil(
+            [&] {
+                QStringList shown[ReceiverCount];
+                for (const CAlertInfo& alert : m_pTool->GetAlerts(-1))
+                    shown[alert.m_nCode % 16] << alert.m_strText.section(QStringLiteral(": "), 1);
+                for (int channel = 0; channel < ReceiverCount; ++channel)
+                    NoteShown(NameOf(channel), shown[channel].join(QLatin1Char('|')));
+                return false;
+            },
+            ms);
+    }
+
+    QStringList Texts(int channel) const
+    {
+        QStringList texts;
+        for (const auto& shown : ShownBy(NameOf(channel)))
+            texts << shown.second;
+        return texts;
+    }
+    std::string Shown(int channel) const { return ShownText(NameOf(channel)); }
+};
+}
+
+TEST_P(HubBackAfterCut, WhatWentUnansweredWhileCutCountsAgainstNoReceiver)
+{
+    ASSERT_NE(m_pTool, nullptr);
+    ASSERT_TRUE(m_pTool->LoadSettings(Scene(), 0));
+    ClearShown();
+    m_framework.SetMode(true);
+    Watch(GetParam().cutAtMs);
+    m_hub->Faults().silent = true;
+    Watch(CutMs);
+    for (int channel = 0; channel < ReceiverCount; ++channel) {
+        SCOPED_TRACE(NameOf(channel).toStdString());
+        EXPECT_EQ(Texts(channel).value(Texts(channel).size() - 1), NotResponding) << Shown(channel);
+        if (!Failing(channel))
+            EXPECT_FALSE(Texts(channel).contains(Failed)) << Shown(channel);
+    }
+
+    ClearShown();
+    m_hub->Faults().silent = false;
+    Watch(WatchMs);
+    for (int channel = 0; channel < ReceiverCount; ++channel) {
+        SCOPED_TRACE(NameOf(channel).toStdString());
+        const QStringList texts = Texts(channel);
+        if (Failing(channel)) {
+            // Not responding until the hub answers again, then, maybe after
+            // a while of nothing, the failure for the rest of the minute.
+            const QStringList once{NotResponding, QString(), Failed};
+            const QStringList direct{NotResponding, Failed};
+            EXPECT_TRUE(texts == once || texts == direct) << Shown(channel);
+        } else {
+            EXPECT_TRUE(texts == (QStringList{NotResponding, QString()})) << Shown(channel);
+            EXPECT_TRUE(Holds(channel));
+        }
+    }
+}
+
+namespace
+{
+std::vector<BackCase> Cases()
+{
+    std::vector<BackCase> cases;
+    for (Hub hub : {Hub::TakesAll, Hub::Nak, Hub::NoAck})
+        for (int delayMs : {0, 190})
+            for (bool meters : {true, false})
+                for (int cutAtMs : {150, 600, 1500, 3000, 10000})
+                    cases.push_back({hub, delayMs, meters, cutAtMs});
+    return cases;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<BackCase>& info)
+{
+    const char* hubs[] = {"TakesAll", "NoAck", "Nak"};
+    return QStringLiteral("%1Delay%2MsMeters%3CutAt%4Ms")
+        .arg(QLatin1String(hubs[int(info.param.hub)]))
+        .arg(info.param.delayMs)
+        .arg(info.param.meters ? "On" : "Off")
+        .arg(info.param.cutAtMs)
+        .toStdString();
+}
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HubBackAfterCut, ::testing::ValuesIn(Cases()), CaseName);
