@@ -154,6 +154,30 @@ TEST_P(HubBackAfterCut, WhatWentUnansweredWhileCutCountsAgainstNoReceiver)
     }
 }
 
+// A cut shorter than the receivers' presence window: none of them is shown
+// gone, and none shows what it did not do. One that holds its settings shows
+// nothing at all; a failing one, once shown failed, shows it without a break.
+TEST_P(HubBackAfterCut, AShortCutShowsNothingItDidNotCause)
+{
+    ASSERT_NE(m_pTool, nullptr);
+    ASSERT_TRUE(m_pTool->LoadSettings(Scene(), 0));
+    ClearShown();
+    m_framework.SetMode(true);
+    Watch(GetParam().cutAtMs);
+    m_hub->Faults().silent = true;
+    Watch(3000);
+    m_hub->Faults().silent = false;
+    Watch(WatchMs);
+    for (int channel = 0; channel < ReceiverCount; ++channel) {
+        SCOPED_TRACE(NameOf(channel).toStdString());
+        const QStringList texts = Texts(channel);
+        if (Failing(channel))
+            EXPECT_TRUE(texts == (QStringList{QString(), Failed})) << Shown(channel);
+        else
+            EXPECT_TRUE(texts == QStringList{QString()}) << Shown(channel);
+    }
+}
+
 namespace
 {
 std::vector<BackCase> Cases()
