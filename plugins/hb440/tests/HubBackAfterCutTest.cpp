@@ -22,22 +22,6 @@ constexpr int WatchMs = 60000;
 const QString Failed = QStringLiteral("Failed to program");
 const QString NotResponding = QStringLiteral("Not responding");
 
-QString NameOf(int channel)
-{
-    return QStringLiteral("VOX%1").arg(channel + 1);
-}
-
-QJsonObject World()
-{
-    QStringList receivers;
-    for (int channel = 0; channel < ReceiverCount; ++channel)
-        receivers << QStringLiteral(R"({"channel": %1, "name": "%2", "band": "L1", "groupCode": 0,
-            "channelCode": %1, "rfA": 60, "rfB": 60, "battery": 10})")
-                         .arg(channel)
-                         .arg(NameOf(channel));
-    return SimHubWorld(receivers.join(QLatin1Char(',')));
-}
-
 enum class Hub
 {
     // Takes every settings packet; every receiver holds the scene's settings.
@@ -61,7 +45,7 @@ class HubBackAfterCut : public HubOnSimLinkTest, public ::testing::WithParamInte
 {
 protected:
     HubBackAfterCut()
-        : HubOnSimLinkTest(World())
+        : HubOnSimLinkTest(VoxHubWorld(ReceiverCount))
     {
         if (!GetParam().meters)
             m_pPrototype->slotCheckBatteryLevels();
@@ -78,19 +62,17 @@ protected:
 
     bool Failing(int channel) const { return GetParam().hub != Hub::TakesAll && channel >= FirstFailing; }
 
-    // The scene holds the receivers as they are, but for the failing ones.
-    QList<QPair<QString, QString>> Scene() const
+    // Live with a scene that holds the receivers as they are, but for the
+    // failing ones; the cable is cut cutAtMs later.
+    void GoLiveAndCut()
     {
-        QList<QPair<QString, QString>> items{{"Type", "HB440"}};
-        for (int channel = 0; channel < ReceiverCount; ++channel)
-            items << QList<QPair<QString, QString>>{{"Receiver", QString::number(channel)},
-                                                    {"Name", NameOf(channel)},
-                                                    {"Band", "1"},
-                                                    {"Group", "0"},
-                                                    {"Channel", QString::number(channel + (Failing(channel) ? 4 : 0))},
-                                                    {"Squelch", "0"},
-                                                    {"Lock", "false"}};
-        return items;
+        ASSERT_NE(m_pTool, nullptr);
+        const auto channelOf = [&](int channel) { return channel + (Failing(channel) ? 4 : 0); };
+        ASSERT_TRUE(m_pTool->LoadSettings(VoxHubScene(ReceiverCount, channelOf), 0));
+        ClearShown();
+        m_framework.SetMode(true);
+        Watch(GetParam().cutAtMs);
+        m_hub->Faults().silent = true;
     }
 
     // Polls for ms of fake time, noting each change of every receiver's alerts.
@@ -102,7 +84,7 @@ protected:
                 for (const CAlertInfo& alert : m_pTool->GetAlerts(-1))
                     shown[alert.m_nCode % 16] << alert.m_strText.section(QStringLiteral(": "), 1);
                 for (int channel = 0; channel < ReceiverCount; ++channel)
-                    NoteShown(NameOf(channel), shown[channel].join(QLatin1Char('|')));
+                    NoteShown(VoxName(channel), shown[channel].join(QLatin1Char('|')));
                 return false;
             },
             ms);
@@ -111,35 +93,31 @@ protected:
     QStringList Texts(int channel) const
     {
         QStringList texts;
-        for (const auto& shown : ShownBy(NameOf(channel)))
+        for (const auto& shown : ShownBy(VoxName(channel)))
             texts << shown.second;
         return texts;
     }
-    std::string Shown(int channel) const { return ShownText(NameOf(channel)); }
+    std::string Shown(int channel) const { return ShownText(VoxName(channel)); }
 };
 }
 
 TEST_P(HubBackAfterCut, WhatWentUnansweredWhileCutCountsAgainstNoReceiver)
 {
-    ASSERT_NE(m_pTool, nullptr);
-    ASSERT_TRUE(m_pTool->LoadSettings(Scene(), 0));
-    ClearShown();
-    m_framework.SetMode(true);
-    Watch(GetParam().cutAtMs);
-    m_hub->Faults().silent = true;
+    ASSERT_NO_FATAL_FAILURE(GoLiveAndCut());
     Watch(CutMs);
     for (int channel = 0; channel < ReceiverCount; ++channel) {
-        SCOPED_TRACE(NameOf(channel).toStdString());
-        EXPECT_EQ(Texts(channel).value(Texts(channel).size() - 1), NotResponding) << Shown(channel);
+        SCOPED_TRACE(VoxName(channel).toStdString());
+        const QStringList texts = Texts(channel);
+        EXPECT_TRUE(!texts.isEmpty() && texts.last() == NotResponding) << Shown(channel);
         if (!Failing(channel))
-            EXPECT_FALSE(Texts(channel).contains(Failed)) << Shown(channel);
+            EXPECT_FALSE(texts.contains(Failed)) << Shown(channel);
     }
 
     ClearShown();
     m_hub->Faults().silent = false;
     Watch(WatchMs);
     for (int channel = 0; channel < ReceiverCount; ++channel) {
-        SCOPED_TRACE(NameOf(channel).toStdString());
+        SCOPED_TRACE(VoxName(channel).toStdString());
         const QStringList texts = Texts(channel);
         if (Failing(channel)) {
             // Not responding until the hub answers again, then, maybe after
@@ -159,17 +137,12 @@ TEST_P(HubBackAfterCut, WhatWentUnansweredWhileCutCountsAgainstNoReceiver)
 // nothing at all; a failing one, once shown failed, shows it without a break.
 TEST_P(HubBackAfterCut, AShortCutShowsNothingItDidNotCause)
 {
-    ASSERT_NE(m_pTool, nullptr);
-    ASSERT_TRUE(m_pTool->LoadSettings(Scene(), 0));
-    ClearShown();
-    m_framework.SetMode(true);
-    Watch(GetParam().cutAtMs);
-    m_hub->Faults().silent = true;
+    ASSERT_NO_FATAL_FAILURE(GoLiveAndCut());
     Watch(3000);
     m_hub->Faults().silent = false;
     Watch(WatchMs);
     for (int channel = 0; channel < ReceiverCount; ++channel) {
-        SCOPED_TRACE(NameOf(channel).toStdString());
+        SCOPED_TRACE(VoxName(channel).toStdString());
         const QStringList texts = Texts(channel);
         if (Failing(channel))
             EXPECT_TRUE(texts == (QStringList{QString(), Failed})) << Shown(channel);

@@ -18,37 +18,6 @@ constexpr int PresenceMs = 4000;
 // A poll and a late hub's reply on top of a time the program keeps.
 constexpr int SlackMs = 300;
 
-QString NameOf(int channel)
-{
-    return QStringLiteral("VOX%1").arg(channel + 1);
-}
-
-QJsonObject World()
-{
-    QStringList receivers;
-    for (int channel = 0; channel < ReceiverCount; ++channel)
-        receivers << QStringLiteral(R"({"channel": %1, "name": "%2", "band": "L1", "groupCode": 0,
-            "channelCode": %1, "rfA": 60, "rfB": 60, "battery": 10})")
-                         .arg(channel)
-                         .arg(NameOf(channel));
-    return SimHubWorld(receivers.join(QLatin1Char(',')));
-}
-
-// The scene holds the receivers as they are.
-QList<QPair<QString, QString>> Scene()
-{
-    QList<QPair<QString, QString>> items{{"Type", "HB440"}};
-    for (int channel = 0; channel < ReceiverCount; ++channel)
-        items << QList<QPair<QString, QString>>{{"Receiver", QString::number(channel)},
-                                                {"Name", NameOf(channel)},
-                                                {"Band", "1"},
-                                                {"Group", "0"},
-                                                {"Channel", QString::number(channel)},
-                                                {"Squelch", "0"},
-                                                {"Lock", "false"}};
-    return items;
-}
-
 struct CutCase
 {
     int delayMs;
@@ -61,7 +30,7 @@ class HubCutOff : public HubOnSimLinkTest, public ::testing::WithParamInterface<
 {
 protected:
     HubCutOff()
-        : HubOnSimLinkTest(World())
+        : HubOnSimLinkTest(VoxHubWorld(ReceiverCount))
     {
         if (!GetParam().meters)
             m_pPrototype->slotCheckBatteryLevels();
@@ -94,7 +63,8 @@ protected:
 TEST_P(HubCutOff, EveryReceiverShowsNotRespondingUntilTheCableIsRepaired)
 {
     ASSERT_NE(m_pTool, nullptr);
-    ASSERT_TRUE(m_pTool->LoadSettings(Scene(), 0));
+    // The scene holds the receivers as they are.
+    ASSERT_TRUE(m_pTool->LoadSettings(VoxHubScene(ReceiverCount), 0));
     ClearShown();
     m_framework.SetMode(true);
     Watch(GetParam().cutMs);
@@ -104,7 +74,7 @@ TEST_P(HubCutOff, EveryReceiverShowsNotRespondingUntilTheCableIsRepaired)
 
     QStringList gone;
     for (int channel = 0; channel < ReceiverCount; ++channel)
-        gone << NameOf(channel) + QStringLiteral(": Not responding");
+        gone << VoxName(channel) + QStringLiteral(": Not responding");
     // Nothing until the cut; all four from the end of the grace or of the
     // hub's silent window on, for the rest of the minute.
     const QList<QPair<int, QString>> shown = ShownBy(QString());

@@ -121,6 +121,36 @@ QJsonObject SimHubsWorld(const QStringList& receivers)
     return QJsonDocument::fromJson(json.toUtf8()).object();
 }
 
+QString VoxName(int channel)
+{
+    return QStringLiteral("VOX%1").arg(channel + 1);
+}
+
+QJsonObject VoxHubWorld(int count)
+{
+    QStringList receivers;
+    for (int channel = 0; channel < count; ++channel)
+        receivers << QStringLiteral(R"({"channel": %1, "name": "%2", "band": "L1", "groupCode": 0,
+            "channelCode": %1, "rfA": 60, "rfB": 60, "battery": 10})")
+                         .arg(channel)
+                         .arg(VoxName(channel));
+    return SimHubWorld(receivers.join(QLatin1Char(',')));
+}
+
+QList<QPair<QString, QString>> VoxHubScene(int count, const std::function<int(int)>& channelOf)
+{
+    QList<QPair<QString, QString>> items{{"Type", "HB440"}};
+    for (int channel = 0; channel < count; ++channel)
+        items << QList<QPair<QString, QString>>{{"Receiver", QString::number(channel)},
+                                                {"Name", VoxName(channel)},
+                                                {"Band", "1"},
+                                                {"Group", "0"},
+                                                {"Channel", QString::number(channelOf ? channelOf(channel) : channel)},
+                                                {"Squelch", "0"},
+                                                {"Lock", "false"}};
+    return items;
+}
+
 HubOnSimLinkTest::HubOnSimLinkTest(const QJsonObject& world, int hubCount)
 {
     QString error;
