@@ -12,6 +12,7 @@
 #include "ISummarySource.h"
 
 #include <QList>
+#include <QMap>
 #include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
@@ -57,15 +58,17 @@ struct CCalvexRequest
     // it took the value is unknown until, heard again, the receiver is asked
     // for the value it holds now. That value decides its fate.
     bool unheard = false;
-    // A SET: the value the receiver had reported when it was made, empty when
-    // it had reported none. A later report of another value is a change made
-    // at the receiver after the user's, which the SET must not undo.
-    QStringList before;
-    // An unheard SET: when the receiver, heard again, was asked for the value
-    // it holds now (0 until then), and its answer once it came.
+    // A SET: the values the receiver had reported when it was made of the
+    // properties that decide its fate, by name: its own, and for a tuning both
+    // the frequency and the group and channel; one it had reported none of is
+    // missing. A later report of other values is a change made at the
+    // receiver after the user's, which the SET must not undo.
+    QMap<QString, QStringList> before;
+    // An unheard SET: when the receiver, heard again, was asked for the
+    // values it holds now (0 until then), and those it answered since, by
+    // name.
     CTimeStamp asked;
-    bool wasRead = false;
-    QStringList readValue;
+    QMap<QString, QStringList> read;
 };
 
 // A prototype whose tools can show a KT7 channel, with the entry that names it.
@@ -495,13 +498,14 @@ private:
     void RemoveRequests(const QStringList& tokens);
     // What a report of a property ends of the SETs given up on while the
     // receiver was heard: one the receiver took after all, and one whose
-    // property the receiver changed since it was made.
+    // property, or tuning, the receiver changed since it was made.
     void EndSetsGivenUp(const QString& name, int channel, const QStringList& tokens);
     // The SETs the receiver has not confirmed while it sent nothing, pending
     // or given up on: marked while it is silent; once it is heard again it is
-    // asked for the value it holds now, and that value decides each: the
-    // SET's own value was taken, the value it had at the edit gets the SET
-    // again, any other was set at the receiver and stands.
+    // asked for the value it holds now, and that value, for a tuning the
+    // whole tuning, decides each: the SET's own value was taken, the value it
+    // had at the edit gets the SET again, any other was set at the receiver
+    // and stands.
     void SettleSetsAfterSilence(bool silent);
     // A report of a property: the answer an unheard SET waits for, unless a
     // change notice, which the receiver may have held over a silence and so

@@ -114,7 +114,23 @@ CCalvexPropertyStore WithSetsNotTaken(const CCalvexPropertyStore& base, const QL
     return WithPendingSets(WithPendingSets(base, abandoned), pending);
 }
 
-// What the value a receiver holds makes of a SET it has not confirmed.
+// The values store holds of the properties that decide the fate of a SET of
+// name: its own, and for a tuning the channel's whole tuning, as a plain
+// frequency tells no group and channel apart from another; those it holds
+// none of are missing.
+QMap<QString, QStringList> DecidingValues(const CCalvexPropertyStore& store, const QString& name, int channel)
+{
+    QMap<QString, QStringList> values;
+    for (const QString& property : TuningOf(name)) {
+        const QStringList tokens = store.GetTokens(property, channel);
+        if (!tokens.isEmpty())
+            values.insert(property, tokens);
+    }
+    return values;
+}
+
+// What the values a receiver holds of those properties make of a SET it has
+// not confirmed.
 enum class SetFate
 {
     Taken,
@@ -122,19 +138,23 @@ enum class SetFate
     ChangedAtReceiver
 };
 
-SetFate FateOf(const CCalvexRequest& request, const QStringList& holds)
+SetFate FateOf(const CCalvexRequest& request, const QMap<QString, QStringList>& holds)
 {
     QString name;
     int channel = -1;
     QStringList values;
     ReadSet(request.tokens, &name, &channel, &values);
-    if (holds == values)
+    if (holds.value(name) == values)
         return SetFate::Taken;
-    // Without the value it had at the edit, or any now, a change at the
-    // receiver cannot be told: the user's value goes out.
-    if (request.before.isEmpty() || holds.isEmpty() || holds == request.before)
-        return SetFate::SendAgain;
-    return SetFate::ChangedAtReceiver;
+    // Without a value it had at the edit, or now, a change at the receiver
+    // cannot be told: the user's value goes out. Of a tuning, what is known
+    // on both sides is compared.
+    for (auto now = holds.cbegin(); now != holds.cend(); ++now) {
+        const QStringList had = request.before.value(now.key());
+        if (!had.isEmpty() && !now->isEmpty() && had != *now)
+            return SetFate::ChangedAtReceiver;
+    }
+    return SetFate::SendAgain;
 }
 
 // Asked on every tick of every tool: made once.
@@ -159,7 +179,7 @@ void CCalvexTool::SendCommand(const QString& text, bool track, const QString& ki
         int channel = -1;
         QStringList values;
         if (ReadSet(request.tokens, &name, &channel, &values))
-            request.before = m_reported.GetTokens(name, channel);
+            request.before = DecidingValues(m_reported, name, channel);
         m_requests.append(request);
     }
     if (m_lastSend.GetTicks() != 0
@@ -451,10 +471,11 @@ void CCalvexTool::TimerTick()
                     QStringList values;
                     ReadSet(given.tokens, &name, &channel, &values);
                     // A receiver heard all along that reported another value
-                    // than it had at the edit had it set at the receiver since,
-                    // also while the SET was still sent: that value stands.
-                    if (!given.unheard && m_reported.Has(name, channel)
-                        && FateOf(given, m_reported.GetTokens(name, channel)) == SetFate::ChangedAtReceiver) {
+                    // (or tuning) than it had at the edit had it set at the
+                    // receiver since, also while the SET was still sent: that
+                    // value stands.
+                    if (!given.unheard
+                        && FateOf(given, DecidingValues(m_reported, name, channel)) == SetFate::ChangedAtReceiver) {
                         qDebug("KT7: (%08x) SET request ends, the receiver's value changed since: [%s]",
                                static_cast<unsigned>(m_nRavikId.load()), qPrintable(line));
                         continue;
@@ -494,7 +515,8 @@ void CCalvexTool::EndSetsGivenUp(const QString& name, int channel, const QString
 {
     QMutexLocker locker(&m_mutex);
     const QStringList taken = CommandTokens(QStringLiteral("SET"), channel, name) + tokens;
-    const QStringList holds = m_reported.GetTokens(name, channel);
+    const QStringList tuning = TuningOf(name);
+    const QMap<QString, QStringList> holds = DecidingValues(m_reported, name, channel);
     for (int i = 0; i < m_abandonedSets.size();) {
         const CCalvexRequest& request = m_abandonedSets.at(i);
         // One given up on while the receiver was silent waits for its value
@@ -505,8 +527,8 @@ void CCalvexTool::EndSetsGivenUp(const QString& name, int channel, const QString
         }
         // A value given up on that the receiver holds after all is no failure.
         bool ended = request.tokens == taken;
-        if (!ended && IsSetOf(request.tokens, {name}, channel) && !request.before.isEmpty()
-            && holds != request.before) {
+        if (!ended && IsSetOf(request.tokens, tuning, channel)
+            && FateOf(request, holds) == SetFate::ChangedAtReceiver) {
             // Changed at the receiver since the user's edit: its value stands.
             qDebug("KT7: (%08x) SET request given up on ends, the receiver's value changed since: [%s]",
                    static_cast<unsigned>(m_nRavikId.load()), qPrintable(JoinBySpace(request.tokens)));
@@ -529,10 +551,8 @@ void CCalvexTool::TakeReadAfresh(const QString& name, int channel, const QString
     }
     for (QList<CCalvexRequest>* list : {&m_requests, &m_abandonedSets}) {
         for (CCalvexRequest& request : *list) {
-            if (request.unheard && request.asked.GetTicks() != 0 && IsSetOf(request.tokens, {name}, channel)) {
-                request.wasRead = true;
-                request.readValue = tokens;
-            }
+            if (request.unheard && request.asked.GetTicks() != 0 && IsSetOf(request.tokens, TuningOf(name), channel))
+                request.read.insert(name, tokens);
         }
     }
 }
@@ -570,8 +590,7 @@ void CCalvexTool::SettleSetsAfterSilence(bool silent)
                 // not; still sent again meanwhile, as any SET.
                 request.unheard = true;
                 request.asked = CTimeStamp();
-                request.wasRead = false;
-                request.readValue.clear();
+                request.read.clear();
                 for (const QString& property : TuningOf(name))
                     m_sentWhileSilent.insert({property, channel});
                 ++i;
@@ -587,13 +606,16 @@ void CCalvexTool::SettleSetsAfterSilence(bool silent)
                 ++i;
                 continue;
             }
-            if (!request.wasRead && request.asked.ElapsedMs() <= GetWithdrawMs) {
+            // A tuning is read whole: the group and channel alone do not
+            // tell one plain frequency from another.
+            const bool read = request.read.size() == TuningOf(name).size();
+            if (!read && request.asked.ElapsedMs() <= GetWithdrawMs) {
                 ++i;
                 continue;
             }
-            // Unanswered, the latest report decides, or the value it had.
-            const QStringList holds = request.wasRead ? request.readValue : m_reported.GetTokens(name, channel);
-            if (!request.wasRead)
+            // Unanswered, the latest reports decide, or the values it had.
+            const QMap<QString, QStringList> holds = read ? request.read : DecidingValues(m_reported, name, channel);
+            if (!read)
                 RemoveRequests(FreshReadTokens(name, channel));
             CCalvexRequest settled = list->takeAt(i);
             const QString line = JoinBySpace(settled.tokens);
@@ -609,8 +631,7 @@ void CCalvexTool::SettleSetsAfterSilence(bool silent)
             case SetFate::SendAgain:
                 settled.unheard = false;
                 settled.asked = CTimeStamp();
-                settled.wasRead = false;
-                settled.readValue.clear();
+                settled.read.clear();
                 settled.firstSent = CTimeStamp::Now();
                 settled.lastSent = settled.firstSent;
                 qDebug("KT7: (%08x) Sending again SET request the receiver did not take while silent: [%s]", device,

@@ -609,15 +609,17 @@ protected:
         globals.alertFilter.SetItem(AlertLowBattery, false, 2);
     }
 
-    CCalvexTool* FoundLive()
+    // The first channel tuned as "<kHz> <group> <channel>".
+    CCalvexTool* FoundLive(const QString& tuning = QStringLiteral("472200 1 5"))
     {
         m_receiver = Receiver();
         m_nNow = 0;
-        CCalvexTool* tool = SceneTool({QStringLiteral("472200 1 5"), QStringLiteral("475150 1 8")});
+        CCalvexTool* tool = SceneTool({tuning, QStringLiteral("475150 1 8")});
         tool->GetComponentInterface()->SetOption(4, 1, 0);
         tool->GetReportedStore().SetChanName(0, QStringLiteral("Vocals"));
         m_receiver.metered = true;
-        m_receiver.Tune(0, 472200, QStringLiteral("1 5"));
+        const QStringList parts = tuning.split(QLatin1Char(' '));
+        m_receiver.Tune(0, parts.at(0).toInt(), parts.mid(1).join(QLatin1Char(' ')));
         m_receiver.Tune(1, 475150, QStringLiteral("1 8"));
         const char* const levels[2][3] = {{"Vocals", "88 88", "1"}, {"KT7", "30 30", "4"}};
         for (int channel = 0; channel < 2; ++channel) {
@@ -890,15 +892,17 @@ TEST_F(SilentReceiver, AGivenUpRenameLeavesANameChangedAtTheReceiverSince)
     }
 }
 
-// A channel renamed "Lead", or tuned to group 1 channel 8, in the program 1 s
+// A channel renamed "Lead", tuned from group 1 channel 5 to group 1 channel
+// 8, or tuned from a plain frequency to group 5 channel 5, in the program 1 s
 // into a silence (the SET still sent as a 12 or 18 s silence ends, given up
 // on in a 30 s one), with or without a change on the receiver's front panel
-// during it, whose notice the receiver tells as it is back and once more a
-// second later; meanwhile the receiver hears nothing, or takes what it is
-// sent and says nothing of it. Once it answers, the value it holds decides:
-// the edit's was taken, the one it had gets the edit again, and another was
-// set at the receiver after the edit and stands. The program, the receiver
-// and the scene end on one value, and no failure stays.
+// during it (another name, group 1 channel 3, another plain frequency), whose
+// notices the receiver tells as it is back and once more a second later;
+// meanwhile the receiver hears nothing, or takes what it is sent and says
+// nothing of it. Once it answers, the value it holds decides, a tuning as a
+// whole: the edit's was taken, the one it had gets the edit again, and
+// another was set at the receiver after the edit and stands. The program,
+// the receiver and the scene end on one value, and no failure stays.
 TEST_F(SilentReceiver, AfterASilenceTheValueTheReceiverHoldsDecides)
 {
     struct Case
@@ -919,34 +923,48 @@ TEST_F(SilentReceiver, AfterASilenceTheValueTheReceiverHoldsDecides)
         {30000, -1, false, true},    {30000, -1, true, true},     {30000, 7000, true, true},
         {30000, 10000, false, false}, {30000, 25000, false, false}, {30000, 25000, true, false},
     };
+    enum Edit
+    {
+        Rename,
+        Regroup,
+        GroupFromPlain
+    };
     const QString name = QStringLiteral("CHAN_NAME");
-    for (bool tuning : {false, true}) {
+    const auto tuned = [](int kHz, const QString& groupChan) {
+        return QStringLiteral("%1 %2").arg(kHz, 6, 10, QLatin1Char('0')).arg(groupChan);
+    };
+    for (Edit kind : {Rename, Regroup, GroupFromPlain}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << (tuning ? "tuning" : "name") << ", silent " << c.silentMs
-                                            << " ms, front panel at " << c.frontPanelMs << " ms, "
-                                            << (c.hears ? "hearing" : "deaf"));
-            CCalvexTool* tool = FoundLive();
+            const bool tuning = kind != Rename;
+            const char* const kinds[] = {"name", "group", "group from a plain frequency"};
+            SCOPED_TRACE(testing::Message() << kinds[kind] << ", silent " << c.silentMs << " ms, front panel at "
+                                            << c.frontPanelMs << " ms, " << (c.hears ? "hearing" : "deaf"));
+            CCalvexTool* tool = FoundLive(kind == GroupFromPlain ? QStringLiteral("471000 -- --") : QStringLiteral("472200 1 5"));
             m_receiver.answersGets = true;
             m_receiver.hearsWhileAway = c.hears;
-            const QString edit = tuning ? QStringLiteral("%1 1 8").arg(tool->FrequencyOfCodes(1, 8), 6, 10, QLatin1Char('0'))
-                                        : QStringLiteral("Lead");
-            const QString changed = tuning ? QStringLiteral("%1 1 3").arg(tool->FrequencyOfCodes(1, 3), 6, 10, QLatin1Char('0'))
-                                           : QStringLiteral("Stage");
+            const QString edit = kind == Rename    ? QStringLiteral("Lead")
+                                 : kind == Regroup ? tuned(tool->FrequencyOfCodes(1, 8), QStringLiteral("1 8"))
+                                                   : tuned(tool->FrequencyOfCodes(5, 5), QStringLiteral("5 5"));
+            const QString changed = kind == Rename    ? QStringLiteral("Stage")
+                                    : kind == Regroup ? tuned(tool->FrequencyOfCodes(1, 3), QStringLiteral("1 3"))
+                                                      : tuned(500000, QStringLiteral("-- --"));
             const auto onReceiver = [&] { return tuning ? OnReceiver(0) : m_receiver.Value(name, 0); };
             const auto shown = [&] {
                 const CCalvexChannelInfo info = tool->GetChannelInfo(0);
-                return tuning ? QStringLiteral("%1 %2 %3")
-                                    .arg(info.frequency, 6, 10, QLatin1Char('0'))
-                                    .arg(info.group.toInt())
-                                    .arg(info.channelNumber.toInt())
-                              : info.name;
+                if (!tuning)
+                    return info.name;
+                const QString groupChan = info.group == QLatin1String("--")
+                                              ? QStringLiteral("-- --")
+                                              : QStringLiteral("%1 %2").arg(info.group.toInt()).arg(info.channelNumber.toInt());
+                return tuned(info.frequency, groupChan);
             };
             const auto saved = [&] { return tuning ? Saved(tool, 0) : SavedValue(tool, QStringLiteral("P1:CHAN_NAME")); };
 
             if (tuning) {
                 m_receiver.away = true;
                 Run(tool, 1000);
-                Tuner(tool, 0)->Tune(tool->FrequencyOfCodes(1, 8), QStringLiteral("01"), QStringLiteral("08"));
+                const QStringList parts = edit.split(QLatin1Char(' '));
+                Tuner(tool, 0)->Tune(parts.at(0).toInt(), QStringLiteral("0") + parts.at(1), QStringLiteral("0") + parts.at(2));
             } else {
                 ASSERT_TRUE(RenameLead(tool, [&] {
                     m_receiver.away = true;
@@ -956,10 +974,14 @@ TEST_F(SilentReceiver, AfterASilenceTheValueTheReceiverHoldsDecides)
             if (c.frontPanelMs >= 0) {
                 Run(tool, c.frontPanelMs - 1000);
                 const QStringList parts = changed.split(QLatin1Char(' '));
-                if (tuning)
-                    FrontPanel(tool, 0, {{GroupChan, parts.mid(1).join(QLatin1Char(' '))}, {Frequency, parts.at(0)}});
-                else
+                const QPair<QString, QString> frequency{Frequency, parts.at(0)};
+                const QPair<QString, QString> groupChan{GroupChan, parts.mid(1).join(QLatin1Char(' '))};
+                if (kind == Rename)
                     FrontPanel(tool, 0, {{name, changed}});
+                else if (kind == Regroup)
+                    FrontPanel(tool, 0, {groupChan, frequency});
+                else
+                    FrontPanel(tool, 0, {frequency, groupChan});
             }
             Run(tool, c.silentMs - std::max(c.frontPanelMs, 1000));
 
@@ -981,21 +1003,48 @@ TEST_F(SilentReceiver, AfterASilenceTheValueTheReceiverHoldsDecides)
     }
 }
 
-// A receiver heard all along that answers a rename with the name it keeps,
-// and whose front panel renames the channel while the rename is still sent:
-// once the rename is given up on, the front panel's name stands, in the
-// program and the scene, and no failure stays.
-TEST_F(SilentReceiver, ARefusedRenameEndsOnANameSetAtTheReceiverWhileItWasSent)
+// A receiver heard all along that answers an edit with the value it keeps,
+// and whose front panel changes that value while the edit is still sent, or
+// once it was given up on: a rename, or a group and channel for a plain
+// frequency, which the front panel tunes to another plain frequency. Once
+// the edit is given up on, the front panel's value stands, in the program and
+// the scene, and no failure stays.
+TEST_F(SilentReceiver, ARefusedEditEndsOnAValueSetAtTheReceiverSince)
 {
-    CCalvexTool* tool = FoundLive();
-    m_receiver.takes = Receiver::ItsOwn;
-    ASSERT_TRUE(RenameLead(tool));
-    Run(tool, 8000);
-    FrontPanel(tool, 0, {{QStringLiteral("CHAN_NAME"), QStringLiteral("Stage")}});
-    Run(tool, 20000);
+    const struct
+    {
+        const char* trace;
+        bool tuning;
+        int frontPanelMs;
+    } cases[] = {
+        {"a rename, changed while sent", false, 8000},
+        {"a group for a plain frequency, tuned to another while sent", true, 8000},
+        {"a group for a plain frequency, tuned to another once given up on", true, 25000},
+    };
+    const QString name = QStringLiteral("CHAN_NAME");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace);
+        CCalvexTool* tool = c.tuning ? FoundLive(QStringLiteral("471000 -- --")) : FoundLive();
+        m_receiver.takes = Receiver::ItsOwn;
+        if (c.tuning)
+            Tuner(tool, 0)->Tune(tool->FrequencyOfCodes(5, 5), QStringLiteral("05"), QStringLiteral("05"));
+        else
+            ASSERT_TRUE(RenameLead(tool));
+        Run(tool, c.frontPanelMs);
+        if (c.tuning)
+            FrontPanel(tool, 0, {{Frequency, QStringLiteral("500000")}, {GroupChan, QStringLiteral("-- --")}});
+        else
+            FrontPanel(tool, 0, {{name, QStringLiteral("Stage")}});
+        Run(tool, 20000);
 
-    EXPECT_EQ(tool->GetChannelInfo(0).name, QStringLiteral("Stage"));
-    EXPECT_EQ(SavedValue(tool, QStringLiteral("P1:CHAN_NAME")), QStringLiteral("Stage"));
-    EXPECT_TRUE(tool->GetAbandonedSets().isEmpty());
-    EXPECT_EQ(FailedAlerts(tool), 0);
+        if (c.tuning) {
+            EXPECT_EQ(tool->GetChannelInfo(0).frequency, 500000);
+            EXPECT_EQ(Saved(tool, 0), QStringLiteral("500000 -- --"));
+        } else {
+            EXPECT_EQ(tool->GetChannelInfo(0).name, QStringLiteral("Stage"));
+            EXPECT_EQ(SavedValue(tool, QStringLiteral("P1:CHAN_NAME")), QStringLiteral("Stage"));
+        }
+        EXPECT_TRUE(tool->GetAbandonedSets().isEmpty());
+        EXPECT_EQ(FailedAlerts(tool), 0);
+    }
 }
