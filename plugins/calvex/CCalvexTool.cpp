@@ -367,6 +367,7 @@ void CCalvexTool::SetAttached(bool attach)
         m_requests.clear();
         m_abandonedSets.clear();
         m_sentWhileSilent.clear();
+        m_heldNoticeValues.clear();
         m_bStopping = false;
         m_reported.ClearMeters();
         RemoveScanStates();

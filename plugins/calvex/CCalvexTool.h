@@ -64,10 +64,11 @@ struct CCalvexRequest
     // missing. A later report of other values is a change made at the
     // receiver after the user's, which the SET must not undo.
     QMap<QString, QStringList> before;
-    // An unheard SET: when the receiver, heard again, was asked for the
-    // values it holds now (0 until then), and those it answered since, by
-    // name.
+    // An unheard SET: when the receiver, heard again, was last asked for the
+    // values it holds now (0 until then), whether that was the second time,
+    // and those it answered since, by name.
     CTimeStamp asked;
+    bool askedAgain = false;
     QMap<QString, QStringList> read;
 };
 
@@ -505,7 +506,8 @@ private:
     // asked for the value it holds now, and that value, for a tuning the
     // whole tuning, decides each: the SET's own value was taken, the value it
     // had at the edit gets the SET again, any other was set at the receiver
-    // and stands.
+    // and stands. Asked twice in vain, the receiver gets the SET again: its
+    // notices cannot tell what it holds.
     void SettleSetsAfterSilence(bool silent);
     // A report of a property: the answer an unheard SET waits for, unless a
     // change notice, which the receiver may have held over a silence and so
@@ -513,8 +515,12 @@ private:
     // while the receiver was silent has the property read afresh.
     void TakeReadAfresh(const QString& name, int channel, const QStringList& tokens);
     // Asks the receiver for the value of a property it holds now, unless
-    // such a question waits already.
+    // such a question waits already and is not overdue.
     void ReadAfresh(const QString& name, int channel);
+    // The values the receiver reported of the properties that decide a SET
+    // of name, its own or the channel's whole tuning, by name; not those a
+    // notice that may be held over a silence told last.
+    QMap<QString, QStringList> ReportedDecidingValues(const QString& name, int channel) const;
     // The question for a property's value: the meta-report for one it carries.
     static QStringList FreshReadTokens(const QString& name, int channel);
     // Takes each group and channel on a custom group out of the target, by
@@ -595,6 +601,10 @@ private:
     // receiver said nothing, in this trip: a notice of one may be older than
     // what the receiver took since.
     std::set<std::pair<QString, int>> m_sentWhileSilent;
+    // Those of them whose reported value such a notice told last: it decides
+    // no SET, confirming or ending none, until the receiver reports the
+    // property.
+    std::set<std::pair<QString, int>> m_heldNoticeValues;
     // While a NOTE line is handled.
     bool m_bHandlingNote = false;
     CTimeStamp m_lastSend;

@@ -475,7 +475,7 @@ void CCalvexTool::TimerTick()
                     // receiver since, also while the SET was still sent: that
                     // value stands.
                     if (!given.unheard
-                        && FateOf(given, DecidingValues(m_reported, name, channel)) == SetFate::ChangedAtReceiver) {
+                        && FateOf(given, ReportedDecidingValues(name, channel)) == SetFate::ChangedAtReceiver) {
                         qDebug("KT7: (%08x) SET request ends, the receiver's value changed since: [%s]",
                                static_cast<unsigned>(m_nRavikId.load()), qPrintable(line));
                         continue;
@@ -514,9 +514,13 @@ void CCalvexTool::TimerTick()
 void CCalvexTool::EndSetsGivenUp(const QString& name, int channel, const QStringList& tokens)
 {
     QMutexLocker locker(&m_mutex);
+    // A notice that may be held over a silence tells nothing of what the
+    // receiver holds now.
+    if (m_heldNoticeValues.count({name, channel}) != 0)
+        return;
     const QStringList taken = CommandTokens(QStringLiteral("SET"), channel, name) + tokens;
     const QStringList tuning = TuningOf(name);
-    const QMap<QString, QStringList> holds = DecidingValues(m_reported, name, channel);
+    const QMap<QString, QStringList> holds = ReportedDecidingValues(name, channel);
     for (int i = 0; i < m_abandonedSets.size();) {
         const CCalvexRequest& request = m_abandonedSets.at(i);
         // One given up on while the receiver was silent waits for its value
@@ -568,8 +572,23 @@ void CCalvexTool::ReadAfresh(const QString& name, int channel)
 {
     QMutexLocker locker(&m_mutex);
     const QStringList get = FreshReadTokens(name, channel);
-    if (FindRequest(get) < 0)
-        SendCommand(get.join(QLatin1Char(' ')), true);
+    const int pending = FindRequest(get);
+    if (pending >= 0) {
+        if (m_requests.at(pending).firstSent.ElapsedMs() <= GetWithdrawMs)
+            return;
+        // Unanswered so long, it is not answered: the question goes again.
+        m_requests.removeAt(pending);
+    }
+    SendCommand(get.join(QLatin1Char(' ')), true);
+}
+
+QMap<QString, QStringList> CCalvexTool::ReportedDecidingValues(const QString& name, int channel) const
+{
+    QMap<QString, QStringList> values = DecidingValues(m_reported, name, channel);
+    for (const QString& property : TuningOf(name))
+        if (m_heldNoticeValues.count({property, channel}) != 0)
+            values.remove(property);
+    return values;
 }
 
 void CCalvexTool::SettleSetsAfterSilence(bool silent)
@@ -590,6 +609,7 @@ void CCalvexTool::SettleSetsAfterSilence(bool silent)
                 // not; still sent again meanwhile, as any SET.
                 request.unheard = true;
                 request.asked = CTimeStamp();
+                request.askedAgain = false;
                 request.read.clear();
                 for (const QString& property : TuningOf(name))
                     m_sentWhileSilent.insert({property, channel});
@@ -613,10 +633,21 @@ void CCalvexTool::SettleSetsAfterSilence(bool silent)
                 ++i;
                 continue;
             }
-            // Unanswered, the latest reports decide, or the values it had.
-            const QMap<QString, QStringList> holds = read ? request.read : DecidingValues(m_reported, name, channel);
+            // Unanswered, the question goes once more. The notices the
+            // receiver told meanwhile may be older than what it holds: they
+            // never decide.
+            if (!read && !request.askedAgain) {
+                request.asked = CTimeStamp::Now();
+                request.askedAgain = true;
+                ReadAfresh(name, channel);
+                ++i;
+                continue;
+            }
+            // Unanswered again, what was read decides, if anything: with
+            // nothing known the SET goes again.
             if (!read)
                 RemoveRequests(FreshReadTokens(name, channel));
+            const QMap<QString, QStringList> holds = request.read;
             CCalvexRequest settled = list->takeAt(i);
             const QString line = JoinBySpace(settled.tokens);
             const unsigned device = static_cast<unsigned>(m_nRavikId.load());
@@ -631,6 +662,7 @@ void CCalvexTool::SettleSetsAfterSilence(bool silent)
             case SetFate::SendAgain:
                 settled.unheard = false;
                 settled.asked = CTimeStamp();
+                settled.askedAgain = false;
                 settled.read.clear();
                 settled.firstSent = CTimeStamp::Now();
                 settled.lastSent = settled.firstSent;

@@ -121,6 +121,10 @@ void CCalvexTool::HandleReport(const QStringList& tokens)
         SetProperty(name, channel, values);
     }
 
+    // A notice that may be held over a silence answers no question and
+    // confirms no SET: the receiver may hold another value by now.
+    if (m_heldNoticeValues.count({name, channel}) != 0)
+        return;
     RemoveRequests(CommandTokens(QStringLiteral("GET"), channel, name));
     if (name != All)
         RemoveRequests(CommandTokens(QStringLiteral("SET"), channel, name) + values);
@@ -217,6 +221,10 @@ void CCalvexTool::SetProperty(const QString& name, int channel, const QStringLis
     }
 
     m_reported.SetTokens(name, channel, tokens);
+    if (m_bHandlingNote && m_sentWhileSilent.count({name, channel}) != 0)
+        m_heldNoticeValues.insert({name, channel});
+    else
+        m_heldNoticeValues.erase({name, channel});
     if (!m_abandonedSets.isEmpty())
         EndSetsGivenUp(name, channel, tokens);
     if (!m_requests.isEmpty() || !m_abandonedSets.isEmpty() || !m_sentWhileSilent.empty())

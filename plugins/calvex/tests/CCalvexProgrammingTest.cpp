@@ -822,12 +822,14 @@ TEST_F(SilentReceiver, OneSilentBeforeItsFirstLevelsIsNotResponding)
 
 // A channel renamed "Lead" in the program 1 s into a 30 s silence (in a
 // dialog opened before), the SET given up on, then renamed "Stage" on the
-// receiver's front panel at 25 s: once heard, the receiver's own name stands,
-// on the receiver, on the row and in the scene, and the failure ends; whether
-// the receiver tells of the change as the tool asks, as it wakes or a second
-// later. A receiver that still holds the name it had gets the rename. One
-// heard all along that refused the rename fails until its front panel changes
-// the name; then its name stands too.
+// receiver's front panel at 25 s: once heard, the receiver's own name, told
+// as the tool asks, stands, on the receiver, on the row and in the scene, and
+// the failure ends. Told only in a notice, as it wakes or a second later, the
+// name may be older than what the receiver holds: the rename goes out again,
+// and the receiver, the row and the scene end on it. A receiver that still
+// holds the name it had gets the rename. One heard all along that refused the
+// rename fails until its front panel changes the name; then its name stands
+// too.
 TEST_F(SilentReceiver, AGivenUpRenameLeavesANameChangedAtTheReceiverSince)
 {
     enum Tells
@@ -879,9 +881,10 @@ TEST_F(SilentReceiver, AGivenUpRenameLeavesANameChangedAtTheReceiverSince)
             tool->OnMessage(Device, note);
         got += Run(tool, 10000);
 
-        const QString wanted = c.changed ? QStringLiteral("Stage") : QStringLiteral("Lead");
+        const bool changedStands = c.changed && (!c.silent || c.tells == WhenAsked);
+        const QString wanted = changedStands ? QStringLiteral("Stage") : QStringLiteral("Lead");
         EXPECT_EQ(m_receiver.Value(name, 0), wanted);
-        EXPECT_EQ(got.contains(QStringLiteral("SET 1 CHAN_NAME Lead")), !c.changed) << qPrintable(got.join(QLatin1Char('\n')));
+        EXPECT_EQ(got.contains(QStringLiteral("SET 1 CHAN_NAME Lead")), !changedStands) << qPrintable(got.join(QLatin1Char('\n')));
         EXPECT_EQ(tool->GetChannelInfo(0).name, wanted);
         EXPECT_TRUE(tool->GetAbandonedSets().isEmpty());
         EXPECT_EQ(FailedAlerts(tool), 0);
@@ -901,8 +904,10 @@ TEST_F(SilentReceiver, AGivenUpRenameLeavesANameChangedAtTheReceiverSince)
 // meanwhile the receiver hears nothing, or takes what it is sent and says
 // nothing of it. Once it answers, the value it holds decides, a tuning as a
 // whole: the edit's was taken, the one it had gets the edit again, and
-// another was set at the receiver after the edit and stands. The program,
-// the receiver and the scene end on one value, and no failure stays.
+// another was set at the receiver after the edit and stands; one that leaves
+// the question unanswered twice gets the edit again. The program, the
+// receiver and the scene end on one value, and no failure stays, unless the
+// receiver takes nothing: then the edit sent again fails.
 TEST_F(SilentReceiver, AfterASilenceTheValueTheReceiverHoldsDecides)
 {
     struct Case
@@ -915,6 +920,13 @@ TEST_F(SilentReceiver, AfterASilenceTheValueTheReceiverHoldsDecides)
         // receiver that hears is sent the edit again 5, 9, 13 and 17 s into
         // the silence.
         bool editWins;
+        // Whether, back, it answers the questions for what it holds: one
+        // that does not tells only its notices, which may be older than what
+        // it holds, and is sent the edit again.
+        bool answersGets = true;
+        // Whether it takes the SETs it is sent: the edit sent again to one
+        // that takes nothing is given up on and fails.
+        bool takes = true;
     };
     const Case cases[] = {
         {12000, -1, false, true},    {12000, 8000, false, false}, {12000, -1, true, true},
@@ -922,6 +934,7 @@ TEST_F(SilentReceiver, AfterASilenceTheValueTheReceiverHoldsDecides)
         {18000, 15000, false, false}, {18000, 6000, true, true},   {18000, 15000, true, true},
         {30000, -1, false, true},    {30000, -1, true, true},     {30000, 7000, true, true},
         {30000, 10000, false, false}, {30000, 25000, false, false}, {30000, 25000, true, false},
+        {18000, 6000, true, true, false}, {30000, 7000, true, true, false}, {30000, 7000, true, true, false, false},
     };
     enum Edit
     {
@@ -938,10 +951,13 @@ TEST_F(SilentReceiver, AfterASilenceTheValueTheReceiverHoldsDecides)
             const bool tuning = kind != Rename;
             const char* const kinds[] = {"name", "group", "group from a plain frequency"};
             SCOPED_TRACE(testing::Message() << kinds[kind] << ", silent " << c.silentMs << " ms, front panel at "
-                                            << c.frontPanelMs << " ms, " << (c.hears ? "hearing" : "deaf"));
+                                            << c.frontPanelMs << " ms, " << (c.hears ? "hearing" : "deaf")
+                                            << (c.answersGets ? "" : ", answering no GET")
+                                            << (c.takes ? "" : ", taking nothing"));
             CCalvexTool* tool = FoundLive(kind == GroupFromPlain ? QStringLiteral("471000 -- --") : QStringLiteral("472200 1 5"));
-            m_receiver.answersGets = true;
+            m_receiver.answersGets = c.answersGets;
             m_receiver.hearsWhileAway = c.hears;
+            m_receiver.takes = c.takes ? Receiver::Everything : Receiver::Nothing;
             const QString edit = kind == Rename    ? QStringLiteral("Lead")
                                  : kind == Regroup ? tuned(tool->FrequencyOfCodes(1, 8), QStringLiteral("1 8"))
                                                    : tuned(tool->FrequencyOfCodes(5, 5), QStringLiteral("5 5"));
@@ -989,14 +1005,16 @@ TEST_F(SilentReceiver, AfterASilenceTheValueTheReceiverHoldsDecides)
             Run(tool, 1000);
             // A notice told again, older than what the receiver holds.
             Wake(tool);
-            Run(tool, 10000);
+            Run(tool, 30000);
 
+            // One that takes nothing keeps the front panel's value, which its
+            // row shows beside the failure; the scene keeps the edit.
             const QString wanted = c.editWins ? edit : changed;
-            EXPECT_EQ(onReceiver(), wanted);
-            EXPECT_EQ(shown(), wanted);
+            EXPECT_EQ(onReceiver(), c.takes ? wanted : changed);
+            EXPECT_EQ(shown(), c.takes ? wanted : changed);
             EXPECT_EQ(saved(), wanted);
-            EXPECT_EQ(FailedAlerts(tool), 0);
-            EXPECT_TRUE(tool->GetAbandonedSets().isEmpty());
+            EXPECT_EQ(FailedAlerts(tool) > 0, !c.takes);
+            EXPECT_EQ(tool->GetAbandonedSets().isEmpty(), c.takes);
             Detach(tool);
             EXPECT_EQ(saved(), wanted);
         }
