@@ -5,6 +5,7 @@
 #include "BandManagerStart.h"
 #include "CCalvexGlobals.h"
 #include "CCalvexTool.h"
+#include "CChannelPropertyDlg.h"
 #include "CalvexPlugin.h"
 #include "IBandManager.h"
 #include "IScanner.h"
@@ -20,6 +21,8 @@
 #include "TestWait.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -381,4 +384,55 @@ TEST_F(CalvexSim, APeersScanIsJoinedAndAForeignHolderLeftAlone)
     --plan->m_nRefCount;
     --peerScanner->m_nRefCount;
     --foreignScanner->m_nRefCount;
+}
+
+// A channel renamed "Lead" in the program (in a dialog opened before) 1 s
+// into an 18 s silence of its receiver, which still takes what it is sent,
+// and renamed "Stage" on the front panel at 6 s: the rename sent again puts
+// "Lead" back, and the receiver holds the notice of "Stage". Back, it tells
+// the notice and answers no GET: the notice decides nothing, the rename goes
+// out again, and the receiver, the program and the scene end on "Lead", with
+// no failure.
+TEST_F(CalvexSim, ANoticeHeldOverASilenceDoesNotUndoTheRename)
+{
+    Start({Receiver(7, QStringLiteral("KT7D"), QStringLiteral("A"), QStringLiteral("{\"name\": \"Vocals\"}, {}"))});
+    m_pFramework->SetMode(true);
+    ASSERT_TRUE(TestWait::Until([this] { return ReadyAndAttached(1); }));
+    CCalvexTool* tool = Tools().first();
+    const QString rename = QStringLiteral("SET 1 CHAN_NAME Lead");
+
+    m_prompt.PushDialog([&](QDialog* dialog) {
+        auto* channel = qobject_cast<CChannelPropertyDlg*>(dialog);
+        EXPECT_NE(channel, nullptr);
+        if (!channel)
+            return int(QDialog::Rejected);
+        EXPECT_TRUE(m_sim.Command(QStringLiteral("silence 7")).startsWith(QLatin1String("OK")));
+        TestWait::For(1000);
+        channel->m_wndEditName->setText(QStringLiteral("Lead"));
+        channel->okPB->click();
+        return dialog->result();
+    });
+    tool->ShowChannelProperties(0);
+    ASSERT_TRUE(m_prompt.AllAnswered());
+    TestWait::For(5000);
+    ASSERT_TRUE(m_sim.Command(QStringLiteral("set 7 1 CHAN_NAME Stage")).startsWith(QLatin1String("OK")));
+    const qsizetype beforePanel = LinesOf(7).count(rename);
+    TestWait::For(12000);
+    const qsizetype silent = LinesOf(7).count(rename);
+    ASSERT_GT(silent, beforePanel);
+
+    ASSERT_TRUE(m_sim.Command(QStringLiteral("knob 7 ignore-get on")).startsWith(QLatin1String("OK")));
+    ASSERT_TRUE(m_sim.Command(QStringLiteral("wake 7")).startsWith(QLatin1String("OK")));
+    EXPECT_TRUE(TestWait::Until([&] {
+        return LinesOf(7).count(rename) > silent && Reported(tool, "CHAN_NAME", 0) == QLatin1String("Lead");
+    })) << qPrintable(LinesOf(7).join(QLatin1Char('\n')));
+    TestWait::For(1000);
+    EXPECT_EQ(Reported(tool, "CHAN_NAME", 0), QStringLiteral("Lead"));
+    QMutexLocker locker(tool->GetMutex());
+    EXPECT_EQ(tool->GetChannelInfo(0).name, QStringLiteral("Lead"));
+    for (const CAlertInfo& alert : tool->GetAlertSource()->GetAlerts())
+        EXPECT_FALSE(alert.m_strText.contains(QLatin1String("Failed to program"))) << qPrintable(alert.m_strText);
+    QList<QPair<QString, QString>> saved;
+    tool->GetComponentInterface()->SaveSettings(&saved, 2);
+    EXPECT_TRUE(saved.contains(qMakePair(QStringLiteral("P1:CHAN_NAME"), QStringLiteral("Lead"))));
 }
