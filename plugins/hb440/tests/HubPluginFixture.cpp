@@ -121,33 +121,50 @@ QJsonObject SimHubsWorld(const QStringList& receivers)
     return QJsonDocument::fromJson(json.toUtf8()).object();
 }
 
-QString VoxName(int channel)
+namespace
 {
-    return QStringLiteral("VOX%1").arg(channel + 1);
+constexpr int GroupSize = 12;
 }
 
-QJsonObject VoxHubWorld(int count)
+QString VoxName(int channel, int hub)
 {
-    QStringList receivers;
-    for (int channel = 0; channel < count; ++channel)
-        receivers << QStringLiteral(R"({"channel": %1, "name": "%2", "band": "L1", "groupCode": 0,
-            "channelCode": %1, "rfA": 60, "rfB": 60, "battery": 10})")
-                         .arg(channel)
-                         .arg(VoxName(channel));
-    return SimHubWorld(receivers.join(QLatin1Char(',')));
+    return (hub > 0 ? QStringLiteral("%1-").arg(hub) : QString()) + QStringLiteral("VOX%1").arg(channel + 1);
 }
 
-QList<QPair<QString, QString>> VoxHubScene(int count, const std::function<int(int)>& channelOf)
+int VoxBand(int channel)
+{
+    return channel < GroupSize ? 1 : 2;
+}
+
+QJsonObject VoxHubWorld(int count, int hubs)
+{
+    QStringList perHub;
+    for (int hub = 0; hub < hubs; ++hub) {
+        QStringList receivers;
+        for (int channel = 0; channel < count; ++channel)
+            receivers << QStringLiteral(R"({"channel": %1, "name": "%2", "band": %3, "groupCode": 0,
+                "channelCode": %4, "rfA": 60, "rfB": 60, "battery": 10})")
+                             .arg(channel)
+                             .arg(VoxName(channel, hub))
+                             .arg(VoxBand(channel))
+                             .arg(channel % GroupSize);
+        perHub << receivers.join(QLatin1Char(','));
+    }
+    return SimHubsWorld(perHub);
+}
+
+QList<QPair<QString, QString>> VoxHubScene(int count, const std::function<int(int)>& channelOf, int hub)
 {
     QList<QPair<QString, QString>> items{{"Type", "HB440"}};
     for (int channel = 0; channel < count; ++channel)
-        items << QList<QPair<QString, QString>>{{"Receiver", QString::number(channel)},
-                                                {"Name", VoxName(channel)},
-                                                {"Band", "1"},
-                                                {"Group", "0"},
-                                                {"Channel", QString::number(channelOf ? channelOf(channel) : channel)},
-                                                {"Squelch", "0"},
-                                                {"Lock", "false"}};
+        items << QList<QPair<QString, QString>>{
+            {"Receiver", QString::number(channel)},
+            {"Name", VoxName(channel, hub)},
+            {"Band", QString::number(VoxBand(channel))},
+            {"Group", "0"},
+            {"Channel", QString::number(channelOf ? channelOf(channel) : channel % GroupSize)},
+            {"Squelch", "0"},
+            {"Lock", "false"}};
     return items;
 }
 

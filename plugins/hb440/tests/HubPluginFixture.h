@@ -89,14 +89,18 @@ std::string Text(const QList<QPair<QString, QString>>& items);
 QJsonObject SimHubWorld(const QString& receivers);
 // The same with one hub per entry of receivers, at addresses 0 up.
 QJsonObject SimHubsWorld(const QStringList& receivers);
-// A simulated hub at address 0 with the receivers VOX1 to VOX<count> on hub
-// channels 0 up, each on L1 group code 0 and its hub channel as channel code,
-// RF 60 on both antennas, battery 10.
-QString VoxName(int channel);
-QJsonObject VoxHubWorld(int count);
+// Simulated hubs at addresses 0 up, each with the receivers VOX1 to
+// VOX<count> on hub channels 0 up (named <hub>-VOX1 and so on on the hubs
+// after the first), RF 60 on both antennas, battery 10. A group holds twelve
+// channels: channels 0 to 11 are on L1 (band 1), the others on M1 (band 2),
+// each on group code 0 and its channel modulo 12 as channel code.
+QString VoxName(int channel, int hub = 0);
+int VoxBand(int channel);
+QJsonObject VoxHubWorld(int count, int hubs = 1);
 // A hub tool's scene of those receivers as they are, or with receiver i on
 // channel index channelOf(i).
-QList<QPair<QString, QString>> VoxHubScene(int count, const std::function<int(int)>& channelOf = nullptr);
+QList<QPair<QString, QString>> VoxHubScene(int count, const std::function<int(int)>& channelOf = nullptr,
+                                           int hub = 0);
 
 // The same with hub tools "0" up, one per hub of world, on the serial link
 // SIM1, which SimLink carries to the simulated hubs on the fake clock.

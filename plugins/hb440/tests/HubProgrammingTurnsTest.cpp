@@ -25,34 +25,9 @@ using Items = QList<QPair<QString, QString>>;
 // twelfth of a hub go on the next band.
 constexpr int GroupSize = 12;
 
-int BandOf(int channel)
-{
-    return channel < GroupSize ? 1 : 2;
-}
-
-// The receiver's name: VOX1 up on hub 0, then 1-VOX1 up and so on.
 QString NameOf(int hub, int channel)
 {
-    return (hub > 0 ? QStringLiteral("%1-").arg(hub) : QString()) + QStringLiteral("VOX%1").arg(channel + 1);
-}
-
-// count receivers on channels 0 up of each hub, with good RF and full
-// batteries, at 0 dB.
-QJsonObject World(int hubs, int count)
-{
-    QStringList perHub;
-    for (int hub = 0; hub < hubs; ++hub) {
-        QStringList receivers;
-        for (int channel = 0; channel < count; ++channel)
-            receivers << QStringLiteral(R"({"channel": %1, "name": "%2", "band": %3, "groupCode": 0,
-                "channelCode": %4, "rfA": 60, "rfB": 60, "battery": 10})")
-                             .arg(channel)
-                             .arg(NameOf(hub, channel))
-                             .arg(BandOf(channel))
-                             .arg(channel % GroupSize);
-        perHub << receivers.join(QLatin1Char(','));
-    }
-    return SimHubsWorld(perHub);
+    return VoxName(channel, hub);
 }
 
 // The scene of a hub holds each of them elsewhere in its group, at -5 dB:
@@ -63,7 +38,7 @@ Items Scene(int hub, int count)
     for (int channel = 0; channel < count; ++channel)
         items << Items{{"Receiver", QString::number(channel)},
                        {"Name", NameOf(hub, channel)},
-                       {"Band", QString::number(BandOf(channel))},
+                       {"Band", QString::number(VoxBand(channel))},
                        {"Group", "0"},
                        {"Channel", QString::number((channel + 6) % GroupSize)},
                        {"Squelch", "-5"},
@@ -101,7 +76,7 @@ class HubProgrammingTurns : public HubOnSimLinkTest, public ::testing::WithParam
 {
 protected:
     HubProgrammingTurns()
-        : HubOnSimLinkTest(World(GetParam().hubs, GetParam().receivers), GetParam().hubs)
+        : HubOnSimLinkTest(VoxHubWorld(GetParam().receivers, GetParam().hubs), GetParam().hubs)
     {
         if (!GetParam().meters)
             m_pPrototype->slotCheckBatteryLevels();
@@ -220,7 +195,7 @@ protected:
         CHB440Tool* hub = m_tools[edited.hub];
         CHB440Tool::ReceiverSettings settings;
         settings.name = NameOf(edited.hub, edited.channel);
-        settings.band = BandOf(edited.channel);
+        settings.band = VoxBand(edited.channel);
         settings.group = 0;
         settings.channel = (edited.channel + 9) % GroupSize;
         settings.squelch = -5.0f;

@@ -64,8 +64,9 @@ void SimLink::Poll(int stepMs)
             m_nCurrent = (m_nCurrent + 1) % count;
         const QByteArray message = NextMessage(m_nCurrent, &m_bExclusive);
         if (!message.isEmpty()) {
-            m_hub.Receive(reinterpret_cast<const std::uint8_t*>(message.constData()),
-                          static_cast<std::size_t>(message.size()), Now());
+            if (!m_bCut)
+                m_hub.Receive(reinterpret_cast<const std::uint8_t*>(message.constData()),
+                              static_cast<std::size_t>(message.size()), Now());
             m_nAwaitingSinceMs = m_clock.MonotonicMs();
             break;
         }
@@ -80,6 +81,8 @@ void SimLink::Deliver()
 {
     std::vector<std::vector<std::uint8_t>> replies;
     m_hub.Transmit(Now(), &replies);
+    if (m_bCut)
+        replies.clear();
     for (const std::vector<std::uint8_t>& reply : replies) {
         for (std::uint8_t byte : reply) {
             // As the link's splitter: a frame from F0 to F7, at most 32 bytes.

@@ -30,6 +30,8 @@ public:
     // As the serial tool: after each message nothing more is sent until a
     // device took a reply or 200 ms passed.
     void PaceAsSerialTool(bool on) { m_bPaced = on; }
+    // The cable is cut: what either side sends meanwhile is lost.
+    void SetCut(bool cut) { m_bCut = cut; }
 
     void Poll(int stepMs = 20);
     // Polls until done() holds, at most ms of fake time; returns done().
@@ -58,6 +60,7 @@ private:
     int m_nPollPosition = -1;
     QByteArray m_frame;
     bool m_bPaced = false;
+    bool m_bCut = false;
     // When the last message went out, while no device took a reply since; -1 none.
     qint64 m_nAwaitingSinceMs = -1;
 };
