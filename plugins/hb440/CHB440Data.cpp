@@ -42,7 +42,6 @@ CHB440Data::CHB440Data(IHB440DataOwner* owner, IBandManager* bandManager, int de
     }
     if (m_nAddress != -1 && m_pOwner && m_pOwner->IsLive()) {
         Shared().m_liveSince = CTimeStamp::Now();
-        m_lastHeard = Shared().m_liveSince;
     } else {
         Shared().m_liveSince = CTimeStamp();
         Shared().m_bScanInProgress = false;
@@ -87,20 +86,19 @@ void CHB440Data::SetLive(bool live)
             Shared().m_liveSince = CTimeStamp::Now();
             return;
         }
+        // Questions left from the last trip are answered by nobody now.
+        m_owed = Owed();
+        m_bHubGone = false;
         // Every receiver in use is inquired first, and what the program holds
         // is pushed where the receiver differs. A record with no tuning yet (a
         // slot given no band, a scene's receiver that never reported) has
         // nothing to push: its receiver's first reply fills it.
-        m_lastHeard = CTimeStamp::Now();
         for (int i = 0; i < ChannelCount; ++i) {
             const bool push = m_receivers[i]->IsInUse() && m_receivers[i]->HasValidTuning();
             m_programmingRequested[i] = push ? CTimeStamp::Now() : CTimeStamp();
-            m_requestAnswered[i] = false;
-            m_inquiryUnanswered[i] = CTimeStamp();
-            m_bTransferFailed[i] = false;
-            m_bFailureHeld[i] = false;
+            m_request[i] = RequestProgress();
+            m_unanswered[i] = Unanswered();
             m_bAway[i] = false;
-            SetSettingsSent(i, CTimeStamp());
             m_settingsWaiting[i] = false;
             m_heardThisTrip[i] = false;
             m_receivers[i]->ForgetLevels();
@@ -146,7 +144,12 @@ bool CHB440Data::IsHubConnected()
         return true;
     if (m_lastReply.GetTicks() == 0)
         return false;
-    return m_lastReply.ElapsedMs() < HubSilentMs;
+    if (m_bHubGone)
+        return false;
+    const qint64 lastContact = std::max(m_lastAnswer.GetTicks(), Shared().m_lastQuestion.GetTicks());
+    const bool linkQuiet = CTimeStamp::Now().GetTicks() - lastContact >= CTimeStamp::MsToTicks(HubSilentMs);
+    m_bHubGone = OwedMs() >= HubSilentMs || linkQuiet;
+    return !m_bHubGone;
 }
 
 bool CHB440Data::IsReceiverOnline(int i)
@@ -251,13 +254,10 @@ bool CHB440Data::RecreateReceiver(int i)
     // A fresh record has nothing to push and nothing newly reported.
     m_programmingRequested[i] = CTimeStamp();
     m_newlyPresent[i] = false;
-    m_inquiryUnanswered[i] = CTimeStamp();
-    m_requestAnswered[i] = false;
+    m_request[i] = RequestProgress();
+    m_unanswered[i] = Unanswered();
     m_settingsOwed[i] = false;
-    m_bTransferFailed[i] = false;
-    m_bFailureHeld[i] = false;
     m_bAway[i] = false;
-    SetSettingsSent(i, CTimeStamp());
     m_settingsWaiting[i] = false;
     m_heardThisTrip[i] = false;
     return true;

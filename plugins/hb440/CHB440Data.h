@@ -89,6 +89,12 @@ public:
     // Mode and polling.
     void SetLive(bool live);
     bool CanFinishDesignSwitch();
+    // Live past the start-up grace the hub is judged by the questions put to
+    // it: it is gone once it owed an answer for 4000 ms since its last one,
+    // not while it waits its turn or another hub's transfer holds the link.
+    // When no hub is asked anything (the link is gone), it is gone 4000 ms
+    // after its last answer or the last question, whichever came later.
+    // Gone, it stays gone until it answers.
     bool IsHubConnected();
     bool IsReceiverOnline(int i);
     int CountOnlineReceivers();
@@ -96,9 +102,12 @@ public:
     // Lit segments of the meter of parameter 0-5; -1 for a battery without reading.
     int GetMeterSegments(int i, int parameter);
     bool IsInStartupGrace() const;
+    // The pending request is late: the receiver had its chance to take the
+    // settings and did not, and a request may take no longer.
     bool IsProgrammingOverdue(int i) const;
     // What the status and the alerts show: the pending request is overdue, or
-    // was since it was made or began afresh while the receiver stayed online.
+    // was while the receiver was online since it was made or began afresh,
+    // and the receiver is online.
     bool IsProgrammingFailed(int i);
     bool IsProgrammingRequested(int i) const;
     // In use, live past the start-up grace, and nothing heard from the
@@ -209,29 +218,27 @@ private:
     int ChooseInquiryReceiver();
     // Whether the inquiry serves receiver i's pending request before the cursor's turn.
     bool IsRequestServedFirst(int i) const;
-    // Whether receiver i's pending request has waited on the receiver since
-    // then (and since it was made) for longer than a request may take.
-    bool IsLateSince(int i, const CTimeStamp& since) const;
-    // Notes when the settings went out (0: not yet); the receiver has not been asked since.
+    // Notes when the settings went out (0: not yet); the receiver has not answered since.
     void SetSettingsSent(int i, const CTimeStamp& when);
-    // Notes the failure of every request that is overdue now, and ends that of
-    // every receiver that is not online.
+    // Notes the failure of every request that is overdue now while its
+    // receiver is online, and ends that of every request that ended.
     void HoldFailures();
-    // Notes whether receiver i is away (not online, live past the start-up
-    // grace: it, its hub or the cable says nothing). Once it is back, what
-    // went unanswered or timed out meanwhile counts for nothing: it is asked
-    // afresh, and its pending request begins afresh.
+    // Notes whether receiver i is away (not online while its hub answers,
+    // live past the start-up grace). Once it is back, what went unanswered or
+    // timed out meanwhile counts for nothing: it is asked afresh, and its
+    // pending request begins afresh.
     void NoteAbsence(int i);
     // The pending request of receiver i begins afresh: made now, its settings
-    // not sent, no transfer failed. A failure held stays shown.
+    // not sent, no transfer failed, no failure held.
     void RestartRequest(int i);
-    // The hub said something (a reply with its address, a handshake). After a
-    // silence, what went unanswered or timed out meanwhile counts for
-    // nothing: every receiver is asked afresh.
-    void NoteHubHeard();
-    // Live, the hub has said nothing for a while: none of its receivers'
-    // requests is judged late meanwhile.
-    bool IsHubSilent() const;
+    // A question went out to the hub: a request, an inquiry, a file-dump part.
+    void NoteAsked();
+    // How long, since its last answer, the hub owed an answer.
+    qint64 OwedMs() const;
+    // The hub answered (a reply with its address, a handshake): every
+    // inquiry it has now answered past without its receiver answering is
+    // one that receiver missed.
+    void NoteAnswered();
     int ParseReport(const unsigned char* message, int length, int command);
     int ParseInquiry(const unsigned char* message, int length);
     int ProcessHandshake(unsigned char code);
@@ -250,32 +257,61 @@ private:
     int m_nAddress;
     IHB440DataOwner* m_pOwner;
     CTimeStamp m_lastReply;
-    // When the hub last said anything, or live mode began.
-    CTimeStamp m_lastHeard;
+    // When the hub last answered anything: a reply with its address, a handshake.
+    CTimeStamp m_lastAnswer;
+    // What the hub owed since: each question put to it is owed from when it
+    // went out for as long as a hub may take to answer, the spans joined. A
+    // hub asked nothing owes nothing.
+    struct Owed
+    {
+        // The spans before the last one.
+        qint64 closedMs = 0;
+        // The last one; 0 none.
+        CTimeStamp from;
+        CTimeStamp until;
+    };
+    Owed m_owed;
+    // Gone (IsHubConnected), until it answers again.
+    bool m_bHubGone = false;
     W6Data* m_receivers[ChannelCount] = {};
     bool m_newlyPresent[ChannelCount] = {};
     CTimeStamp m_programmingRequested[ChannelCount];
-    // When an inquiry went to the receiver that it has not answered since; 0 none.
-    CTimeStamp m_inquiryUnanswered[ChannelCount];
-    // The receiver answered an inquiry since its pending request was made.
-    bool m_requestAnswered[ChannelCount] = {};
-    // When the pending request's settings first went out to the receiver; 0 not yet.
-    CTimeStamp m_settingsSent[ChannelCount];
-    // The receiver was asked since its settings went out, whether it took
-    // them (or they could not be sent).
-    bool m_bAskedSinceSent[ChannelCount] = {};
+    // What a pending programming request has come to; it begins afresh with
+    // the request.
+    struct RequestProgress
+    {
+        // When the settings first went out to the receiver; 0 not yet.
+        CTimeStamp settingsSent;
+        // The receiver answered an inquiry put to it after that, without them
+        // (or they cannot be sent, so are known not to be taken).
+        bool answeredSinceSent = false;
+        // A transfer of the settings failed already. A hub that answers late
+        // may miss a handshake's time now and then: one failure does not make
+        // the request late, a second does.
+        bool transferFailed = false;
+        // The request was overdue while the receiver was online. A transfer
+        // that sends its settings again and fails may make it not overdue for
+        // a while; its failure holds until the request ends or begins afresh.
+        bool failureHeld = false;
+    };
+    RequestProgress m_request[ChannelCount];
+    // The inquiries put to a receiver that it has not answered.
+    struct Unanswered
+    {
+        // When the oldest went out; 0 none.
+        CTimeStamp since;
+        // When the first went out that its hub has not answered past yet; 0 none.
+        CTimeStamp unjudged;
+        // How many in a row its hub answered past: it answered a question put
+        // after them, and the receiver did not answer. Inquiries put while
+        // the hub answered nothing at all are one miss, so a cut cable makes
+        // one at most; a receiver that does not answer makes two.
+        int missed = 0;
+    };
+    Unanswered m_unanswered[ChannelCount];
     // The hub reported on the receiver, or it answered, since live mode began.
     bool m_heardThisTrip[ChannelCount] = {};
     CTimeStamp m_lastBatteryReport;
-    // A transfer of the pending request's settings failed already. A hub that
-    // answers late may miss a handshake's time now and then: one failure
-    // does not make the request late, a second does.
-    bool m_bTransferFailed[ChannelCount] = {};
-    // The pending request was overdue while the receiver was online. The
-    // inquiry and the transfer that send its settings again make it not
-    // overdue for a moment; its failure holds until the request ends or
-    // begins afresh, or the receiver is no longer online.
-    bool m_bFailureHeld[ChannelCount] = {};
     // The receiver was away since it was last online (NoteAbsence).
     bool m_bAway[ChannelCount] = {};
     unsigned char m_header[HeaderSize] = {};

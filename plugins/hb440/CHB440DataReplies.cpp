@@ -81,7 +81,7 @@ int CHB440Data::ParseReply(const unsigned char* message, int length)
         if (address != m_nAddress)
             return NotForUs;
         m_lastReply = CTimeStamp::Now();
-        NoteHubHeard();
+        NoteAnswered();
     }
     if (length < 7)
         return RejectShort(length);
@@ -152,8 +152,7 @@ int CHB440Data::ParseInquiry(const unsigned char* message, int length)
     if (!receiver->IsPresent()) {
         // The receiver did answer; its record takes no reply before it counts
         // as present, so whether it took its settings is still to be asked.
-        m_inquiryUnanswered[channel] = CTimeStamp();
-        m_bAskedSinceSent[channel] = false;
+        m_unanswered[channel] = Unanswered();
         return Rejected;
     }
 
@@ -172,10 +171,8 @@ int CHB440Data::ParseInquiry(const unsigned char* message, int length)
         qDebug("W6: Rejected inquiry response (garbage country code %d)", band);
         return Rejected;
     }
-    // An answer that ends a silence longer than a request may take: the
-    // receiver was away and is back.
-    const bool back = IsLateSince(channel, m_inquiryUnanswered[channel]);
-    m_inquiryUnanswered[channel] = CTimeStamp();
+    const Unanswered asked = m_unanswered[channel];
+    m_unanswered[channel] = Unanswered();
     m_heardThisTrip[channel] = true;
     int group = m_pBandManager ? m_pBandManager->FindGroupByCode(band, message[11]) : -1;
     int channelIndex = group >= 0 ? m_pBandManager->FindChannelByCode(band, group, message[12]) : -1;
@@ -193,13 +190,15 @@ int CHB440Data::ParseInquiry(const unsigned char* message, int length)
                          message[28] != receiver->GetValue(W6Data::Squelch) || m_settingsOwed[channel];
 
     if (m_programmingRequested[channel].GetTicks() != 0) {
-        // Back, or answering for the first time a request already late: the
-        // request starts afresh.
-        if (back || (!m_requestAnswered[channel] && IsProgrammingOverdue(channel))) {
+        RequestProgress& request = m_request[channel];
+        if (asked.missed >= 2) {
+            // It had stopped answering and is back: its request starts afresh.
             RestartRequest(channel);
-            m_bFailureHeld[channel] = false;
+        } else if (request.settingsSent.GetTicks() != 0 && asked.since.GetTicks() != 0 &&
+                   asked.since.GetTicks() >= request.settingsSent.GetTicks()) {
+            // The answer to an inquiry put after the settings went out.
+            request.answeredSinceSent = true;
         }
-        m_requestAnswered[channel] = true;
         if (band != receiver->GetValue(W6Data::Band)) {
             qDebug("Country mismatch.");
             receiver->SetBadCountry(band);
@@ -244,7 +243,7 @@ int CHB440Data::ProcessHandshake(unsigned char code)
 {
     if (!IsTransferBusy())
         return NotForUs;
-    NoteHubHeard();
+    NoteAnswered();
     switch (code) {
     case 0x7F: {
         // The acknowledged data packet, when it carried a receiver's settings,

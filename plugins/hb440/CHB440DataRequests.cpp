@@ -15,7 +15,9 @@ constexpr int RequestSize = 11;
 constexpr int MinOutSize = 32;
 constexpr int HeaderDeadlineMs = 300;
 constexpr int PacketDeadlineMs = 1000;
-// An inquiry's answer comes within this time, from a hub that answers late too.
+// A hub answers a question within this time, one that answers late too: an
+// answer that comes later than this after an inquiry answers a question put
+// after it.
 constexpr int ReplyWaitMs = 1000;
 // At most one inquiry of all hubs together in this time, outside the start-up grace.
 constexpr int InquiryGapMs = 500;
@@ -23,9 +25,6 @@ constexpr int InquiryGapMs = 500;
 // longer polls it (a link gone or not connected) holds no other hub back. A
 // transfer of another hub on the link keeps it from being polled for up to 1.3 s.
 constexpr int TurnWaitMs = 2000;
-// Longer than the hub ever keeps quiet while it works: a transfer of its own
-// or of another hub on the link that the hub refuses runs out after 1.3 s.
-constexpr int HubQuietMs = 2000;
 
 void SetMaskBit(unsigned char* mask, int channel)
 {
@@ -57,10 +56,11 @@ int CHB440Data::GetNextOutgoing(QByteArray& out, int type, int receiver)
             // The receiver's time to take its settings runs from here.
             const int channel = m_header[18];
             if (m_packet[8] == SettingsRecord && IsProgrammingRequested(channel) &&
-                m_settingsSent[channel].GetTicks() == 0)
+                m_request[channel].settingsSent.GetTicks() == 0)
                 SetSettingsSent(channel, CTimeStamp::Now());
             m_bAwaitingPacket = true;
             m_transferDeadline = FromNow(HeaderDeadlineMs);
+            NoteAsked();
             return HeaderSize;
         }
         if (!IsPacketPending())
@@ -70,6 +70,7 @@ int CHB440Data::GetNextOutgoing(QByteArray& out, int type, int receiver)
         m_packet[0] = 0;
         m_bAwaitingPacket = false;
         m_transferDeadline = FromNow(PacketDeadlineMs);
+        NoteAsked();
         return length;
     }
 
@@ -91,10 +92,13 @@ int CHB440Data::GetNextOutgoing(QByteArray& out, int type, int receiver)
         if (receiver < 0)
             return 0;
     }
-    if (type == Inquiry && m_inquiryUnanswered[receiver].GetTicks() == 0)
-        m_inquiryUnanswered[receiver] = CTimeStamp::Now();
-    if (type == Inquiry && m_settingsSent[receiver].GetTicks() != 0)
-        m_bAskedSinceSent[receiver] = true;
+    if (type == Inquiry) {
+        Unanswered& asked = m_unanswered[receiver];
+        if (asked.since.GetTicks() == 0)
+            asked.since = CTimeStamp::Now();
+        if (asked.unjudged.GetTicks() == 0)
+            asked.unjudged = CTimeStamp::Now();
+    }
     unsigned char mask[3] = {0, 0, 0};
     for (int i = 0; i < ChannelCount; ++i) {
         if (receiver != -1 ? i == receiver
@@ -103,6 +107,16 @@ int CHB440Data::GetNextOutgoing(QByteArray& out, int type, int receiver)
     }
     for (int k = 0; k < 3; ++k)
         out[7 + k] = static_cast<char>(mask[k]);
+    // A parameter request without address goes to every hub of the link it
+    // is sent on; which link that is, this engine does not know: it counts
+    // as a question to every hub. A hub whose own link asks it nothing (the
+    // link gone, or held by a transfer) is asked by the others' requests.
+    if (m_nAddress == -1) {
+        for (CHB440Data* hub : std::as_const(Shared().m_hubEngines))
+            hub->NoteAsked();
+    } else {
+        NoteAsked();
+    }
     return RequestSize;
 }
 
@@ -154,15 +168,16 @@ bool CHB440Data::TakeInquiryTurn()
 }
 
 // A pending request goes before the cursor's turn while its receiver answers.
-// A receiver that left an inquiry unanswered (it is away) waits for the
-// cursor, and so does a request that is overdue although the receiver answered
-// it (the receiver does not take its settings); a request not answered yet
-// keeps its place, so that a receiver never asked is asked.
+// One whose inquiry its hub has not answered past yet waits: its answer may
+// be on its way, or the hub hears nothing (a cut cable); once the hub answers
+// again, it is asked first again. One that missed two inquiries in a row does
+// not answer (it is away), and a request that is late does not get taken:
+// both wait for the cursor, so that neither holds the others back.
 bool CHB440Data::IsRequestServedFirst(int i) const
 {
-    if (!IsProgrammingRequested(i) || m_inquiryUnanswered[i].GetTicks() != 0)
-        return false;
-    return !IsProgrammingOverdue(i) || !m_requestAnswered[i];
+    const Unanswered& asked = m_unanswered[i];
+    return IsProgrammingRequested(i) && asked.unjudged.GetTicks() == 0 && asked.missed < 2 &&
+           !IsProgrammingOverdue(i);
 }
 
 int CHB440Data::ChooseInquiryReceiver()
@@ -185,7 +200,7 @@ int CHB440Data::ChooseInquiryReceiver()
             if (!receiver || !receiver->IsPresent())
                 continue;
             const bool served = IsRequestServedFirst(i);
-            const bool take = pass == Sent        ? served && m_settingsSent[i].GetTicks() != 0
+            const bool take = pass == Sent        ? served && m_request[i].settingsSent.GetTicks() != 0
                               : pass == Requested ? served
                                                   : m_newlyPresent[i];
             if (take) {
@@ -219,33 +234,41 @@ bool CHB440Data::IsProgrammingRequested(int i) const
     return i >= 0 && i < ChannelCount && m_programmingRequested[i].GetTicks() != 0;
 }
 
-// A request is late only once its receiver was sent the settings and then
-// asked whether it took them, and has not taken them in time; or was asked
-// and left the inquiry unanswered in time. One that waits for its turn is
-// not: where hubs share a link, a hub's next turn may come later than the
-// time a request may take.
+// A request is judged by what its receiver answers, never by time alone: it
+// is late once, for longer than a request may take, the receiver was sent the
+// settings and, asked since, answered without them (settings that cannot be
+// sent count as not taken); or it left its inquiries unanswered while its hub
+// answered. One that waits for its turn is not: where hubs share a link, a
+// hub's next turn may come later than the time a request may take. Nor is one
+// whose inquiries went while the hub answered nothing at all (a cut cable, of
+// any length): they make one miss, and the receiver is asked again.
 bool CHB440Data::IsProgrammingOverdue(int i) const
 {
-    if (IsHubSilent())
+    if (!IsProgrammingRequested(i) || m_programmingRequested[i].ElapsedMs() <= OverdueMs)
         return false;
-    const CTimeStamp& asked = m_inquiryUnanswered[i];
-    const bool checked = m_bAskedSinceSent[i] && (asked.GetTicks() == 0 || asked.ElapsedMs() > ReplyWaitMs);
-    return (IsLateSince(i, m_settingsSent[i]) && checked) || IsLateSince(i, m_inquiryUnanswered[i]);
+    const RequestProgress& request = m_request[i];
+    const Unanswered& asked = m_unanswered[i];
+    const bool notTaken = request.answeredSinceSent && request.settingsSent.GetTicks() != 0 &&
+                          request.settingsSent.ElapsedMs() > OverdueMs;
+    const bool notAnswering = asked.missed >= 2 && asked.since.ElapsedMs() > OverdueMs;
+    return notTaken || notAnswering;
 }
 
-// Overdue turns true only as time passes, and false again with the messages
-// that retry the request: the inquiry and the transfer. Noted before the
-// engine sends or takes any message, a failure is held before a retry hides it.
+// Overdue turns true only as time passes, and false again when a transfer
+// that retries the request fails for the first time. Noted before the engine
+// sends or takes any message, a failure is held before a retry hides it, and
+// while the hub says nothing for a while: once it answers again, the
+// receiver shows its failure at once.
 void CHB440Data::HoldFailures()
 {
     if (m_nAddress == -1)
         return;
     for (int i = 0; i < ChannelCount; ++i) {
         NoteAbsence(i);
-        if (!IsProgrammingRequested(i) || !IsReceiverOnline(i))
-            m_bFailureHeld[i] = false;
-        else if (IsProgrammingOverdue(i))
-            m_bFailureHeld[i] = true;
+        if (!IsProgrammingRequested(i))
+            m_request[i].failureHeld = false;
+        else if (IsReceiverOnline(i) && IsProgrammingOverdue(i))
+            m_request[i].failureHeld = true;
     }
 }
 
@@ -255,7 +278,7 @@ bool CHB440Data::IsProgrammingFailed(int i)
         return false;
     // A receiver just back is judged by what it answers from now on.
     NoteAbsence(i);
-    return IsProgrammingOverdue(i) || (m_bFailureHeld[i] && IsReceiverOnline(i));
+    return IsProgrammingOverdue(i) || (m_request[i].failureHeld && IsReceiverOnline(i));
 }
 
 void CHB440Data::NoteAbsence(int i)
@@ -263,53 +286,63 @@ void CHB440Data::NoteAbsence(int i)
     if (IsDesignMode() || IsInStartupGrace() || !m_receivers[i]->IsInUse())
         return;
     if (!IsReceiverOnline(i)) {
-        m_bAway[i] = true;
+        // While its hub says nothing, nothing is known of the receiver.
+        if (IsHubConnected())
+            m_bAway[i] = true;
         return;
     }
     if (!m_bAway[i])
         return;
     m_bAway[i] = false;
-    m_inquiryUnanswered[i] = CTimeStamp();
-    if (IsProgrammingRequested(i)) {
+    m_unanswered[i] = Unanswered();
+    if (IsProgrammingRequested(i))
         RestartRequest(i);
-        m_bFailureHeld[i] = false;
-    }
 }
 
 void CHB440Data::RestartRequest(int i)
 {
     m_programmingRequested[i] = CTimeStamp::Now();
-    m_requestAnswered[i] = false;
-    m_bTransferFailed[i] = false;
-    SetSettingsSent(i, CTimeStamp());
+    m_request[i] = RequestProgress();
 }
 
-void CHB440Data::NoteHubHeard()
+void CHB440Data::NoteAsked()
 {
-    const bool back = IsHubSilent();
-    m_lastHeard = CTimeStamp::Now();
-    if (!back)
-        return;
-    for (int i = 0; i < ChannelCount; ++i) {
-        m_inquiryUnanswered[i] = CTimeStamp();
-        if (IsProgrammingRequested(i))
-            RestartRequest(i);
+    const CTimeStamp now = CTimeStamp::Now();
+    Shared().m_lastQuestion = now;
+    // A question after the last span has ended opens a new one.
+    if (m_owed.until.GetTicks() < now.GetTicks()) {
+        m_owed.closedMs = OwedMs();
+        m_owed.from = now;
     }
+    m_owed.until = FromNow(ReplyWaitMs);
 }
 
-bool CHB440Data::IsHubSilent() const
+qint64 CHB440Data::OwedMs() const
 {
-    return !IsDesignMode() && m_lastHeard.GetTicks() != 0 && m_lastHeard.ElapsedMs() > HubQuietMs;
+    if (m_owed.from.GetTicks() == 0)
+        return m_owed.closedMs;
+    const qint64 end = std::min(CTimeStamp::Now().GetTicks(), m_owed.until.GetTicks());
+    return m_owed.closedMs + (end - m_owed.from.GetTicks()) / CTimeStamp::MsToTicks(1);
+}
+
+void CHB440Data::NoteAnswered()
+{
+    m_lastAnswer = CTimeStamp::Now();
+    m_owed = Owed();
+    m_bHubGone = false;
+    // The hub answered a question put after these inquiries, and their
+    // receivers did not answer. However many went while the hub answered
+    // nothing, they are one miss.
+    for (Unanswered& asked : m_unanswered) {
+        if (asked.unjudged.GetTicks() != 0 && asked.unjudged.ElapsedMs() > ReplyWaitMs) {
+            ++asked.missed;
+            asked.unjudged = CTimeStamp();
+        }
+    }
 }
 
 void CHB440Data::SetSettingsSent(int i, const CTimeStamp& when)
 {
-    m_settingsSent[i] = when;
-    m_bAskedSinceSent[i] = false;
-}
-
-bool CHB440Data::IsLateSince(int i, const CTimeStamp& since) const
-{
-    return IsProgrammingRequested(i) && since.GetTicks() != 0 &&
-           std::min(since.ElapsedMs(), m_programmingRequested[i].ElapsedMs()) > OverdueMs;
+    m_request[i].settingsSent = when;
+    m_request[i].answeredSinceSent = false;
 }

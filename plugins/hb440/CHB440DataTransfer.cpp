@@ -127,7 +127,6 @@ bool CHB440Data::RequestProgramming(int channel, int band, int group, int channe
     }
     if (m_programmingRequested[channel].GetTicks() == 0) {
         RestartRequest(channel);
-        m_bFailureHeld[channel] = false;
         qDebug("Request programming of parameters for receiver %d", channel);
     } else {
         qDebug("Continue previous request for programming of parameters for receiver %d", channel);
@@ -137,10 +136,10 @@ bool CHB440Data::RequestProgramming(int channel, int band, int group, int channe
     int groupCode = -1;
     int channelCode = -1;
     if (!HardwareCodes(band, group, channelIndex, &groupCode, &channelCode)) {
-        if (m_settingsSent[channel].GetTicks() == 0) {
+        if (m_request[channel].settingsSent.GetTicks() == 0) {
             SetSettingsSent(channel, CTimeStamp::Now());
             // Settings that cannot be sent are known not to be taken.
-            m_bAskedSinceSent[channel] = true;
+            m_request[channel].answeredSinceSent = true;
         }
         return false;
     }
@@ -217,13 +216,15 @@ void CHB440Data::AbortTransfer()
             if (receiver && receiver->IsScanning())
                 receiver->ClearScanStep();
         qDebug("Timeout on MIDI file transfer.");
-        // The first failed transfer of a request's settings: the request
-        // counts as sent again from the transfer that follows.
+        // The first failed transfer of a request not yet late: the request
+        // counts as sent again from the transfer that follows. A late one
+        // stays late.
         const int channel = m_header[18];
-        if (m_packet[8] == SettingsRecord && channel < ChannelCount && IsProgrammingRequested(channel) &&
-            !m_bTransferFailed[channel]) {
-            m_bTransferFailed[channel] = true;
-            SetSettingsSent(channel, CTimeStamp());
+        if (m_packet[8] == SettingsRecord && channel < ChannelCount && IsProgrammingRequested(channel)) {
+            RequestProgress& request = m_request[channel];
+            if (!request.transferFailed && !request.failureHeld && !IsProgrammingOverdue(channel))
+                SetSettingsSent(channel, CTimeStamp());
+            request.transferFailed = true;
         }
     }
     std::memset(m_header, 0, HeaderSize);

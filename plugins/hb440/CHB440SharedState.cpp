@@ -21,6 +21,7 @@ void CHB440SharedState::Reset()
     m_bScanInProgress = false;
     m_nSampleLifetime = 720;
     m_lastInquiry = CTimeStamp();
+    m_lastQuestion = CTimeStamp();
     m_bLinkPresent = false;
     m_bShowDevice = m_bShowGroup = m_bShowFrequency = m_bShowAudio = m_bShowRf = m_bShowBattery = true;
     m_nSortOrder = 0;

@@ -34,6 +34,8 @@ public:
     int m_nSampleLifetime = 720;
     // When some hub last took the inquiry turn.
     CTimeStamp m_lastInquiry;
+    // When a question last went out to some hub.
+    CTimeStamp m_lastQuestion;
     // Every hub engine (not the discovery engine), in creation order.
     QList<CHB440Data*> m_hubEngines;
 

@@ -55,6 +55,47 @@ TEST_F(HubState, HubIsConnectedForFourSecondsAfterItsLastReply)
     EXPECT_FALSE(m_engine->IsHubConnected());
 }
 
+// Past its last answer a hub is judged by the questions put to it: it is
+// gone once it owed answers for four seconds, not while only another hub is
+// asked (whose transfers may hold the link for longer). A link that asks no
+// hub anything leaves it gone four seconds after the last word. Gone, it
+// stays gone until it answers.
+TEST_F(HubState, HubIsGoneOnceItOwedAnswersForFourSeconds)
+{
+    LiveLongAgo();
+    FakeHubOwner owner;
+    owner.m_bLive = true;
+    owner.m_nHubNumber = 1;
+    CHB440Data other(&owner, ShippedW6Plan(), 0, 1);
+    QByteArray out;
+    const auto ask = [&](CHB440Data& hub, int forMs) {
+        for (int ms = 0; ms < forMs; ms += 200) {
+            ASSERT_EQ(hub.GetNextOutgoing(out, 0, -1), 11);
+            m_clock.AdvanceMs(200);
+        }
+    };
+    ASSERT_EQ(Process(Report(0x10, 0, {0, 0, 0}, {})), 0);
+    ASSERT_NO_FATAL_FAILURE(ask(other, 6000));
+    EXPECT_TRUE(m_engine->IsHubConnected());
+    ASSERT_NO_FATAL_FAILURE(ask(*m_engine, 3800));
+    EXPECT_TRUE(m_engine->IsHubConnected());
+    ASSERT_NO_FATAL_FAILURE(ask(*m_engine, 200));
+    EXPECT_FALSE(m_engine->IsHubConnected());
+    ASSERT_NO_FATAL_FAILURE(ask(other, 1000));
+    EXPECT_FALSE(m_engine->IsHubConnected());
+
+    ASSERT_EQ(Process(Report(0x10, 0, {0, 0, 0}, {})), 0);
+    EXPECT_TRUE(m_engine->IsHubConnected());
+    m_clock.AdvanceMs(3999);
+    EXPECT_TRUE(m_engine->IsHubConnected());
+    m_clock.AdvanceMs(1);
+    EXPECT_FALSE(m_engine->IsHubConnected());
+    ASSERT_NO_FATAL_FAILURE(ask(*m_engine, 200));
+    EXPECT_FALSE(m_engine->IsHubConnected());
+    ASSERT_EQ(Process(Report(0x10, 0, {0, 0, 0}, {})), 0);
+    EXPECT_TRUE(m_engine->IsHubConnected());
+}
+
 TEST_F(HubState, MeterSegments)
 {
     LiveLongAgo();

@@ -82,21 +82,32 @@ TEST_F(FileDump, SentSettingsTheReceiverAnswersWithoutAreLate)
     EXPECT_TRUE(m_engine->IsProgrammingOverdue(0));
 }
 
+// A receiver that does not answer is judged by its hub's answers: an inquiry
+// its hub answered past (a question put after it) is missed. Inquiries put
+// while the hub answers nothing at all count for nothing, and one miss may be
+// a cut cable: the receiver is asked first again. Missed again, the request
+// is late.
 TEST_F(FileDump, SentSettingsOfAReceiverThatDoesNotAnswerAreLate)
 {
     ASSERT_NO_FATAL_FAILURE(SendChannel4());
     Wait(2500);
     ASSERT_NO_FATAL_FAILURE(AskReceiver0());
-    Wait(900);
+    m_clock.AdvanceMs(3000);
+    EXPECT_FALSE(m_engine->IsProgrammingOverdue(0));
+    Wait(1100);
+    EXPECT_FALSE(m_engine->IsProgrammingOverdue(0));
+    ASSERT_NO_FATAL_FAILURE(AskReceiver0());
+    // Its answer may still be on its way.
+    Wait(1000);
     EXPECT_FALSE(m_engine->IsProgrammingOverdue(0));
     Wait(200);
     EXPECT_TRUE(m_engine->IsProgrammingOverdue(0));
 }
 
 // A receiver that goes on without its settings is sent them again at each
-// answer: the inquiry and the transfer of each retry leave the request not
-// late for a moment, but its failure shows on, in the status too, until the
-// receiver takes them. Away meanwhile, it is judged afresh once back.
+// answer: its failure shows on through each retry and its hub's silences, in
+// the status too, until the receiver takes them. Away meanwhile, it is judged
+// afresh once back.
 TEST_F(FileDump, AFailureShowsOnWhileTheSettingsAreSentAgain)
 {
     const auto failed = [&] {
@@ -117,7 +128,6 @@ TEST_F(FileDump, AFailureShowsOnWhileTheSettingsAreSentAgain)
     for (int retry = 1; retry <= 2; ++retry) {
         SCOPED_TRACE(retry);
         ASSERT_TRUE(askAgain());
-        EXPECT_FALSE(m_engine->IsProgrammingOverdue(0));
         EXPECT_TRUE(failed());
         Wait(300);
         EXPECT_TRUE(failed());
@@ -128,9 +138,22 @@ TEST_F(FileDump, AFailureShowsOnWhileTheSettingsAreSentAgain)
         EXPECT_TRUE(failed());
     }
 
-    // Away past the presence window, and back while it is asked again: it
-    // is judged afresh, by what it does from now on.
+    // Its hub says nothing past the presence window: nothing is known of the
+    // receiver meanwhile, and it shows its failure again as soon as the hub
+    // answers.
     m_clock.AdvanceMs(4100);
+    ASSERT_FALSE(m_engine->IsReceiverOnline(0));
+    ReportBattery({0});
+    EXPECT_TRUE(failed());
+
+    // Left out of its hub's battery reports past the presence window, and
+    // back while it is asked again: it is judged afresh, by what it does
+    // from now on.
+    m_engine->SetReceiverInUse(1, true);
+    for (int step = 0; step < 4100; step += 100) {
+        ReportBattery({1});
+        m_clock.AdvanceMs(100);
+    }
     ASSERT_FALSE(m_engine->IsReceiverOnline(0));
     ASSERT_TRUE(askAgain());
     ReportBattery({0});
