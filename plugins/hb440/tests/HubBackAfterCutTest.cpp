@@ -75,28 +75,8 @@ protected:
         m_hub->Faults().silent = true;
     }
 
-    // Polls for ms of fake time, noting each change of every receiver's alerts.
-    void Watch(int ms)
-    {
-        m_link->RunUntil(
-            [&] {
-                QStringList shown[ReceiverCount];
-                for (const CAlertInfo& alert : m_pTool->GetAlerts(-1))
-                    shown[alert.m_nCode % 16] << alert.m_strText.section(QStringLiteral(": "), 1);
-                for (int channel = 0; channel < ReceiverCount; ++channel)
-                    NoteShown(VoxName(channel), shown[channel].join(QLatin1Char('|')));
-                return false;
-            },
-            ms);
-    }
-
-    QStringList Texts(int channel) const
-    {
-        QStringList texts;
-        for (const auto& shown : ShownBy(VoxName(channel)))
-            texts << shown.second;
-        return texts;
-    }
+    void Watch(int ms) { WatchVoxAlerts(ReceiverCount, ms); }
+    QStringList Texts(int channel) const { return TextsShownBy(VoxName(channel)); }
     std::string Shown(int channel) const { return ShownText(VoxName(channel)); }
 };
 }

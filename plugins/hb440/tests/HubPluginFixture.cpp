@@ -230,6 +230,30 @@ void HubOnSimLinkTest::NoteShown(const QString& who, const QString& alerts)
         shown.append({int(m_clock.MonotonicMs() - m_nShownSince), alerts});
 }
 
+QStringList HubOnSimLinkTest::TextsShownBy(const QString& who) const
+{
+    QStringList texts;
+    for (const auto& shown : m_shown.value(who))
+        texts << shown.second;
+    return texts;
+}
+
+bool HubOnSimLinkTest::WatchVoxAlerts(int receivers, int ms, const std::function<bool()>& done)
+{
+    return m_link->RunUntil(
+        [&] {
+            for (int hub = 0; hub < m_tools.size(); ++hub) {
+                QStringList shown[CHB440Data::ChannelCount];
+                for (const CAlertInfo& alert : m_tools[hub]->GetAlerts(-1))
+                    shown[alert.m_nCode % 16] << alert.m_strText.section(QStringLiteral(": "), 1);
+                for (int channel = 0; channel < receivers; ++channel)
+                    NoteShown(VoxName(channel, hub), shown[channel].join(QLatin1Char('|')));
+            }
+            return done();
+        },
+        ms);
+}
+
 std::string HubOnSimLinkTest::ShownText(const QString& who) const
 {
     QStringList parts;

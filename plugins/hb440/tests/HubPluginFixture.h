@@ -128,7 +128,13 @@ protected:
     void ClearShown();
     void NoteShown(const QString& who, const QString& alerts);
     QList<QPair<int, QString>> ShownBy(const QString& who) const { return m_shown.value(who); }
+    // The texts of ShownBy, in order.
+    QStringList TextsShownBy(const QString& who) const;
     std::string ShownText(const QString& who) const;
+    // Polls for ms of fake time or until done() holds, noting after each poll
+    // every change of the alerts of the first receivers channels of every hub
+    // tool, by VoxName and without the name.
+    bool WatchVoxAlerts(int receivers, int ms, const std::function<bool()>& done = [] { return false; });
 
     std::unique_ptr<zvsim::SimHub> m_hub;
     std::unique_ptr<SimLink> m_link;

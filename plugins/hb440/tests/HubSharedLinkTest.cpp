@@ -82,22 +82,9 @@ protected:
         m_framework.SetMode(true);
     }
 
-    // Polls for ms of fake time or until done() holds, noting each change of
-    // every receiver's alerts.
     bool Watch(int ms, const std::function<bool()>& done = [] { return false; })
     {
-        return m_link->RunUntil(
-            [&] {
-                for (int hub = 0; hub < m_case.hubs; ++hub) {
-                    QStringList shown[CHB440Data::ChannelCount];
-                    for (const CAlertInfo& alert : m_tools[hub]->GetAlerts(-1))
-                        shown[alert.m_nCode % 16] << alert.m_strText.section(QStringLiteral(": "), 1);
-                    for (int channel = 0; channel < m_case.receivers; ++channel)
-                        NoteShown(VoxName(channel, hub), shown[channel].join(QLatin1Char('|')));
-                }
-                return done();
-            },
-            ms);
+        return WatchVoxAlerts(m_case.receivers, ms, done);
     }
 
     // Every receiver that holds its settings holds them, and every refused
@@ -111,13 +98,7 @@ protected:
         return true;
     }
 
-    QStringList Texts(int hub, int channel) const
-    {
-        QStringList texts;
-        for (const auto& shown : ShownBy(VoxName(channel, hub)))
-            texts << shown.second;
-        return texts;
-    }
+    QStringList Texts(int hub, int channel) const { return TextsShownBy(VoxName(channel, hub)); }
     // When the receiver first showed its failure; -1 never.
     int FailedAtMs(int hub, int channel) const
     {
